@@ -1,0 +1,24 @@
+# Warnings, and the floating-point settings that keep the mapping bit-exact.
+#
+# These options are added after whatever CMAKE_CXX_FLAGS a packager sets, so
+# -ffast-math or a default of fused multiply-add (-march=native on a machine
+# with FMA) cannot change a single rounding step.
+add_library(sorbelt_settings INTERFACE)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  target_compile_options(sorbelt_settings INTERFACE
+    -Wall -Wextra -Wpedantic
+    -ffp-contract=off -fno-fast-math -fno-unsafe-math-optimizations
+    -fno-associative-math -fno-reciprocal-math -fno-finite-math-only
+    -fsigned-zeros -fmath-errno)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(sorbelt_settings INTERFACE -fexcess-precision=standard)
+  endif()
+  # 32-bit x86: do the double arithmetic in SSE2 registers, not in the
+  # 80-bit x87 stack, so every operation rounds to double on its own.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86|AMD64|x86_64")
+    target_compile_options(sorbelt_settings INTERFACE -msse2 -mfpmath=sse)
+  endif()
+  if(SORBELT_WERROR)
+    target_compile_options(sorbelt_settings INTERFACE -Werror)
+  endif()
+endif()

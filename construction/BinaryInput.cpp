@@ -1,0 +1,164 @@
+#include "BinaryInput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+int BinaryInput::Open(const char* path)
+{
+    Close();
+    path_ = path;
+    file_ = std::fopen(path, "rb");
+    if (file_ == nullptr)
+        return 0;
+    buffer_ = new (std::nothrow) unsigned char[kBufferSize];
+    if (buffer_ == nullptr) {
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+void BinaryInput::OpenMemory(const void* data, size_t size, const char* name)
+{
+    Close();
+    path_ = name;
+    memory_ = static_cast<const unsigned char*>(data);
+    memorySize_ = size;
+    begin_ = memory_;
+    end_ = memory_ + size;
+}
+
+void BinaryInput::Close()
+{
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+    delete[] buffer_;
+    buffer_ = nullptr;
+    memory_ = nullptr;
+    memorySize_ = 0;
+    begin_ = end_ = nullptr;
+    readError_ = false;
+}
+
+// Refills the buffer from the file. Returns 1 when at least one byte came.
+int BinaryInput::Fill()
+{
+    if (file_ == nullptr || readError_)
+        return 0;
+    const size_t got = std::fread(buffer_, 1, kBufferSize, file_);
+    if (got == 0) {
+        if (std::ferror(file_))
+            readError_ = true;
+        return 0;
+    }
+    begin_ = buffer_;
+    end_ = buffer_ + got;
+    return 1;
+}
+
+int BinaryInput::ReadBytes(void* out, size_t n)
+{
+    unsigned char* to = static_cast<unsigned char*>(out);
+    while (n > 0) {
+        if (begin_ == end_ && !Fill())
+            return 0;
+        const size_t take = std::min(n, static_cast<size_t>(end_ - begin_));
+        std::memcpy(to, begin_, take);
+        begin_ += take;
+        to += take;
+        n -= take;
+    }
+    return 1;
+}
+
+int BinaryInput::PeekWord(uint16_t& out)
+{
+    if (end_ - begin_ < 2) {
+        // Move the remaining byte to the front and top the buffer up.
+        if (file_ == nullptr)
+            return 0;
+        const size_t left = static_cast<size_t>(end_ - begin_);
+        if (left > 0)
+            std::memmove(buffer_, begin_, left);
+        begin_ = buffer_;
+        end_ = buffer_ + left;
+        if (!readError_) {
+            const size_t got = std::fread(buffer_ + left, 1, kBufferSize - left, file_);
+            if (got == 0 && std::ferror(file_))
+                readError_ = true;
+            end_ += got;
+        }
+        if (end_ - begin_ < 2)
+            return 0;
+    }
+    out = static_cast<uint16_t>(begin_[0] | (begin_[1] << 8));
+    return 1;
+}
+
+int BinaryInput::AtEnd()
+{
+    unsigned char byte;
+    if (ReadBytes(&byte, 1))
+        return 0;
+    return readError_ ? 0 : 1;
+}
+
+int BinaryInput::ReadWord(uint16_t& out)
+{
+    unsigned char b[2];
+    if (!ReadBytes(b, 2))
+        return 0;
+    out = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return 1;
+}
+
+int BinaryInput::ReadInt16(int16_t& out)
+{
+    uint16_t word;
+    if (!ReadWord(word))
+        return 0;
+    out = static_cast<int16_t>(word);
+    return 1;
+}
+
+int BinaryInput::ReadUInt32(uint32_t& out)
+{
+    unsigned char b[4];
+    if (!ReadBytes(b, 4))
+        return 0;
+    out = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+          (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return 1;
+}
+
+int BinaryInput::ReadInt32(int32_t& out)
+{
+    uint32_t bits;
+    if (!ReadUInt32(bits))
+        return 0;
+    out = static_cast<int32_t>(bits);
+    return 1;
+}
+
+// Floating-point fields are carried as bit patterns: they never pass through
+// a floating-point register, so even a signalling NaN comes back unchanged.
+int BinaryInput::ReadFloat(float& out)
+{
+    uint32_t bits;
+    if (!ReadUInt32(bits))
+        return 0;
+    std::memcpy(&out, &bits, sizeof out);
+    return 1;
+}
+
+int BinaryInput::ReadDouble(double& out)
+{
+    uint32_t low, high;
+    if (!ReadUInt32(low) || !ReadUInt32(high))
+        return 0;
+    const uint64_t bits = (static_cast<uint64_t>(high) << 32) | low;
+    std::memcpy(&out, &bits, sizeof out);
+    return 1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+/// A little-endian byte stream read from a file or from memory, through a
+/// buffer so that a 6 MB file costs a few hundred reads, not one per field.
+///
+/// Every read reports 1 when all its bytes were there and 0 otherwise. A read
+/// that fails consumes what it could; the stream is not meant to be read on.
+class BinaryInput {
+public:
+    BinaryInput() = default;
+    BinaryInput(const BinaryInput&) = delete;
+    BinaryInput& operator=(const BinaryInput&) = delete;
+    ~BinaryInput() { Close(); }
+
+    /// Opens a file for reading in binary mode. Returns 1, or 0 when it
+    /// cannot be opened.
+    int Open(const char* path);
+
+    /// Reads from memory the caller keeps alive; `name` stands in messages.
+    void OpenMemory(const void* data, size_t size, const char* name);
+
+    void Close();
+
+    /// The name of what is being read, as it stands in messages.
+    const char* Path() const { return path_.c_str(); }
+
+    int ReadBytes(void* out, size_t n);
+    int ReadWord(uint16_t& out);
+    int ReadInt16(int16_t& out);
+    int ReadInt32(int32_t& out);
+    int ReadUInt32(uint32_t& out);
+    int ReadFloat(float& out);
+    int ReadDouble(double& out);
+    int ReadByte(uint8_t& out) { return ReadBytes(&out, 1); }
+
+    /// Looks at the next word without consuming it.
+    int PeekWord(uint16_t& out);
+
+    /// End-of-file probe: tries to read one byte. Returns 1 only when the
+    /// stream stood at its end; a byte that was there or a read error gives 0.
+    int AtEnd();
+
+private:
+    int Fill();
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    const unsigned char* memory_ = nullptr;
+    size_t memorySize_ = 0;
+    bool readError_ = false;
+
+    static constexpr size_t kBufferSize = 64 * 1024;
+    unsigned char* buffer_ = nullptr;
+    const unsigned char* begin_ = nullptr;
+    const unsigned char* end_ = nullptr;
+};

@@ -1,0 +1,39 @@
+#include "BinaryOutput.h"
+
+#include <cstring>
+
+void BinaryOutput::WriteBytes(const void* data, size_t n)
+{
+    const unsigned char* from = static_cast<const unsigned char*>(data);
+    bytes_.insert(bytes_.end(), from, from + n);
+}
+
+void BinaryOutput::WriteWord(uint16_t value)
+{
+    const unsigned char b[2] = {static_cast<unsigned char>(value & 0xFF),
+                                static_cast<unsigned char>(value >> 8)};
+    WriteBytes(b, 2);
+}
+
+void BinaryOutput::WriteUInt32(uint32_t value)
+{
+    const unsigned char b[4] = {
+        static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
+        static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>(value >> 24)};
+    WriteBytes(b, 4);
+}
+
+void BinaryOutput::WriteFloat(const float& value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteUInt32(bits);
+}
+
+void BinaryOutput::WriteDouble(const double& value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteUInt32(static_cast<uint32_t>(bits));
+    WriteUInt32(static_cast<uint32_t>(bits >> 32));
+}

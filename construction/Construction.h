@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "CountedList.h"
+#include "Face.h"
+#include "Records.h"
+
+class BinaryInput;
+class BinaryOutput;
+
+/// The first three lists of a construction.
+class CConstructionBase {
+public:
+    CConstructionBase() = default;
+    CConstructionBase(const CConstructionBase&) = delete;
+    CConstructionBase& operator=(const CConstructionBase&) = delete;
+    ~CConstructionBase();
+
+    CountedList<CObPunkt> points;
+    CountedList<Face> faces;
+    CountedList<CObFormat> formats;
+};
+
+/// The whole content of one construction file in memory.
+class CConstruction : public CConstructionBase {
+public:
+    CConstruction() = default;
+    ~CConstruction();
+
+    CountedList<LineRecord> dashedLines;
+    CountedList<LineRecord> lines;
+    CountedList<LineRecord> dimensionLines;
+    /// 1 once every section of the file was read.
+    int16_t loaded = 0;
+
+    /// Reads the file at `path` into this (empty) document; afterwards
+    /// `loaded` says whether every section was read. Reports every problem
+    /// through messageBuffer and ReportMessage.
+    void LoadConstruction(const char* path);
+    /// The same, from a stream that is already open (memory, for example).
+    void LoadConstruction(BinaryInput& file);
+
+    int ReadPointArray(BinaryInput& file, uint16_t classTag);
+    int ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag);
+
+    /// Reads and checks the face index section and builds `faces` from it.
+    int DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag);
+    /// The number of records EncodeFaceIndex writes, in 16 bits.
+    int16_t CountFaceIndexRecords() const;
+    /// The same count without the 16-bit wrap.
+    int32_t CountFaceIndexRecordsWide() const;
+    void EncodeFaceIndex(BinaryOutput& file, uint16_t classTag) const;
+
+    /// Composes the whole file in memory, exactly as SaveConstruction writes it.
+    void WriteConstruction(BinaryOutput& file) const;
+    /// Replaces the file at `path` with this construction. Returns 1 when the
+    /// new content is in place; 0 after a reported failure, the file then
+    /// being left as it was.
+    int SaveConstruction(const char* path) const;
+
+    /// The text of the last diagnostic this document reported, so that a
+    /// front end without a console can still say why a load failed.
+    mutable std::string lastDiagnostic;
+
+private:
+    /// Keeps messageBuffer as lastDiagnostic, then calls ReportMessage.
+    void Report() const;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CConstruction;
+
+/// Reads a texture text the way the decimal form is read in the C locale,
+/// whatever locale the process has: leading white space, an optional sign,
+/// digits with at most one point, an optional exponent; the rest is ignored,
+/// and a text without such a leading number reads 0.
+double ReadTextureText(std::string_view text);
+
+/// The quantised texture value of construction coordinate `c` under scale `s`
+/// and offset `o`: rounded to a whole number of millionths, half away from
+/// zero, and held as float32.
+float QuantizeTextureValue(int32_t c, float s, float o);
+
+/// Gives texX and texY of every point the value of the affine map per axis
+/// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2).
+/// Expects x1 != x2 and y1 != y2.
+void MapTextureCoordinates(CConstruction& construction,
+                           int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
+                           int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2);
