@@ -50,7 +50,7 @@ public:
     /// The number of records EncodeFaceIndex writes, in 16 bits.
     int16_t CountFaceIndexRecords() const;
     /// The same count without the 16-bit wrap.
-    int32_t CountFaceIndexRecordsWide() const;
+    int64_t CountFaceIndexRecordsWide() const;
     void EncodeFaceIndex(BinaryOutput& file, uint16_t classTag) const;
 
     /// Composes the whole file in memory, exactly as SaveConstruction writes it.
@@ -64,7 +64,7 @@ public:
     /// front end without a console can still say why a load failed.
     mutable std::string lastDiagnostic;
 
-private:
-    /// Keeps messageBuffer as lastDiagnostic, then calls ReportMessage.
+    /// Reports the text in messageBuffer: keeps it as lastDiagnostic, then
+    /// calls ReportMessage.
     void Report() const;
 };

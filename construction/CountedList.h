@@ -16,13 +16,14 @@ struct CountedList {
     CountedList& operator=(const CountedList&) = delete;
     ~CountedList() { Release(); }
 
-    /// Creates an array of n value-initialised elements and attaches it.
-    /// Leaves `count` as it is. Returns 1, or 0 when memory ran out.
+    /// Creates an array of n value-initialised elements (n may be 0) and
+    /// attaches it. Leaves `count` as it is. Returns 1, or 0 when memory ran
+    /// out or n is negative.
     int Allocate(int16_t n)
     {
         Release(false);
-        if (n <= 0)
-            return 1;
+        if (n < 0)
+            return 0;
         items = new (std::nothrow) T[static_cast<size_t>(n)]();
         return items != nullptr ? 1 : 0;
     }

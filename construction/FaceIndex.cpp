@@ -1,0 +1,239 @@
+#include <memory>
+#include <new>
+
+#include "BinaryInput.h"
+#include "BinaryOutput.h"
+#include "Construction.h"
+#include "Diagnostics.h"
+#include "ObjectStream.h"
+#include "RecordIo.h"
+
+// The face index section, as records (value, flag):
+//   (0,1) S single vertices   (1,1) L line vertices (pairs)
+//   (4,1) T triangle vertices (7,1) Q quad vertices
+//   (9,1) polygons, each a run of vertices closed by (9,1)
+//   (9,1) end marker
+// A vertex record has flag 0 and carries a point index in its low 16 bits.
+// The section markers are the OpenGL primitive numbers.
+
+namespace {
+
+constexpr int32_t kPoints = 0;
+constexpr int32_t kLines = 1;
+constexpr int32_t kTriangles = 4;
+constexpr int32_t kQuads = 7;
+constexpr int32_t kPolygon = 9;
+
+int16_t PointIndex(const CObIndex& record)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(record.value & 0xFFFF));
+}
+
+// A view of the records read, whose tests never look past the last one.
+struct IndexRecords {
+    const CObIndex* records;
+    int size;
+
+    bool IsMarker(int at, int32_t value) const
+    {
+        return at < size && records[at].flag == 1 && records[at].value == value;
+    }
+    bool IsVertex(int at) const { return at < size && records[at].flag == 0; }
+    int RunLength(int at) const
+    {
+        int end = at;
+        while (IsVertex(end))
+            ++end;
+        return end - at;
+    }
+};
+
+// The four sections of fixed face size, in stream order.
+struct FixedSection {
+    int32_t marker;
+    int32_t faceSize;
+    const char* markerMessage;
+    const char* lengthMessage;
+};
+constexpr FixedSection kFixedSections[] = {
+    {kPoints, 1, "Vert(0,1) nicht gefunden!\n", nullptr},
+    {kLines, 2, "Vert(1,1) nicht gefunden!\n", "2-Vert nicht OK!\n"},
+    {kTriangles, 3, "Vert(4,1) nicht gefunden!\n", "3-Vert nicht OK!\n"},
+    {kQuads, 4, "Vert(7,1) nicht gefunden!\n", "4-Vert nicht OK!\n"},
+};
+
+int Fail(const CConstruction& document, const char* message)
+{
+    FormatMessage("%s", message);
+    document.Report();
+    return 0;
+}
+
+// Writes the records with the class tag between each two of them.
+class IndexWriter {
+public:
+    IndexWriter(BinaryOutput& file, uint16_t classTag) : file_(file), classTag_(classTag) {}
+    void Write(int32_t value, int32_t flag)
+    {
+        if (!first_)
+            file_.WriteWord(classTag_);
+        first_ = false;
+        WriteRecord(file_, CObIndex{value, flag});
+    }
+    void Marker(int32_t value) { Write(value, 1); }
+    void Vertex(int16_t index) { Write(index, 0); }
+
+private:
+    BinaryOutput& file_;
+    uint16_t classTag_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag)
+{
+    const int n = recordCount > 0 ? recordCount : 0;
+    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n) + 1]);
+    if (!array) {
+        FormatMessage("Kein Speicher fuer %s!\n", file.Path());
+        Report();
+        return 0;
+    }
+
+    // Every record is read, and every class tag tested, before any record is
+    // interpreted.
+    for (int i = 0; i < n; ++i) {
+        if (!ReadRecord(file, array[i])) {
+            FormatMessage("Unerwartetes Dateiende in %s!\n", file.Path());
+            Report();
+            return 0;
+        }
+        if (i + 1 < n && !CheckWord(file, classTag)) {
+            FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
+            Report();
+            return 0;
+        }
+    }
+
+    const IndexRecords seq{array.get(), n};
+    int sectionStart[4];
+    int sectionLength[4];
+    int at = 0;
+    for (int s = 0; s < 4; ++s) {
+        const FixedSection& section = kFixedSections[s];
+        if (s > 0 && sectionLength[s - 1] % kFixedSections[s - 1].faceSize != 0)
+            return Fail(*this, kFixedSections[s - 1].lengthMessage);
+        if (!seq.IsMarker(at, section.marker))
+            return Fail(*this, section.markerMessage);
+        sectionStart[s] = at + 1;
+        sectionLength[s] = seq.RunLength(at + 1);
+        at = sectionStart[s] + sectionLength[s];
+    }
+    if (sectionLength[3] % 4 != 0)
+        return Fail(*this, "4-Vert nicht OK!\n");
+    if (!seq.IsMarker(at, kPolygon))
+        return Fail(*this, "Vert(9,1) nicht gefunden!\n");
+    ++at;
+
+    const int polygonsStart = at;
+    int polygonCount = 0;
+    while (seq.IsVertex(at)) {
+        at += seq.RunLength(at);
+        if (!seq.IsMarker(at, kPolygon))
+            return Fail(*this, "Vert(9,1) nicht gefunden!\n");
+        ++at;
+        ++polygonCount;
+    }
+    if (!seq.IsMarker(at, kPolygon))
+        return Fail(*this, "Ende-Vert(9,1) nicht gefunden!\n");
+    // Records behind the end marker take no part in the faces.
+
+    int32_t faceCount = polygonCount;
+    for (int s = 0; s < 4; ++s)
+        faceCount += sectionLength[s] / kFixedSections[s].faceSize;
+    if (faceCount > 32767)
+        return Fail(*this, "Anzahl Flaechen nicht OK!\n");
+
+    if (!faces.Allocate(static_cast<int16_t>(faceCount))) {
+        FormatMessage("Kein Speicher fuer %s!\n", file.Path());
+        Report();
+        return 0;
+    }
+    faces.count = static_cast<int16_t>(faceCount);
+
+    int next = 0;
+    for (int s = 0; s < 4; ++s) {
+        const int size = kFixedSections[s].faceSize;
+        for (int r = 0; r < sectionLength[s]; r += size) {
+            Face& face = faces[next++];
+            face.count = size;
+            for (int k = 0; k < size; ++k)
+                face.vertices[k] = PointIndex(array[sectionStart[s] + r + k]);
+        }
+    }
+    at = polygonsStart;
+    while (seq.IsVertex(at)) {
+        const int length = seq.RunLength(at);
+        Face& face = faces[next++];
+        if (!face.Resize(length)) {
+            FormatMessage("Kein Speicher fuer %s!\n", file.Path());
+            Report();
+            return 0;
+        }
+        for (int k = 0; k < length; ++k)
+            face.SetVertex(k, PointIndex(array[at + k]));
+        at += length + 1;
+    }
+
+    for (int f = 0; f < faces.count; ++f) {
+        const Face& face = faces[f];
+        for (int32_t k = 0; k < face.count; ++k) {
+            const int16_t vertex = face.Vertex(k);
+            if (vertex >= points.count) {
+                // The face's position in the list and the point index it names.
+                FormatMessage("Falscher Punkt: %d, %d!\n", f, vertex);
+                Report();
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int64_t CConstruction::CountFaceIndexRecordsWide() const
+{
+    int64_t records = 6;  // five section markers and the end marker
+    for (int f = 0; f < faces.count; ++f) {
+        const int64_t size = faces[f].count;
+        records += size + (size > 4 ? 1 : 0);  // a polygon has its terminator
+    }
+    return records;
+}
+
+int16_t CConstruction::CountFaceIndexRecords() const
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(CountFaceIndexRecordsWide() & 0xFFFF));
+}
+
+void CConstruction::EncodeFaceIndex(BinaryOutput& file, uint16_t classTag) const
+{
+    IndexWriter out(file, classTag);
+    for (const FixedSection& section : kFixedSections) {
+        out.Marker(section.marker);
+        for (int f = 0; f < faces.count; ++f)
+            if (faces[f].count == section.faceSize)
+                for (int32_t k = 0; k < section.faceSize; ++k)
+                    out.Vertex(faces[f].Vertex(k));
+    }
+    out.Marker(kPolygon);
+    for (int f = 0; f < faces.count; ++f) {
+        const Face& face = faces[f];
+        if (face.count <= 4)
+            continue;
+        for (int32_t k = 0; k < face.count; ++k)
+            out.Vertex(face.Vertex(k));
+        out.Marker(kPolygon);
+    }
+    out.Marker(kPolygon);
+}

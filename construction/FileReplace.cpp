@@ -1,0 +1,127 @@
+#include "FileReplace.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int WriteAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return 0;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t DefaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Last resort where no file can be created beside the target: overwrite it
+// from the start and cut it to the new length. Overwriting blocks the file
+// already has needs no new space, so a full disk rarely stops it part-way.
+ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return ReplaceResult::CantOpen;
+    const int ok = WriteAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+                   ::fsync(fd) == 0;
+    const int closed = ::close(fd) == 0;
+    return ok && closed ? ReplaceResult::Replaced : ReplaceResult::CantWrite;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size)
+{
+    if (path == nullptr || path[0] == '\0')
+        return ReplaceResult::CantOpen;
+
+    // A symbolic link stays a link: its target gets the new content.
+    std::string target = path;
+    struct stat info;
+    if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = ::realpath(path, nullptr);
+        if (resolved == nullptr)
+            return WriteInPlace(target, data, size);  // a dangling link: create its target
+        target = resolved;
+        std::free(resolved);
+    }
+
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
+        if (S_ISDIR(info.st_mode))
+            return ReplaceResult::CantOpen;
+        if (!S_ISREG(info.st_mode))
+            return WriteInPlace(target, data, size);
+        // The file must be one its user may write, as for any writer.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (probe < 0)
+            return ReplaceResult::CantOpen;
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        return ReplaceResult::CantOpen;
+    }
+
+    const std::string folder = FolderOf(target);
+    std::string temporary = folder + "/." + NameOf(target) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return exists ? WriteInPlace(target, data, size) : ReplaceResult::CantOpen;
+
+    // The new file keeps the old one's permission bits and, where allowed,
+    // its owner.
+    if (exists) {
+        ::fchmod(fd, info.st_mode & 07777);
+        if (::geteuid() == 0)
+            (void)!::fchown(fd, info.st_uid, info.st_gid);
+    } else {
+        ::fchmod(fd, DefaultFileMode());
+    }
+
+    const int written = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    const int closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return ReplaceResult::CantWrite;
+    }
+
+    // Make the rename itself durable.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return ReplaceResult::Replaced;
+}
