@@ -58,7 +58,7 @@ int BinaryInput::Fill()
     return 1;
 }
 
-int BinaryInput::ReadBytes(void* out, size_t n)
+int BinaryInput::ReadAcrossBuffer(void* out, size_t n)
 {
     unsigned char* to = static_cast<unsigned char*>(out);
     while (n > 0) {

@@ -29,7 +29,15 @@ public:
     /// The name of what is being read, as it stands in messages.
     const char* Path() const { return path_.c_str(); }
 
-    int ReadBytes(void* out, size_t n);
+    int ReadBytes(void* out, size_t n)
+    {
+        if (static_cast<size_t>(end_ - begin_) >= n) {
+            __builtin_memcpy(out, begin_, n);
+            begin_ += n;
+            return 1;
+        }
+        return ReadAcrossBuffer(out, n);
+    }
     int ReadWord(uint16_t& out);
     int ReadInt16(int16_t& out);
     int ReadInt32(int32_t& out);
@@ -47,6 +55,7 @@ public:
 
 private:
     int Fill();
+    int ReadAcrossBuffer(void* out, size_t n);
 
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -1,11 +1,16 @@
 #include "BinaryOutput.h"
 
-#include <cstring>
+#include <algorithm>
 
-void BinaryOutput::WriteBytes(const void* data, size_t n)
+void BinaryOutput::Reserve(size_t n)
 {
-    const unsigned char* from = static_cast<const unsigned char*>(data);
-    bytes_.insert(bytes_.end(), from, from + n);
+    if (bytes_.size() < size_ + n)
+        bytes_.resize(size_ + n);
+}
+
+void BinaryOutput::Grow(size_t n)
+{
+    bytes_.resize(std::max(size_ + n, 2 * bytes_.size() + 64));
 }
 
 void BinaryOutput::WriteWord(uint16_t value)

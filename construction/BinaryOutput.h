@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 /// A little-endian byte sink in memory. The saver composes the whole file here
@@ -9,17 +10,36 @@
 /// half-written construction behind.
 class BinaryOutput {
 public:
-    void WriteBytes(const void* data, size_t n);
+    void WriteBytes(const void* data, size_t n)
+    {
+        if (bytes_.size() - size_ < n)
+            Grow(n);
+        std::memcpy(bytes_.data() + size_, data, n);
+        size_ += n;
+    }
     void WriteWord(uint16_t value);
     void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
     void WriteUInt32(uint32_t value);
     void WriteFloat(const float& value);
     void WriteDouble(const double& value);
-    void WriteByte(uint8_t value) { bytes_.push_back(value); }
+    void WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
-    const std::vector<unsigned char>& Bytes() const { return bytes_; }
-    size_t Size() const { return bytes_.size(); }
+    /// Makes room for n more bytes in one step.
+    void Reserve(size_t n);
+
+    const unsigned char* Data() const { return bytes_.data(); }
+    size_t Size() const { return size_; }
+    /// The bytes written so far.
+    const std::vector<unsigned char>& Bytes() const
+    {
+        bytes_.resize(size_);  // drops the spare room only; the capacity stays
+        return bytes_;
+    }
 
 private:
-    std::vector<unsigned char> bytes_;
+    void Grow(size_t n);
+
+    // Holds at least size_ bytes; only the first size_ have been written.
+    mutable std::vector<unsigned char> bytes_;
+    size_t size_ = 0;
 };

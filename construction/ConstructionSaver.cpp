@@ -34,6 +34,12 @@ void WriteOptionalSection(BinaryOutput& file, const CountedList<T>& list, const 
 
 void CConstruction::WriteConstruction(BinaryOutput& file) const
 {
+    // Room for every record and its class tag, so the buffer grows once.
+    const auto records = [](int count, size_t size) { return count > 0 ? count * (size + 2) : 0; };
+    file.Reserve(file.Size() + 128 + records(points.count, kPointRecordSize) +
+                 static_cast<size_t>(CountFaceIndexRecordsWide()) * (kIndexRecordSize + 2) +
+                 records(formats.count, kFormatRecordSize) +
+                 records(dashedLines.count + lines.count + dimensionLines.count, kLineRecordSize));
     for (uint16_t word : {2880, 0, 2025, 0})
         file.WriteWord(word);
 
@@ -67,7 +73,7 @@ int CConstruction::SaveConstruction(const char* path) const
 
     BinaryOutput file;
     WriteConstruction(file);
-    switch (ReplaceFileContents(path, file.Bytes().data(), file.Size())) {
+    switch (ReplaceFileContents(path, file.Data(), file.Size())) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
