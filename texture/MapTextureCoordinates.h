@@ -11,6 +11,12 @@ class CConstruction;
 /// and a text without such a leading number reads 0.
 double ReadTextureText(std::string_view text);
 
+/// The whole number of millionths for a value already scaled by 1000000:
+/// v + 0.5 (v - 0.5 when v is not above 0), rounded to double, truncated
+/// toward zero; half away from zero, so 2.5 gives 3 and -2.5 gives -3. Beyond
+/// the int32 range it saturates to INT32_MIN or INT32_MAX; NaN gives 0.
+int32_t RoundScaledTextureValue(double v);
+
 /// The quantised texture value of construction coordinate `c` under scale `s`
 /// and offset `o`: rounded to a whole number of millionths, half away from
 /// zero, and held as float32.
@@ -18,7 +24,8 @@ float QuantizeTextureValue(int32_t c, float s, float o);
 
 /// Gives texX and texY of every point the value of the affine map per axis
 /// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2).
-/// Expects x1 != x2 and y1 != y2.
+/// Expects x1 != x2 and y1 != y2; without them, and for a point count of 0
+/// or less, nothing changes.
 void MapTextureCoordinates(CConstruction& construction,
                            int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
                            int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2);
