@@ -1,0 +1,289 @@
+// Framing primitives, class tag numbering and the diagnostic channel.
+#include <algorithm>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "BinaryInput.h"
+#include "BinaryOutput.h"
+#include "Construction.h"
+#include "Diagnostics.h"
+#include "LoadHelpers.h"
+#include "ObjectStream.h"
+#include "TestFiles.h"
+
+namespace {
+
+constexpr uint16_t kSentinel = 0x5AA5;
+
+struct CheckWordCase {
+    const char* name;
+    Bytes input;
+    uint16_t expected;
+    int result;
+    const char* output;
+};
+
+TEST(CheckWordTest, ComparesSixteenBitPatternsAndPrintsMismatches)
+{
+    const CheckWordCase cases[] = {
+        {"new-class mark", {0xFF, 0xFF}, 0xFFFF, 1, ""},
+        {"FE FF against the mark", {0xFE, 0xFF}, 0xFFFF, 0, "I: -2 S: -1\n"},
+        {"tag 0x8001 against 0x8005", {0x01, 0x80}, 0x8005, 0, "I: -32767 S: -32763\n"},
+        {"tag 0x8005", {0x05, 0x80}, 0x8005, 1, ""},
+        {"tag 0x800B against 0x800A", {0x0B, 0x80}, 0x800A, 0, "I: -32757 S: -32758\n"},
+        {"header word 2881 against 2880", {0x41, 0x0B}, 2880, 0, "I: 2881 S: 2880\n"},
+        {"schema 1 against 0", {0x01, 0x00}, 0, 0, "I: 1 S: 0\n"},
+        {"count 3 against the mark", {0x03, 0x00}, 0xFFFF, 0, "I: 3 S: -1\n"},
+        {"tag 0x0001 after the wrap", {0x01, 0x00}, 0x0001, 1, ""},
+        {"low byte first", {0x80, 0x01}, 0x8001, 0, "I: 384 S: -32767\n"},
+    };
+    for (const CheckWordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.input;
+        ByteWriter tail;
+        tail.Word(kSentinel);
+        bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
+        BinaryInput input;
+        input.OpenMemory(bytes.data(), bytes.size(), "words");
+        int result = -1;
+        EXPECT_EQ(CaptureStdout([&] { result = CheckWord(input, c.expected); }), c.output);
+        EXPECT_EQ(result, c.result);
+        // Exactly two bytes were consumed, match or not.
+        uint16_t next = 0;
+        ASSERT_EQ(input.ReadWord(next), 1);
+        EXPECT_EQ(next, kSentinel);
+    }
+}
+
+TEST(CheckWordTest, FailsSilentlyWhenNoWholeWordIsLeft)
+{
+    const Bytes inputs[] = {{}, {0xFF}};
+    for (const Bytes& bytes : inputs) {
+        SCOPED_TRACE(bytes.size());
+        BinaryInput input;
+        input.OpenMemory(bytes.data(), bytes.size(), "words");
+        int result = -1;
+        EXPECT_EQ(CaptureStdout([&] { result = CheckWord(input, 0xFFFF); }), "");
+        EXPECT_EQ(result, 0);
+    }
+}
+
+struct ClassNameCase {
+    const char* name;
+    Bytes stored;
+    const char* expected;
+    int result;
+    /// The word read right after the check, or -1 when the input is used up.
+    int next;
+};
+
+Bytes StoredName(uint16_t length, const std::string& bytes)
+{
+    ByteWriter w;
+    w.Word(length);
+    w.bytes.insert(w.bytes.end(), bytes.begin(), bytes.end());
+    return w.bytes;
+}
+
+TEST(CheckClassNameTest, ReadsTheNameOnlyWhenTheLengthMatches)
+{
+    const ClassNameCase cases[] = {
+        {"matching name", StoredName(8, "CObPunkt"), "CObPunkt", 1, kSentinel},
+        // The 14 name bytes stay unread: the next word is their first two.
+        {"length 14 for CObLinie", StoredName(14, "CObStrichLinie"), "CObLinie", 0, 0x4F43},
+        {"last letter differs", StoredName(8, "CObPunkx"), "CObPunkt", 0, kSentinel},
+        {"first letter differs", StoredName(8, "xObPunkt"), "CObPunkt", 0, kSentinel},
+        {"case differs", StoredName(8, "CObpunkt"), "CObPunkt", 0, kSentinel},
+        {"length word with a high byte", StoredName(0x0108, "CObPunkt"), "CObPunkt", 0, 0x4F43},
+        {"longest name", StoredName(14, "CObStrichLinie"), "CObStrichLinie", 1, kSentinel},
+        {"nine-letter name", StoredName(9, "CObFormat"), "CObFormat", 1, kSentinel},
+    };
+    for (const ClassNameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.stored;
+        ByteWriter tail;
+        tail.Word(kSentinel);
+        bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
+        BinaryInput input;
+        input.OpenMemory(bytes.data(), bytes.size(), "name");
+        int result = -1;
+        EXPECT_EQ(CaptureStdout([&] { result = CheckClassName(input, c.expected); }), "");
+        EXPECT_EQ(result, c.result);
+        uint16_t next = 0;
+        ASSERT_EQ(input.ReadWord(next), 1);
+        EXPECT_EQ(next, c.next);
+    }
+}
+
+TEST(CheckClassNameTest, FailsOnAShortInput)
+{
+    const Bytes inputs[] = {{}, {0x08}, StoredName(8, ""), StoredName(8, "CObPunk")};
+    for (const Bytes& bytes : inputs) {
+        SCOPED_TRACE(bytes.size());
+        BinaryInput input;
+        input.OpenMemory(bytes.data(), bytes.size(), "name");
+        int result = -1;
+        EXPECT_EQ(CaptureStdout([&] { result = CheckClassName(input, "CObPunkt"); }), "");
+        EXPECT_EQ(result, 0);
+    }
+}
+
+TEST(WriteClassNameTest, WritesLengthAndNameWithoutTerminator)
+{
+    BinaryOutput out;
+    WriteClassName(out, "CObPunkt");
+    EXPECT_EQ(out.Bytes(), (Bytes{0x08, 0x00, 0x43, 0x4F, 0x62, 0x50, 0x75, 0x6E, 0x6B, 0x74}));
+}
+
+TEST(WriteClassNameTest, ClassHeadersOfTheSixClasses)
+{
+    const struct {
+        const char* name;
+        Bytes header;
+    } cases[] = {
+        {kPointClass, {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00, 0x43, 0x4F, 0x62, 0x50, 0x75, 0x6E, 0x6B, 0x74}},
+        {kIndexClass, {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00, 0x43, 0x4F, 0x62, 0x49, 0x6E, 0x64, 0x65, 0x78}},
+        {kFormatClass,
+         {0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00, 0x43, 0x4F, 0x62, 0x46, 0x6F, 0x72, 0x6D, 0x61, 0x74}},
+        {kDashedLineClass, {0xFF, 0xFF, 0x00, 0x00, 0x0E, 0x00, 0x43, 0x4F, 0x62, 0x53, 0x74, 0x72, 0x69,
+                            0x63, 0x68, 0x4C, 0x69, 0x6E, 0x69, 0x65}},
+        {kLineClass, {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00, 0x43, 0x4F, 0x62, 0x4C, 0x69, 0x6E, 0x69, 0x65}},
+        {kDimensionLineClass, {0xFF, 0xFF, 0x00, 0x00, 0x0C, 0x00, 0x43, 0x4F, 0x62, 0x4D, 0x61, 0x73, 0x73,
+                               0x4C, 0x69, 0x6E, 0x69, 0x65}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryOutput out;
+        WriteClassHeader(out, c.name);
+        EXPECT_EQ(out.Bytes(), c.header);
+        // And the reader accepts what the writer wrote.
+        BinaryInput input;
+        input.OpenMemory(out.Bytes().data(), out.Size(), "header");
+        EXPECT_EQ(CheckWord(input, 0xFFFF), 1);
+        EXPECT_EQ(CheckWord(input, 0), 1);
+        EXPECT_EQ(CheckClassName(input, c.name), 1);
+    }
+}
+
+TEST(ClassTagTest, NumberingWrapsInSixteenBits)
+{
+    const struct {
+        uint16_t tag;
+        int32_t objects;
+        uint16_t next;
+    } cases[] = {
+        {0x8001, 3, 0x8005},      // 3 points
+        {0x8005, 10, 0x8010},     // then 10 index records
+        {0x8001, 1, 0x8003},      // a single point
+        {0x8001, 32765, 0xFFFF},  // the last tag that keeps the 0x8000 bit
+        {0x8001, 32766, 0x0000},
+        {0x8001, 32767, 0x0001},  // the 0x8000 bit drops out
+        {0x800F, 0, 0x8010},      // a class header with no objects
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objects);
+        EXPECT_EQ(AdvanceClassTag(c.tag, c.objects), c.next);
+    }
+}
+
+// ReportMessage reads its replies from standard input; these tests answer
+// from a file and give the common /dev/null back afterwards.
+class ReportMessageTest : public testing::Test {
+protected:
+    void Answer(const std::string& replies)
+    {
+        const std::string path = dir_.File("replies.txt");
+        WriteFileBytes(path, Bytes(replies.begin(), replies.end()));
+        ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+    }
+    void TearDown() override { ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr); }
+
+    static std::string Report(const std::string& text)
+    {
+        std::strcpy(messageBuffer, text.c_str());
+        return CaptureStdout([] { ReportMessage(); });
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(ReportMessageTest, PrintsTheTextUnchangedThenThePrompt)
+{
+    const char* const texts[] = {
+        "Formatfehler 1 in /tmp/a.kon!\n",
+        "Can't open /tmp/%s%d%n%x 100%.kon!\n",
+        "no line end",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Report(text), std::string(text) + "Return->");
+    }
+}
+
+TEST_F(ReportMessageTest, ReadsOneLineAndDropsTheRestOfALongOne)
+{
+    // Lines of these lengths, each followed by the line "next".
+    const size_t lengths[] = {0, 1, 2046, 2047, 2048, 5000};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        Answer(std::string(length, 'x') + "\nnext\nlast\n");
+        Report("first\n");
+        const std::string stored = std::string(length, 'x').substr(0, kMessageBufferSize - 1);
+        const size_t kept = std::strlen(messageBuffer);
+        ASSERT_LE(kept, kMessageBufferSize - 1);
+        EXPECT_EQ(std::string(messageBuffer, std::min(kept, stored.size())), stored);
+        // The remainder of the long line does not answer the second prompt.
+        EXPECT_EQ(Report("second\n"), "second\nReturn->");
+        EXPECT_STREQ(messageBuffer, "next\n");
+    }
+}
+
+TEST_F(ReportMessageTest, GoesOnWhenStandardInputIsUsedUp)
+{
+    Answer("");
+    EXPECT_EQ(Report("one\n"), "one\nReturn->");
+    EXPECT_EQ(Report("two\n"), "two\nReturn->");
+}
+
+TEST(FormatMessageTest, CutsATooLongTextWithoutOverrun)
+{
+    const std::string path(3000, 'p');
+    FormatMessage("Formatfehler Juhu in %s!\n", path.c_str());
+    const std::string whole = "Formatfehler Juhu in " + path + "!\n";
+    EXPECT_EQ(std::string(messageBuffer), whole.substr(0, kMessageBufferSize - 1));
+}
+
+TEST(FormatMessageTest, TheLongestMessageFitsForAPathOf2024Characters)
+{
+    const std::string path(2024, 'p');
+    FormatMessage("Formatfehler Juhu in %s!\n", path.c_str());
+    EXPECT_EQ(std::string(messageBuffer), "Formatfehler Juhu in " + path + "!\n");
+}
+
+TEST(DiagnosticPathTest, PercentSignsInAPathArePrintedAsTheyStand)
+{
+    TempDir dir;
+    const std::string path = dir.File("a%sb%d%n%%.kon");
+    CConstruction doc;
+    EXPECT_EQ(LoadPath(doc, path), "Can't open " + path + "!\nReturn->");
+    EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
+    EXPECT_EQ(doc.loaded, 0);
+}
+
+TEST(DiagnosticPathTest, APathLongerThanTheBufferIsCutShort)
+{
+    TempDir dir;
+    const std::string path = dir.File(std::string(3000, 'q'));
+    CConstruction doc;
+    const std::string output = LoadPath(doc, path);
+    const std::string whole = "Can't open " + path + "!\n";
+    EXPECT_EQ(output, whole.substr(0, kMessageBufferSize - 1) + "Return->");
+    EXPECT_EQ(doc.loaded, 0);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// Saving constructions: the bytes written, the class tag numbering of the
+// saver, and the safety of the file being replaced.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Construction.h"
+#include "FileLayout.h"
+#include "LoadHelpers.h"
+#include "TestFiles.h"
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes Slice(const Bytes& bytes, size_t offset, size_t length)
+{
+    if (offset + length > bytes.size())
+        return {};
+    return Bytes(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + length));
+}
+
+Bytes Header(const char* name)
+{
+    return ByteWriter().ClassHeader(name).bytes;
+}
+
+/// A construction with some of everything, to have content to save.
+void FillSample(CConstruction& doc, int points)
+{
+    std::vector<CObPunkt> list;
+    for (int n = 0; n < points; ++n)
+        list.push_back(SamplePoint(n));
+    SetList(doc.points, list);
+    SetFaces(doc, {{0}, {0, 1, 2, 3, 4, 5}});
+    SetList(doc.formats, {SampleFormat(1)});
+    SetList(doc.dashedLines, {SampleLine(1), SampleLine(2)});
+    SetList(doc.dimensionLines, {SampleLine(3)});
+}
+
+std::string Save(const CConstruction& doc, const std::string& path, int& result)
+{
+    result = -1;
+    return CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
+}
+
+TEST(SaverTest, WorkedExampleOf381BytesHasEveryItemAtItsOffset)
+{
+    CConstruction doc;
+    const CObPunkt p1 = SamplePoint(1), p2 = SamplePoint(2);
+    const CObFormat f1 = SampleFormat(1);
+    const LineRecord d1 = SampleLine(1), d2 = SampleLine(2), m1 = SampleLine(3);
+    SetList(doc.points, {p1, p2});
+    SetList(doc.formats, {f1});
+    SetList(doc.dashedLines, {d1, d2});
+    SetList(doc.dimensionLines, {m1});
+
+    TempDir dir;
+    const std::string path = dir.File("saved.kon");
+    int result = 0;
+    EXPECT_EQ(Save(doc, path, result), "");
+    EXPECT_EQ(result, 1);
+    const Bytes bytes = ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 381u);
+    EXPECT_EQ(bytes, ComposedFile(doc));
+
+    const struct {
+        size_t offset;
+        Bytes content;
+        const char* what;
+    } items[] = {
+        {0, {0x40, 0x0B, 0x00, 0x00, 0xE9, 0x07, 0x00, 0x00}, "file header"},
+        {8, {0x02, 0x00}, "points count"},
+        {10, Header("CObPunkt"), "CObPunkt header"},
+        {24, ByteWriter().Point(p1).bytes, "point 1"},
+        {72, {0x01, 0x80}, "point separator"},
+        {74, ByteWriter().Point(p2).bytes, "point 2"},
+        {122, {0x06, 0x00}, "index count"},
+        {124, Header("CObIndex"), "CObIndex header"},
+        {138, IndexSection(KonFile::DefaultIndex(), 0x8004), "six markers"},
+        {196, {0x01, 0x00}, "formats count"},
+        {198, Header("CObFormat"), "CObFormat header"},
+        {213, ByteWriter().Format(f1).bytes, "format 1"},
+        {261, {0x02, 0x00}, "dashed lines count"},
+        {263, Header("CObStrichLinie"), "CObStrichLinie header"},
+        {283, ByteWriter().Line(d1).bytes, "dashed line 1"},
+        {307, {0x0D, 0x80}, "dashed line separator"},
+        {309, ByteWriter().Line(d2).bytes, "dashed line 2"},
+        {333, {0x00, 0x00}, "lines count"},
+        {335, {0x00, 0x00}, "zero word"},
+        {337, {0x01, 0x00}, "dimension lines count"},
+        {339, Header("CObMassLinie"), "CObMassLinie header"},
+        {357, ByteWriter().Line(m1).bytes, "dimension line 1"},
+    };
+    size_t next = 0;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.what);
+        EXPECT_EQ(item.offset, next);  // the table covers the file without gaps
+        EXPECT_EQ(Slice(bytes, item.offset, item.content.size()), item.content);
+        next = item.offset + item.content.size();
+    }
+    EXPECT_EQ(next, 381u);
+    EXPECT_EQ(Slice(bytes, 138, 58).size(), 58u);
+}
+
+TEST(SaverTest, AnEmptyConstructionIs94Bytes)
+{
+    CConstruction doc;
+    ByteWriter expected;
+    expected.FileHeader().Word(0).Word(6).ClassHeader("CObIndex");
+    expected.Raw(IndexSection(KonFile::DefaultIndex(), 0x8001));
+    expected.Word(0).Word(0).Word(0).Word(0).Word(0);
+    ASSERT_EQ(expected.bytes.size(), 94u);
+    EXPECT_EQ(ComposedFile(doc), expected.bytes);
+}
+
+TEST(SaverTest, WritesClassHeadersAndNumbersTagsAsTheClassIndexRuleGives)
+{
+    // The saver writes a class header for every section with objects and for
+    // the face index section always; KonFile numbers the same way.
+    const struct {
+        const char* name;
+        int points;
+        FaceList faces;
+        int formats;
+        int dashed;
+        int lines;
+        int dimensions;
+    } cases[] = {
+        {"empty", 0, {}, 0, 0, 0, 0},
+        {"one point", 1, {{0}}, 2, 0, 0, 0},
+        {"no points", 0, {{-1, -2, -3}}, 3, 1, 2, 3},
+        {"no formats", 5, {{0, 1}, {1, 2, 3, 4, 0}}, 0, 2, 3, 2},
+        {"only dimension lines", 0, {}, 0, 0, 0, 3},
+        {"every section", 7, {{6}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6}}, 2, 3, 2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KonFile file;
+        for (int n = 0; n < c.points; ++n)
+            file.points.push_back(SamplePoint(n));
+        file.index = CanonicalIndex(c.faces);
+        for (int n = 0; n < c.formats; ++n)
+            file.formats.push_back(SampleFormat(n));
+        for (int n = 0; n < c.dashed; ++n)
+            file.dashedLines.push_back(SampleLine(n));
+        for (int n = 0; n < c.lines; ++n)
+            file.lines.push_back(SampleLine(10 + n));
+        for (int n = 0; n < c.dimensions; ++n)
+            file.dimensionLines.push_back(SampleLine(20 + n));
+        file.formatHeaderWhenEmpty = false;
+
+        CConstruction doc;
+        SetList(doc.points, file.points);
+        SetFaces(doc, c.faces);
+        SetList(doc.formats, file.formats);
+        SetList(doc.dashedLines, file.dashedLines);
+        SetList(doc.lines, file.lines);
+        SetList(doc.dimensionLines, file.dimensionLines);
+        EXPECT_EQ(ComposedFile(doc), file.Build());
+    }
+}
+
+TEST(SaverTest, ANegativeCountGetsItsHeaderAndNoObjects)
+{
+    CConstruction doc;
+    doc.dashedLines.count = -2;
+    SetList(doc.lines, {SampleLine(1), SampleLine(2)});
+    ByteWriter expected;
+    expected.FileHeader().Word(0).Word(6).ClassHeader("CObIndex").Raw(IndexSection(KonFile::DefaultIndex(), 0x8001));
+    expected.Word(0);                                       // formats: tag stays 0x8008
+    expected.Word(0xFFFE).ClassHeader("CObStrichLinie");    // tag 0x8008 - 2 + 1
+    expected.Word(2).ClassHeader("CObLinie").Line(SampleLine(1)).Word(0x8007).Line(SampleLine(2));
+    expected.Word(0).Word(0);
+    EXPECT_EQ(ComposedFile(doc), expected.bytes);
+}
+
+TEST(SaverTest, ASaveChangesNeitherTheConstructionNorAnythingButTheFile)
+{
+    CConstruction doc;
+    FillSample(doc, 6);
+    const Bytes before = ComposedFile(doc);
+    TempDir dir;
+    const std::string path = dir.File("saved.kon");
+    WriteFileBytes(path, Bytes(5000, 0xAB));
+    int result = 0;
+    EXPECT_EQ(Save(doc, path, result), "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_EQ(ComposedFile(doc), before);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"saved.kon"});
+}
+
+TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
+{
+    TempDir dir;
+    const std::string paths[] = {dir.File("missing/saved.kon"), ""};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        CConstruction doc;
+        FillSample(doc, 3);
+        int result = -1;
+        EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
+        EXPECT_TRUE(Listing(dir.Path()).empty());
+    }
+}
+
+// Lets writes fail once a file would grow past `limit` bytes, as on a full
+// disk, and restores the limit and the signal afterwards.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = limit;
+        active_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() { Restore(); }
+    void Restore()
+    {
+        if (active_)
+            setrlimit(RLIMIT_FSIZE, &previous_);
+        active_ = false;
+        if (previousHandler_ != SIG_ERR)
+            signal(SIGXFSZ, previousHandler_);
+        previousHandler_ = SIG_ERR;
+    }
+    bool Active() const { return active_; }
+
+private:
+    rlimit previous_{};
+    bool active_ = false;
+    sighandler_t previousHandler_ = SIG_ERR;
+};
+
+TEST(SaverTest, AWriteThatFailsLeavesTheOriginalAndNoTemporaryFile)
+{
+    CConstruction doc;
+    FillSample(doc, 60);  // about 3 kB
+    ASSERT_GT(ComposedFile(doc).size(), 2048u);
+    const struct {
+        const char* name;
+        Bytes original;
+    } cases[] = {
+        {"smaller original", KonFile().Build()},
+        {"larger original", Bytes(6000, 0x5C)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("full.kon");
+        WriteFileBytes(path, c.original);
+        int result = -1;
+        std::string output;
+        {
+            FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.Active());
+            output = CaptureStdout([&] {
+                result = doc.SaveConstruction(path.c_str());
+                limit.Restore();
+            });
+        }
+        EXPECT_EQ(output, "Can't write " + path + "!\nReturn->");
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadFileBytes(path), c.original);
+        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"full.kon"});
+    }
+}
+
+TEST(SaverTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheContent)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("links").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.File("files").c_str(), 0755), 0);
+    const std::string target = dir.File("files/target.kon");
+    const std::string link = dir.File("links/link.kon");
+    WriteFileBytes(target, Bytes(100, 0x11));
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("../files/target.kon", link.c_str()), 0);
+
+    CConstruction doc;
+    FillSample(doc, 4);
+    int result = 0;
+    EXPECT_EQ(Save(doc, link, result), "");
+    EXPECT_EQ(result, 1);
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    char linked[256] = {};
+    ASSERT_GT(readlink(link.c_str(), linked, sizeof linked - 1), 0);
+    EXPECT_STREQ(linked, "../files/target.kon");
+    EXPECT_EQ(ReadFileBytes(target), ComposedFile(doc));
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Listing(dir.File("links")), std::vector<std::string>{"link.kon"});
+    EXPECT_EQ(Listing(dir.File("files")), std::vector<std::string>{"target.kon"});
+}
+
+TEST(SaverTest, ThePermissionBitsOfTheFileAreKept)
+{
+    for (mode_t mode : {0640, 0600, 0604, 0755, 0664}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        TempDir dir;
+        const std::string path = dir.File("kept.kon");
+        WriteFileBytes(path, KonFile().Build());
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        CConstruction doc;
+        FillSample(doc, 2);
+        int result = 0;
+        EXPECT_EQ(Save(doc, path, result), "");
+        EXPECT_EQ(result, 1);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+    }
+}
+
+TEST(SaverTest, ANewFileIsCreated)
+{
+    TempDir dir;
+    const std::string path = dir.File("new.kon");
+    CConstruction doc;
+    FillSample(doc, 2);
+    int result = 0;
+    EXPECT_EQ(Save(doc, path, result), "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+}
+
+TEST(SaverTest, AReadOnlyFileCannotBeOpenedAndStaysUnchanged)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file, so a read-only file shows nothing here";
+    TempDir dir;
+    const std::string path = dir.File("readonly.kon");
+    const Bytes original = KonFile().Build();
+    WriteFileBytes(path, original);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    CConstruction doc;
+    FillSample(doc, 2);
+    int result = -1;
+    EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"readonly.kon"});
+}
+
+TEST(SaverTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may create files in any folder, so the in-place way is never taken";
+    TempDir dir;
+    const std::string folder = dir.File("locked");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/inplace.kon";
+    WriteFileBytes(path, Bytes(7000, 0x33));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    CConstruction doc;
+    FillSample(doc, 3);
+    int result = 0;
+    const std::string output = Save(doc, path, result);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{"inplace.kon"});
+}
+
+}  // namespace
