@@ -1,0 +1,72 @@
+#include "UsageText.h"
+
+std::string UsageText()
+{
+    return R"(NAME
+    sorbelt-cli - assign texture coordinates to construction files (.kon)
+
+SYNOPSIS
+    sorbelt-cli assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
+                               --x2 X --y2 Y --texx2 TEX --texy2 TEX
+    sorbelt-cli assign FILE... --fit
+    sorbelt-cli check FILE...
+    sorbelt-cli info FILE... [--json]
+    sorbelt-cli --help | --version
+
+DESCRIPTION
+    Each FILE is handled on its own, in the order given. The diagnostics of
+    the loader and the saver are printed on standard output, each followed by
+    the prompt "Return->" and one line read from standard input; give
+    "< /dev/null" to answer them all at once. Messages of sorbelt-cli itself go
+    to standard error as "sorbelt-cli: FILE: reason".
+
+COMMANDS
+    assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
+                   --x2 X --y2 Y --texx2 TEX --texy2 TEX
+        Load FILE, give every point the texture coordinates of the map per
+        axis that takes reference point 1 at (X, Y) to (TEX, TEX) and
+        reference point 2 likewise, and write FILE back in place; every other
+        value is carried through unchanged. X and Y are signed 32-bit
+        integers. The TEX texts are read as decimal numbers; a text that does
+        not begin with a number reads 0. The file is read even when x1 = x2 or
+        y1 = y2, but it is then not written (exit status 2).
+
+    assign FILE... --fit
+        As above, with the reference points taken from the bounding box of
+        the points: the smallest x gets TexX 0 and the largest TexX 1, the
+        smallest y TexY 0 and the largest TexY 1. A file without points, or
+        whose points all share one x or one y, is not written (exit status 2).
+        --fit and the eight reference options exclude each other.
+
+    check FILE...
+        Load FILE and write nothing.
+
+    info FILE... [--json]
+        Load FILE and print what it holds: the number of points, faces (also
+        by vertex count), formats, dashed lines, lines and dimension lines,
+        the number of face index records, the range of x and y and the range
+        of texX and texY (NaN and infinite values counted apart). With --json,
+        one JSON object a file, one a line. The loader's diagnostics go to
+        standard error here.
+
+OPTIONS
+    -h, --help     Print this text and exit.
+    --version      Print the version and exit.
+
+EXIT STATUS
+    0   Every FILE was handled (assign: mapped and written back).
+    1   A FILE did not load; it was not changed.
+    2   A usage error (nothing was read), or assign could not map a FILE
+        because the reference points do not span both axes (the file was
+        read, not written).
+    3   assign could not save a FILE; it was left as it was.
+    With several files the highest status of any of them.
+
+EXAMPLES
+    sorbelt-cli assign part.kon --x1 0 --y1 0 --texx1 0 --texy1 0 \
+                                --x2 1000 --y2 400 --texx2 1 --texy2 1 < /dev/null
+    sorbelt-cli assign part.kon --fit < /dev/null
+    sorbelt-cli check *.kon < /dev/null
+    sorbelt-cli info part.kon --json < /dev/null
+)";
+}

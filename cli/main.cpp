@@ -1,0 +1,6 @@
+#include "SorbeltCli.h"
+
+int main(int argc, char** argv)
+{
+    return RunSorbeltCli(argc, argv);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// What one run of the sorbelt-cli binary gave.
+struct CliResult {
+    int status = -1;  ///< the exit status, or 128 + the signal that ended it
+    std::string out;  ///< standard output
+    std::string err;  ///< standard error
+};
+
+/// Runs sorbelt-cli with `args`, standard input on /dev/null. With
+/// `fileSizeLimit` above 0 the child may write no file beyond that many bytes
+/// (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails instead), which
+/// makes a save fail even for root.
+CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0);
