@@ -18,15 +18,16 @@ DESCRIPTION
     the loader and the saver are printed on standard output, each followed by
     the prompt "Return->" and one line read from standard input; give
     "< /dev/null" to answer them all at once. Messages of sorbelt-cli itself go
-    to standard error as "sorbelt-cli: FILE: reason".
+    to standard error as "sorbelt-cli: FILE: reason". Options may stand
+    before or after the files; "--" ends the options.
 
 COMMANDS
     assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
                    --x2 X --y2 Y --texx2 TEX --texy2 TEX
-        Load FILE, give every point the texture coordinates of the map per
-        axis that takes reference point 1 at (X, Y) to (TEX, TEX) and
-        reference point 2 likewise, and write FILE back in place; every other
-        value is carried through unchanged. X and Y are signed 32-bit
+        Load FILE, give every point texture coordinates by one affine map
+        per axis that takes (--x1, --y1) to (--texx1, --texy1) and (--x2,
+        --y2) to (--texx2, --texy2), and write FILE back in place; every
+        other value is carried through unchanged. X and Y are signed 32-bit
         integers. The TEX texts are read as decimal numbers; a text that does
         not begin with a number reads 0. The file is read even when x1 = x2 or
         y1 = y2, but it is then not written (exit status 2).
