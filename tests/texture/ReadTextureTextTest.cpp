@@ -105,6 +105,7 @@ TEST(ReadTextureTextTest, TextsWithoutALeadingNumberReadZero)
 {
     ExpectCases({
         {"", kPlusZero},
+        {std::string_view(), kPlusZero},
         {"abc", kPlusZero},
         {".", kPlusZero},
         {"+.", kPlusZero},
@@ -153,7 +154,12 @@ TEST(ReadTextureTextTest, KeepsTheSignOfZero)
 
 TEST(ReadTextureTextTest, OverflowGivesInfinityAndUnderflowZero)
 {
+    // Where the digits stand counts as much as the exponent.
+    const std::string largeWithNegativeExponent = "1" + std::string(400, '0') + "e-1";
+    const std::string smallWithPositiveExponent = "-0." + std::string(400, '0') + "1e5";
     ExpectCases({
+        {largeWithNegativeExponent, kPlusInfinity},
+        {smallWithPositiveExponent, kMinusZero},
         {"1e99999999999999999999", kPlusInfinity},
         {"-1e99999999999999999999", kMinusInfinity},
         {"1e-99999999999999999999", kPlusZero},
