@@ -13,11 +13,11 @@ cp "$root/examples/example.kon" "$work/example.kon"
 file="$work/example.kon"
 
 echo "== before"
-"$cli" info "$file"
+"$cli" info "$file" < /dev/null
 echo
 echo "== sorbelt-cli assign: (-2500, 0) gets (0, 0), (6250, 3240) gets (1, 1)"
 "$cli" assign "$file" --x1 -2500 --y1 0 --texx1 0 --texy1 0 \
                       --x2 6250 --y2 3240 --texx2 1 --texy2 1 < /dev/null
 echo
 echo "== after"
-"$cli" info "$file"
+"$cli" info "$file" < /dev/null
