@@ -10,6 +10,9 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     -ffp-contract=off -fno-fast-math -fno-unsafe-math-optimizations
     -fno-associative-math -fno-reciprocal-math -fno-finite-math-only
     -fsigned-zeros -fmath-errno)
+  # Linking with -ffast-math would add start-up code that flushes subnormal
+  # numbers to zero; the later -fno-fast-math keeps it out.
+  target_link_options(sorbelt_settings INTERFACE -fno-fast-math)
   # 32-bit x86: do the double arithmetic in SSE2 registers, not in the
   # 80-bit x87 stack, so every operation rounds to double on its own.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86|AMD64|x86_64")
