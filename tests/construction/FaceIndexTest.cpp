@@ -26,7 +26,7 @@ Bytes Hex(std::initializer_list<int> bytes)
     return out;
 }
 
-TEST(FaceIndexTest, WorkedExampleDecodesAndEncodesBackToTheSame218Bytes)
+TEST(FaceIndexTest, AFiveFaceSectionDecodesAndEncodesBackToTheSame218Bytes)
 {
     const Records records = {Marker(0), Vertex(5), Marker(1), Vertex(0), Vertex(1), Marker(4), Vertex(0),
                              Vertex(1), Vertex(2), Marker(7), Vertex(0), Vertex(1), Vertex(2), Vertex(3),
@@ -368,7 +368,7 @@ TEST(FaceIndexTest, AWrongClassTagIsReportedBeforeAnyFaultOfTheSequence)
     }
 }
 
-TEST(FaceIndexTest, TheWorkedTagMismatchPrintsBothLines)
+TEST(FaceIndexTest, ATagMismatchPrintsBothLines)
 {
     Bytes bytes = IndexSection(kSixMarkers, 0x800A);
     bytes[8] = 0x0B;

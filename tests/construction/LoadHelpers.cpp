@@ -123,7 +123,7 @@ std::string SignExtendedHex(uint16_t tag)
     return text;
 }
 
-KonFile WorkedExampleFile()
+KonFile SampleFile441()
 {
     KonFile file;
     file.points = {SamplePoint(1), SamplePoint(2)};

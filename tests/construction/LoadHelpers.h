@@ -66,9 +66,9 @@ testing::AssertionResult ListHolds(const CountedList<T>& list, const std::vector
 /// A class tag as "%x" shows it after sign extension from 16 to 32 bits.
 std::string SignExtendedHex(uint16_t tag);
 
-/// The worked example: 2 points, one single-vertex face (7 index records),
+/// A reference file: 2 points, one single-vertex face (7 index records),
 /// 2 formats, 1 dashed line, no lines, 2 dimension lines; 441 bytes.
-KonFile WorkedExampleFile();
+KonFile SampleFile441();
 
 /// A small file in which every section holds records: 2 points, one face,
 /// 2 formats, 2 dashed lines, 2 lines, 2 dimension lines.

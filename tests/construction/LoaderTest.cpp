@@ -1,4 +1,4 @@
-// Loading construction files: the worked examples, every check of the
+// Loading construction files: reference files, every check of the
 // loader with its exact output and what the document holds afterwards, the
 // mends for files the saver writes, and class tags across the 16-bit wrap.
 #include <cstdint>
@@ -232,9 +232,9 @@ TEST(LoaderTest, ANegativeCountIsRefusedInEverySection)
         }
 }
 
-TEST(LoaderTest, WorkedExampleOf441BytesLoadsWithItsClassTags)
+TEST(LoaderTest, The441ByteSampleLoadsWithItsClassTags)
 {
-    const KonFile file = WorkedExampleFile();
+    const KonFile file = SampleFile441();
     const Bytes bytes = file.Build();
     ASSERT_EQ(bytes.size(), 441u);
     const auto layout = LayoutOf(file);
@@ -255,9 +255,9 @@ TEST(LoaderTest, WorkedExampleOf441BytesLoadsWithItsClassTags)
     EXPECT_EQ(doc.CountFaceIndexRecords(), 7);
 }
 
-TEST(LoaderTest, WorkedExampleWithAnyOneTagChangedFails)
+TEST(LoaderTest, The441ByteSampleWithAnyOneTagChangedFails)
 {
-    const KonFile file = WorkedExampleFile();
+    const KonFile file = SampleFile441();
     const auto layout = LayoutOf(file);
     const struct {
         Section section;
@@ -298,6 +298,7 @@ TEST(LoaderTest, TheSmallestFileOf37Bytes)
     EXPECT_TRUE(Untouched(doc.points));
     EXPECT_TRUE(Untouched(doc.faces));
     EXPECT_EQ(doc.formats.count, 0);
+    EXPECT_NE(doc.formats.items, nullptr);  // the one array, of no elements
     EXPECT_TRUE(Untouched(doc.dashedLines));
     EXPECT_TRUE(Untouched(doc.lines));
     EXPECT_TRUE(Untouched(doc.dimensionLines));
@@ -342,7 +343,7 @@ TEST(LoaderTest, APathThatDoesNotOpenLeavesTheDocumentEmpty)
 
 TEST(LoaderTest, BytesBehindTheLastSectionAreReportedButTheDocumentLoads)
 {
-    KonFile noDimensionLines = WorkedExampleFile();
+    KonFile noDimensionLines = SampleFile441();
     noDimensionLines.dimensionLines.clear();
     const struct {
         const char* name;
@@ -393,6 +394,30 @@ TEST(LoaderTest, FormatsCountZeroWithoutHeaderAndNothingBehind)
     CConstruction doc;
     EXPECT_EQ(LoadBytes(doc, file.Build()), "");
     EXPECT_EQ(doc.loaded, 1);
+}
+
+TEST(LoaderTest, TheFormatsHeaderIsFoundWhereverTheFileIsCutIntoReads)
+{
+    // With no points, the formats count word ends at 26 + 10 N: for N = 6551
+    // index records exactly at 64 KiB, where a buffered reader refills.
+    for (int records : {6550, 6551, 6552})
+        for (bool header : {true, false}) {
+            SCOPED_TRACE(testing::Message() << records << (header ? " with header" : " without header"));
+            KonFile file;
+            file.index = CanonicalIndex(FaceList(static_cast<size_t>(records - 6), {-1}));
+            file.formatHeaderWhenEmpty = header;
+            file.dashedLines = {SampleLine(1), SampleLine(2)};
+            const auto layout = LayoutOf(file);
+            ASSERT_EQ(Find(layout, Section::Formats, Item::Count).offset + 2, 26 + 10 * static_cast<size_t>(records));
+            TempDir dir;
+            const std::string path = dir.File("big.kon");
+            WriteFileBytes(path, file.Build());
+            CConstruction doc;
+            EXPECT_EQ(LoadPath(doc, path), "");
+            EXPECT_EQ(doc.loaded, 1);
+            EXPECT_EQ(doc.faces.count, records - 6);
+            EXPECT_TRUE(ListHolds(doc.dashedLines, file.dashedLines));
+        }
 }
 
 struct NonCanonical {

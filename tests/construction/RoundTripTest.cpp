@@ -84,9 +84,9 @@ TEST(RoundTripTest, ARichConstructionIsSavedBackByteForByteAndStaysSo)
     EXPECT_EQ(ReadFileBytes(path), original);
 }
 
-TEST(RoundTripTest, TheWorkedExampleIsSavedBackUnchanged)
+TEST(RoundTripTest, The441ByteSampleIsSavedBackUnchanged)
 {
-    const Bytes original = WorkedExampleFile().Build();
+    const Bytes original = SampleFile441().Build();
     CConstruction doc;
     ASSERT_EQ(LoadBytes(doc, original), "");
     EXPECT_EQ(ComposedFile(doc), original);
@@ -153,11 +153,20 @@ TEST(RoundTripTest, ThirtyTwoThousandSevenHundredSixtySevenPoints)
     file.index = CanonicalIndex({{0, 32766, 2, 3, 4}});
     file.formats = {SampleFormat(1), SampleFormat(2)};
     file.dashedLines = {SampleLine(1), SampleLine(2)};
+    file.lines = {SampleLine(3)};
+    file.dimensionLines = {SampleLine(4), SampleLine(5), SampleLine(6)};
     const Bytes original = file.Build();
+    // From disk, so that records straddle the reader's buffer refills.
+    TempDir dir;
+    const std::string path = dir.File("large.kon");
+    WriteFileBytes(path, original);
     CConstruction doc;
-    ASSERT_EQ(LoadBytes(doc, original), "");
+    ASSERT_EQ(LoadPath(doc, path), "");
     ASSERT_EQ(doc.loaded, 1);
-    EXPECT_EQ(ComposedFile(doc), original);
+    EXPECT_TRUE(ListHolds(doc.points, file.points));
+    EXPECT_TRUE(ListHolds(doc.dimensionLines, file.dimensionLines));
+    EXPECT_EQ(doc.SaveConstruction(path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path), original);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ std::string Save(const CConstruction& doc, const std::string& path, int& result)
     return CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
 }
 
-TEST(SaverTest, WorkedExampleOf381BytesHasEveryItemAtItsOffset)
+TEST(SaverTest, A381ByteFileHasEveryItemAtItsOffset)
 {
     CConstruction doc;
     const CObPunkt p1 = SamplePoint(1), p2 = SamplePoint(2);
@@ -122,7 +122,6 @@ TEST(SaverTest, WorkedExampleOf381BytesHasEveryItemAtItsOffset)
         next = item.offset + item.content.size();
     }
     EXPECT_EQ(next, 381u);
-    EXPECT_EQ(Slice(bytes, 138, 58).size(), 58u);
 }
 
 TEST(SaverTest, AnEmptyConstructionIs94Bytes)
@@ -216,7 +215,7 @@ TEST(SaverTest, ASaveChangesNeitherTheConstructionNorAnythingButTheFile)
 TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
 {
     TempDir dir;
-    const std::string paths[] = {dir.File("missing/saved.kon"), ""};
+    const std::string paths[] = {dir.File("missing/saved.kon"), "", dir.Path()};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         CConstruction doc;
@@ -227,6 +226,32 @@ TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
         EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
         EXPECT_TRUE(Listing(dir.Path()).empty());
     }
+}
+
+TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
+{
+    // 32762 single vertices take 32768 records with the six markers.
+    CConstruction doc;
+    SetFaces(doc, FaceList(32762, {0}));
+    ASSERT_EQ(doc.faces.count, 32762);
+    TempDir dir;
+    const std::string path = dir.File("faces.kon");
+    const Bytes original = KonFile().Build();
+    WriteFileBytes(path, original);
+    int result = -1;
+    const std::string output = Save(doc, path, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(output.find(path), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - 8), "Return->");
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"faces.kon"});
+
+    // One face fewer fits exactly.
+    CConstruction fits;
+    SetFaces(fits, FaceList(32761, {0}));
+    EXPECT_EQ(fits.CountFaceIndexRecords(), 32767);
+    EXPECT_EQ(Save(fits, path, result), "");
+    EXPECT_EQ(result, 1);
 }
 
 // Lets writes fail once a file would grow past `limit` bytes, as on a full

@@ -62,7 +62,7 @@ std::vector<Fixture> Fixtures()
     nonCanonical.index = {Marker(0), Marker(1), Marker(4), Marker(7), Marker(9), Vertex(1), Marker(9),
                           Marker(9), Vertex(0), Marker(9)};
     return {{"every section", EverySectionFile()},
-            {"worked example", WorkedExampleFile()},
+            {"441-byte sample", SampleFile441()},
             {"no format header", noFormatHeader},
             {"non-canonical index", nonCanonical}};
 }
