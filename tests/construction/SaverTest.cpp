@@ -367,6 +367,44 @@ TEST(SaverTest, ThePermissionBitsOfTheFileAreKept)
     }
 }
 
+TEST(SaverTest, ARelativePathIsSavedBesideItself)
+{
+    TempDir dir;
+    WriteFileBytes(dir.File("relative.kon"), Bytes(10, 0x01));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    CConstruction doc;
+    FillSample(doc, 2);
+    int result = 0;
+    const std::string output = Save(doc, "relative.kon", result);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(dir.File("relative.kon")), ComposedFile(doc));
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"relative.kon"});
+}
+
+TEST(SaverTest, TheOwnerOfTheFileIsKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file another owner to begin with";
+    TempDir dir;
+    const std::string path = dir.File("owned.kon");
+    WriteFileBytes(path, KonFile().Build());
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    CConstruction doc;
+    FillSample(doc, 2);
+    int result = 0;
+    EXPECT_EQ(Save(doc, path, result), "");
+    EXPECT_EQ(result, 1);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+}
+
 TEST(SaverTest, ANewFileIsCreated)
 {
     TempDir dir;
