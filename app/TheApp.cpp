@@ -1,0 +1,4 @@
+#include "MainApp.h"
+
+/// The one application object.
+CMainApp theApp;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <span>
+
+#include <QRect>
+
+class QFont;
+class QPaintDevice;
+
+/// The kinds of control a dialog template holds.
+enum class ControlKind {
+    DefPushButton,  ///< push button pressed by Enter
+    PushButton,
+    LText,          ///< static text, left aligned
+    Edit,           ///< one-line edit field
+    GroupBox,       ///< titled frame around other controls
+};
+
+/// Styles of a control besides child and visible.
+enum ControlStyle : unsigned {
+    TabStop = 1u << 0,      ///< reached with the Tab key
+    Group = 1u << 1,        ///< starts a group for the arrow keys
+    Border = 1u << 2,       ///< framed
+    AutoHScroll = 1u << 3,  ///< text scrolls sideways instead of stopping at the edge
+    Number = 1u << 4,       ///< accepts only digits from the keyboard
+};
+
+/// One control of a dialog template; position and size in dialog units.
+struct DialogControl {
+    int id;
+    ControlKind kind;
+    const char* text;  ///< UTF-8
+    int x;
+    int y;
+    int cx;
+    int cy;
+    unsigned style;
+};
+
+/// A dialog as its resource describes it: size in dialog units, caption,
+/// font and the controls in tab order.
+struct DialogTemplate {
+    int id;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    const char* caption;  ///< UTF-8
+    const char* fontName;
+    int pointSize;
+    std::span<const DialogControl> controls;
+};
+
+/// Dialog units of one font: a unit across is a quarter of the font's
+/// average character width, a unit down an eighth of its height.
+class DialogUnits {
+public:
+    DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
+    /// The base units of `font` as drawn on `device` (the screen when null):
+    /// the average width of the 52 Latin letters, rounded, and the height.
+    static DialogUnits FromFont(const QFont& font, const QPaintDevice* device = nullptr);
+
+    int BaseX() const { return baseX_; }
+    int BaseY() const { return baseY_; }
+    /// Each of the four values converted on its own, rounded half away
+    /// from zero.
+    QRect Map(int x, int y, int cx, int cy) const;
+    int MapX(int units) const;
+    int MapY(int units) const;
+
+private:
+    int baseX_;
+    int baseY_;
+};
+
+/// a * b / c, rounded half away from zero (c > 0).
+int MulDiv(int a, int b, int c);

@@ -1,0 +1,57 @@
+#include "FileDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension, const CString& fileName,
+                         unsigned flags, const CString& filter, QWidget* parent)
+    : openFileDialog_(openFileDialog),
+      defaultExtension_(defaultExtension),
+      fileName_(fileName),
+      flags_(flags),
+      filter_(filter),
+      parent_(parent)
+{
+}
+
+QStringList CFileDialog::NameFilters(const CString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return filters;
+}
+
+int CFileDialog::DoModal()
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(openFileDialog_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Without flags the dialog takes any name, also one of a file that does
+    // not exist yet.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultExtension_);
+    const QStringList filters = NameFilters(filter_);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!fileName_.isEmpty()) {
+        const QFileInfo start(fileName_);
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+
+    pathName_.clear();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return IDCANCEL;
+    pathName_ = dialog.selectedFiles().constFirst();
+    return IDOK;
+}

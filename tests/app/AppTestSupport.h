@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QStringList>
+#include <QtTest>
+
+#include "KonBuilder.h"
+
+class CDialog;
+class QFileDialog;
+
+/// Runs dialog.DoModal() and, inside its modal loop, `drive`. A dialog that
+/// `drive` leaves open is ended with -2, so a failing test cannot hang.
+int RunModal(CDialog& dialog, const std::function<void()>& drive);
+
+/// Waits for the file dialog a click has opened.
+QFileDialog* WaitForFileDialog();
+
+/// The command line the dialog sees (afxArgc, afxArgv) while this object lives.
+class ScopedCommandLine {
+public:
+    explicit ScopedCommandLine(const std::vector<std::string>& arguments);
+    ~ScopedCommandLine();
+    ScopedCommandLine(const ScopedCommandLine&) = delete;
+    ScopedCommandLine& operator=(const ScopedCommandLine&) = delete;
+
+private:
+    std::vector<std::string> storage_;
+    std::vector<char*> argv_;
+    int oldArgc_;
+    char** oldArgv_;
+};
+
+/// The bytes the core writes for `input` mapped with these reference
+/// values: load, map and compose in this process.
+Bytes ExpectedAfterJob(const Bytes& input, int x1, int y1, const std::string& texX1,
+                       const std::string& texY1, int x2, int y2, const std::string& texX2,
+                       const std::string& texY2);
+
+/// What shows whether a file was rewritten: its bytes, inode and change time.
+struct FileStamp {
+    Bytes bytes;
+    unsigned long long inode = 0;
+    long long ctimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
+/// A small construction with points, faces, formats and lines.
+Bytes SampleConstruction();
+
+/// The test main: standard input on /dev/null, so that every diagnostic's
+/// prompt is answered at once; Qt's own file dialog, so that tests can
+/// drive it.
+#define SORBELT_QTEST_MAIN(TestClass)                                    \
+    int main(int argc, char** argv)                                      \
+    {                                                                    \
+        if (std::freopen("/dev/null", "r", stdin) == nullptr)            \
+            return 2;                                                    \
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);         \
+        QApplication application(argc, argv);                            \
+        TestClass test;                                                  \
+        return QTest::qExec(&test, argc, argv);                          \
+    }

@@ -1,0 +1,700 @@
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "AppTestSupport.h"
+#include "Construction.h"
+#include "MainApp.h"
+#include "MainDlg.h"
+#include "Resource.h"
+#include "TestFiles.h"
+
+namespace {
+
+QLineEdit* Edit(const CDialog& dialog, int id)
+{
+    return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+}
+
+QPushButton* Button(const CDialog& dialog, int id)
+{
+    return qobject_cast<QPushButton*>(dialog.GetDlgItem(id));
+}
+
+QLabel* Status(const CDialog& dialog)
+{
+    return qobject_cast<QLabel*>(dialog.GetDlgItem(IDC_STATUS));
+}
+
+/// The eight coordinate and texture fields in the order of the form.
+const int kValueFields[] = {IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1, IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2};
+
+/// Types each text into its field with the keyboard, replacing what stood
+/// there.
+void TypeValues(const CDialog& dialog, const QStringList& values)
+{
+    for (int i = 0; i < 8; ++i) {
+        QLineEdit* edit = Edit(dialog, kValueFields[i]);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, values[i]);
+    }
+}
+
+struct CapturedMessages {
+    QStringList texts;
+    DataExchangeMessage previous;
+    CapturedMessages()
+    {
+        previous = SetDataExchangeMessage([this](CDialog&, const QString& text) { texts.append(text); });
+    }
+    ~CapturedMessages() { SetDataExchangeMessage(previous); }
+};
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+}  // namespace
+
+class MainDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLineFillsPath_data();
+    void commandLineFillsPath();
+    void okMapsAndSaves_data();
+    void okMapsAndSaves();
+    void cancelLeavesFileUntouched_data();
+    void cancelLeavesFileUntouched();
+    void statusSaysWhyDialogStaysOpen_data();
+    void statusSaysWhyDialogStaysOpen();
+    void correctedValuesThenSave();
+    void browseFillsPathFromFileDialog();
+    void browseStartsAtPathAndCancelKeepsIt();
+    void browseAddsDefaultSuffix();
+    void tabOrderFollowsTemplate();
+    void controlsStandWhereTemplateSays();
+    void coordinateFieldsTakeDigitsOnly();
+    void invalidIntegerFailsExchange_data();
+    void invalidIntegerFailsExchange();
+    void invalidIntegerJobGoesOn();
+    void germanLocaleReadsDecimalPoint();
+    void windowIconHasBothSizes();
+    void iconCentredByFormula_data();
+    void iconCentredByFormula();
+    void initInstanceRunsDialogAndReturnsFalse();
+};
+
+void MainDlgTest::commandLineFillsPath_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("none") << QStringList{"sorbelt"} << QString();
+    QTest::newRow("one") << QStringList{"sorbelt", "/tmp/a b.kon"} << QStringLiteral("/tmp/a b.kon");
+    QTest::newRow("second ignored") << QStringList{"sorbelt", "first.kon", "second.kon"}
+                                    << QStringLiteral("first.kon");
+    QTest::newRow("option-like") << QStringList{"sorbelt", "-platform", "xcb"} << QStringLiteral("-platform");
+    QTest::newRow("umlaut") << QStringList{"sorbelt", QStringLiteral("D\u00e4cher.kon")}
+                            << QStringLiteral("D\u00e4cher.kon");
+}
+
+void MainDlgTest::commandLineFillsPath()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    std::vector<std::string> argv;
+    for (const QString& argument : arguments)
+        argv.push_back(QFile::encodeName(argument).toStdString());
+    ScopedCommandLine commandLine(argv);
+
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        QCOMPARE(Edit(dlg, IDC_PATH)->text(), path);
+        for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2})
+            QCOMPARE(Edit(dlg, id)->text(), QStringLiteral("0"));
+        for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2})
+            QVERIFY(Edit(dlg, id)->text().isEmpty());
+        QVERIFY(Status(dlg)->text().isEmpty());
+        dlg.EndDialog(IDCANCEL);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QCOMPARE(dlg.m_path, path);
+}
+
+void MainDlgTest::okMapsAndSaves_data()
+{
+    QTest::addColumn<bool>("pathOnCommandLine");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("finishOn");  // a field id to press Enter in, or IDOK to click
+    QTest::newRow("typed path, Enter in TexY2")
+        << false << QStringList{"10", "20", "0.25", "0.5", "110", "420", "1.25", "-0.5"} << IDC_TEXY2;
+    QTest::newRow("argument path, OK clicked")
+        << true << QStringList{"0", "0", "0", "0", "1000", "400", "1", "1"} << IDOK;
+    QTest::newRow("Enter in the path field")
+        << true << QStringList{"7", "3", "1e-3", ".5", "12", "2000000000", "abc", "2.5x"} << IDC_PATH;
+    QTest::newRow("large coordinates, Enter in X1")
+        << false << QStringList{"2147483647", "5", "3.75", "0", "3", "2147483646", "-1.5", "12345.678"} << IDC_X1;
+}
+
+void MainDlgTest::okMapsAndSaves()
+{
+    QFETCH(bool, pathOnCommandLine);
+    QFETCH(QStringList, values);
+    QFETCH(int, finishOn);
+
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, values[0].toInt(), values[1].toInt(), Utf8(values[2]),
+                                            Utf8(values[3]), values[4].toInt(), values[5].toInt(),
+                                            Utf8(values[6]), Utf8(values[7]));
+    QVERIFY(!expected.empty());
+    QVERIFY(expected != input);
+
+    ScopedCommandLine commandLine(pathOnCommandLine ? std::vector<std::string>{"sorbelt", path}
+                                                    : std::vector<std::string>{"sorbelt"});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        if (!pathOnCommandLine)
+            QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(path));
+        TypeValues(dlg, values);
+        if (finishOn == IDOK)
+            QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        else
+            QTest::keyClick(Edit(dlg, finishOn), Qt::Key_Return);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    QCOMPARE(dlg.JobMembers().m_path, path);
+    QVERIFY(ReadFileBytes(path) == expected);
+}
+
+void MainDlgTest::cancelLeavesFileUntouched_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape in a field") << QStringLiteral("escape");
+    QTest::newRow("Abbrechen") << QStringLiteral("button");
+    QTest::newRow("close box") << QStringLiteral("close");
+}
+
+void MainDlgTest::cancelLeavesFileUntouched()
+{
+    QFETCH(QString, how);
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"1", "2", "0.5", "0.5", "3", "4", "1", "1"});
+        if (how == u"escape")
+            QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_Escape);
+        else if (how == u"button")
+            QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        else
+            dlg.close();
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDCANCEL);
+    QVERIFY(StampOf(path) == before);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
+{
+    QTest::addColumn<QString>("file");  // "" no path, "missing", "empty" (a file of 0 bytes), "good"
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("status");  // %1 stands for the path
+    const QStringList good{"0", "0", "0", "0", "100", "100", "1", "1"};
+    QTest::newRow("no path") << QString() << good << QStringLiteral("Keine Datei angegeben.");
+    QTest::newRow("no such file") << QStringLiteral("missing") << good << QStringLiteral("Can't open %1!");
+    QTest::newRow("file does not load") << QStringLiteral("empty") << good
+                                        << QStringLiteral("Formatfehler 1 in %1!");
+    QTest::newRow("same X") << QStringLiteral("good") << QStringList{"5", "0", "0", "0", "5", "100", "1", "1"}
+                            << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");
+    QTest::newRow("same Y") << QStringLiteral("good") << QStringList{"0", "7", "0", "0", "100", "7", "1", "1"}
+                            << QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y.");
+    QTest::newRow("same X and Y") << QStringLiteral("good")
+                                  << QStringList{"3", "4", "0", "0", "3", "4", "1", "1"}
+                                  << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
+}
+
+void MainDlgTest::statusSaysWhyDialogStaysOpen()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+
+    // A short folder name keeps the message short enough to stand unshortened.
+    TempDir dir;
+    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
+    if (file == u"good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == u"empty")
+        WriteFileBytes(path, {});
+    const FileStamp before = StampOf(path);
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        QTRY_COMPARE(Status(dlg)->toolTip(), expected);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(Status(dlg)->text(),
+                 Status(dlg)->fontMetrics().elidedText(expected, Qt::ElideMiddle, Status(dlg)->width()));
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    if (!path.empty())
+        QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::correctedValuesThenSave()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, 5, 0, "0", "0", 6, 9, "1", "1");
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"5", "0", "0", "0", "5", "9", "1", "1"});
+        QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Return);
+        QTRY_COMPARE(Status(dlg)->text(), QStringLiteral("Punkt1 und Punkt2 haben dasselbe X."));
+        QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Backspace);
+        QTest::keyClicks(Edit(dlg, IDC_X2), QStringLiteral("6"));
+        QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Return);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    QVERIFY(ReadFileBytes(path) == expected);
+}
+
+void MainDlgTest::browseFillsPathFromFileDialog()
+{
+    TempDir dir;
+    const std::string chosen = dir.File("chosen.kon");
+    WriteFileBytes(chosen, SampleConstruction());
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir.Path()));
+
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QTimer::singleShot(0, &dlg, [&] {
+            QFileDialog* files = WaitForFileDialog();
+            QVERIFY(files != nullptr);
+            const auto close = qScopeGuard([files] {
+                if (files->isVisible())
+                    files->reject();
+            });
+            QCOMPARE(files->parentWidget(), &dlg);
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
+            QCOMPARE(files->nameFilters(),
+                     (QStringList{QStringLiteral("Konstruktion (*.kon)"), QStringLiteral("Alle Dateien (*)")}));
+            QCOMPARE(files->defaultSuffix(), QStringLiteral("kon"));
+            QCOMPARE(QFileInfo(files->directory().absolutePath()).canonicalFilePath(),
+                     QFileInfo(QString::fromStdString(dir.Path())).canonicalFilePath());
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QVERIFY(name->text().isEmpty());
+            files->selectFile(QString::fromStdString(chosen));
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
+        QCOMPARE(QFileInfo(Edit(dlg, IDC_PATH)->text()).canonicalFilePath(),
+                 QFileInfo(QString::fromStdString(chosen)).canonicalFilePath());
+        QVERIFY(QFileInfo(Edit(dlg, IDC_PATH)->text()).isAbsolute());
+        QCOMPARE(dlg.m_path, Edit(dlg, IDC_PATH)->text());
+    });
+    QDir::setCurrent(previousDir);
+}
+
+void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
+{
+    TempDir dir;
+    const std::string start = dir.File("start.kon");
+    WriteFileBytes(start, SampleConstruction());
+
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        // Typed, not yet taken into m_path: the browser takes it first.
+        QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(start));
+        QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("0.75"));
+        QTimer::singleShot(0, &dlg, [&] {
+            QFileDialog* files = WaitForFileDialog();
+            QVERIFY(files != nullptr);
+            const auto close = qScopeGuard([files] {
+                if (files->isVisible())
+                    files->reject();
+            });
+            QCOMPARE(files->directory().absolutePath(), QString::fromStdString(dir.Path()));
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            QCOMPARE(name->text(), QStringLiteral("start.kon"));
+        });
+        QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
+        QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(start));
+        QCOMPARE(Edit(dlg, IDC_TEXX1)->text(), QStringLiteral("0.75"));
+    });
+}
+
+void MainDlgTest::browseAddsDefaultSuffix()
+{
+    TempDir dir;
+    ScopedCommandLine commandLine({"sorbelt", dir.File("old.kon")});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QTimer::singleShot(0, &dlg, [&] {
+            QFileDialog* files = WaitForFileDialog();
+            QVERIFY(files != nullptr);
+            const auto close = qScopeGuard([files] {
+                if (files->isVisible())
+                    files->reject();
+            });
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("neu"));
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
+        // No file needs to exist, as the open dialog is given no flags.
+        QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(dir.File("neu.kon")));
+    });
+}
+
+void MainDlgTest::tabOrderFollowsTemplate()
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
+        const int order[] = {IDCANCEL, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+                             IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
+        for (int id : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(id));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_TEXY2));
+        // OK is the default button wherever the focus is in a field.
+        QVERIFY(Button(dlg, IDOK)->isDefault());
+        QVERIFY(!Button(dlg, IDCANCEL)->isDefault());
+    });
+}
+
+void MainDlgTest::controlsStandWhereTemplateSays()
+{
+    struct Expected {
+        const char* kind;
+        const char* text;
+        int x, y, cx, cy;
+    };
+    const Expected table[] = {
+        {"button", "OK", 17, 134, 50, 14},     {"button", "Abbrechen", 84, 134, 50, 14},
+        {"label", "Kon Datei", 15, 25, 32, 8}, {"edit", "path", 60, 20, 210, 14},
+        {"button", "Durchsuchen", 290, 20, 50, 14}, {"label", "X:", 14, 60, 8, 8},
+        {"label", "Y:", 88, 60, 8, 8},         {"label", "TexX:", 162, 60, 18, 8},
+        {"label", "TexY:", 246, 59, 21, 8},    {"edit", "x1", 35, 57, 40, 14},
+        {"edit", "y1", 109, 57, 40, 14},       {"edit", "texX1", 193, 57, 40, 14},
+        {"edit", "texY1", 280, 57, 39, 15},    {"label", "X:", 14, 97, 8, 8},
+        {"label", "Y:", 88, 97, 8, 8},         {"label", "TexX:", 162, 97, 18, 8},
+        {"label", "TexY:", 246, 96, 21, 8},    {"edit", "x2", 36, 94, 40, 14},
+        {"edit", "y2", 110, 94, 40, 14},       {"edit", "texX2", 194, 94, 40, 14},
+        {"edit", "texY2", 280, 94, 39, 15},    {"group", "Punkt1", 10, 48, 320, 30},
+        {"group", "Punkt2", 10, 83, 320, 35},
+    };
+    const std::pair<const char*, int> edits[] = {
+        {"path", IDC_PATH}, {"x1", IDC_X1},       {"y1", IDC_Y1}, {"texX1", IDC_TEXX1}, {"texY1", IDC_TEXY1},
+        {"x2", IDC_X2},     {"y2", IDC_Y2},       {"texX2", IDC_TEXX2}, {"texY2", IDC_TEXY2},
+    };
+
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Sorbelt"));
+        // Dialog units of the dialog's font: a quarter of the average width
+        // of the 52 letters, rounded, across; an eighth of the height down.
+        const QFontMetrics metrics(dlg.font(), &dlg);
+        const int width52 =
+            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const double baseX = std::floor(width52 / 52.0 + 0.5);
+        const double baseY = metrics.height();
+        auto across = [&](int units) { return static_cast<int>(std::lround(units * baseX / 4.0)); };
+        auto down = [&](int units) { return static_cast<int>(std::lround(units * baseY / 8.0)); };
+        QCOMPARE(dlg.size(), QSize(across(362), down(166)));
+        QVERIFY(dlg.width() > 362 && dlg.height() > 166);
+
+        for (const Expected& row : table) {
+            const QRect rect(across(row.x), down(row.y), across(row.cx), down(row.cy));
+            const QString text = QString::fromUtf8(row.text);
+            int found = 0;
+            if (std::strcmp(row.kind, "edit") == 0) {
+                for (const auto& [name, id] : edits) {
+                    if (text == QLatin1String(name)) {
+                        QCOMPARE(dlg.GetDlgItem(id)->geometry(), rect);
+                        ++found;
+                    }
+                }
+            } else {
+                for (QWidget* widget : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    QString shown;
+                    if (auto* button = qobject_cast<QPushButton*>(widget); button && !std::strcmp(row.kind, "button"))
+                        shown = button->text();
+                    else if (auto* label = qobject_cast<QLabel*>(widget); label && !std::strcmp(row.kind, "label"))
+                        shown = label->text();
+                    else if (auto* box = qobject_cast<QGroupBox*>(widget); box && !std::strcmp(row.kind, "group"))
+                        shown = box->title();
+                    if (shown == text && widget->geometry() == rect)
+                        ++found;
+                }
+            }
+            QVERIFY2(found == 1, qPrintable(text));
+        }
+        // The group boxes are frames only: a click inside reaches the field.
+        const QWidget* x1 = dlg.GetDlgItem(IDC_X1);
+        QCOMPARE(dlg.childAt(x1->geometry().center()), x1);
+        // The status line lies below the buttons, inside the dialog.
+        const QWidget* status = Status(dlg);
+        QVERIFY(status->geometry().top() >= Button(dlg, IDOK)->geometry().bottom());
+        QVERIFY(dlg.rect().contains(status->geometry()));
+    });
+}
+
+void MainDlgTest::coordinateFieldsTakeDigitsOnly()
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2}) {
+            QLineEdit* edit = Edit(dlg, id);
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("1a2-3.4 5,6+"));
+            QCOMPARE(edit->text(), QStringLiteral("123456"));
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QCOMPARE(edit->text(), QStringLiteral("12345"));
+        }
+        for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2, IDC_PATH}) {
+            QLineEdit* edit = Edit(dlg, id);
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("1a2-3.4 5"));
+            QCOMPARE(edit->text(), QStringLiteral("1a2-3.4 5"));
+        }
+        // Pasting is not filtered; the exchange judges the text.
+        QGuiApplication::clipboard()->setText(QStringLiteral("-7x"));
+        QLineEdit* x1 = Edit(dlg, IDC_X1);
+        x1->clear();
+        QTest::keyClick(x1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(x1->text(), QStringLiteral("-7x"));
+    });
+}
+
+void MainDlgTest::invalidIntegerFailsExchange_data()
+{
+    QTest::addColumn<QString>("x2Text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("x2");
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("letters after digits") << QStringLiteral("12a") << false << 0;
+    QTest::newRow("decimal") << QStringLiteral("1.5") << false << 0;
+    QTest::newRow("sign only") << QStringLiteral("-") << false << 0;
+    QTest::newRow("inner blank") << QStringLiteral("1 2") << false << 0;
+    QTest::newRow("above int range") << QStringLiteral("2147483648") << false << 0;
+    QTest::newRow("below int range") << QStringLiteral("-2147483649") << false << 0;
+    QTest::newRow("many digits") << QStringLiteral("99999999999999999999") << false << 0;
+    QTest::newRow("int max") << QStringLiteral("2147483647") << true << 2147483647;
+    QTest::newRow("int min") << QStringLiteral("-2147483648") << true << (-2147483647 - 1);
+    QTest::newRow("blanks around") << QStringLiteral(" \t42 ") << true << 42;
+    QTest::newRow("plus sign") << QStringLiteral("+7") << true << 7;
+    QTest::newRow("leading zeros") << QStringLiteral("-007") << true << -7;
+}
+
+void MainDlgTest::invalidIntegerFailsExchange()
+{
+    QFETCH(QString, x2Text);
+    QFETCH(bool, valid);
+    QFETCH(int, x2);
+    CapturedMessages messages;
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.m_x2 = 99;
+        dlg.m_y1 = 98;
+        dlg.m_texY2 = QStringLiteral("old");
+        Edit(dlg, IDC_PATH)->setText(QStringLiteral("p.kon"));
+        Edit(dlg, IDC_X1)->setText(QStringLiteral("5"));
+        Edit(dlg, IDC_X2)->setText(x2Text);
+        Edit(dlg, IDC_Y1)->setText(QStringLiteral("6"));
+        Edit(dlg, IDC_TEXY2)->setText(QStringLiteral("new"));
+        Edit(dlg, IDC_TEXY1)->setFocus();
+
+        const int ok = dlg.UpdateData(TRUE);
+        // Fields before the one in question are taken in either way.
+        QCOMPARE(dlg.m_path, QStringLiteral("p.kon"));
+        QCOMPARE(dlg.m_x1, 5);
+        if (valid) {
+            QCOMPARE(ok, TRUE);
+            QVERIFY(messages.texts.isEmpty());
+            QCOMPARE(dlg.m_x2, x2);
+            QCOMPARE(dlg.m_y1, 6);
+            QCOMPARE(dlg.m_texY2, QStringLiteral("new"));
+        } else {
+            QCOMPARE(ok, FALSE);
+            QCOMPARE(messages.texts, QStringList{QStringLiteral("Bitte eine ganze Zahl eingeben.")});
+            QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_X2));
+            QCOMPARE(Edit(dlg, IDC_X2)->selectedText(), x2Text);
+            QCOMPARE(dlg.m_x2, 99);
+            QCOMPARE(dlg.m_y1, 98);
+            QCOMPARE(dlg.m_texY2, QStringLiteral("old"));
+        }
+    });
+}
+
+void MainDlgTest::invalidIntegerJobGoesOn()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+    CapturedMessages messages;
+    ScopedCommandLine commandLine({"sorbelt", path});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        TypeValues(dlg, {"5", "1", "0", "0", "", "9", "1", "1"});
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        // X2 is refused and keeps 0; Y1 and Y2 are not taken in and stay
+        // 0 as well, so the job reads the file and finds the same Y.
+        QTRY_COMPARE(Status(dlg)->text(), QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y."));
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Bitte eine ganze Zahl eingeben.")});
+        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_X2));
+        QCOMPARE(dlg.m_x1, 5);
+        QCOMPARE(dlg.m_y1, 0);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::germanLocaleReadsDecimalPoint()
+{
+    const char* lcAll = std::getenv("LC_ALL");
+    if (lcAll == nullptr || std::strncmp(lcAll, "de_DE", 5) != 0)
+        QSKIP("runs with LC_ALL=de_DE.UTF-8 (its own CTest entry)");
+    QVERIFY2(std::setlocale(LC_ALL, "") != nullptr, "locale de_DE.UTF-8 is not installed");
+    QCOMPARE(std::localeconv()->decimal_point, ",");
+
+    KonFile file;
+    CObPunkt corner = SamplePoint(1);
+    corner.x = 0;
+    corner.y = 100;
+    file.points = {corner, SamplePoint(2), SamplePoint(3)};
+    const Bytes input = file.Build();
+    TempDir dir;
+    const std::string path = dir.File("de.kon");
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, 0, 0, "0.5", "0.25", 100, 100, "1.5", "0.75");
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0.5", "0.25", "100", "100", "1.5", "0.75"});
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    QVERIFY(ReadFileBytes(path) == expected);
+    CConstruction saved;
+    saved.LoadConstruction(path.c_str());
+    QVERIFY(saved.loaded);
+    QCOMPARE(saved.points[0].texX, 0.5f);
+    QCOMPARE(saved.points[0].texY, 0.75f);
+}
+
+void MainDlgTest::windowIconHasBothSizes()
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    CMainDlg dlg;
+    RunModal(dlg, [&] {
+        const QList<QSize> sizes = dlg.windowIcon().availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        QCOMPARE(dlg.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+        QVERIFY(!dlg.windowIcon().pixmap(16, 16).toImage().allGray());
+        QCOMPARE(dlg.OnQueryDragIcon().cacheKey(), dlg.m_hIcon.cacheKey());
+    });
+}
+
+void MainDlgTest::iconCentredByFormula_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("even room") << 100 << 60 << QPoint(34, 14);
+    QTest::newRow("odd room rounds up") << 101 << 61 << QPoint(35, 15);
+    QTest::newRow("just the icon") << 32 << 32 << QPoint(0, 0);
+    QTest::newRow("one pixel more") << 33 << 33 << QPoint(1, 1);
+    // Smaller than the icon: the divisions truncate toward zero.
+    QTest::newRow("smaller") << 10 << 5 << QPoint(-10, -13);
+    QTest::newRow("no room") << 0 << 0 << QPoint(-15, -15);
+}
+
+void MainDlgTest::iconCentredByFormula()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QPoint, at);
+    QCOMPARE(CenteredIconPosition(width, height, 32, 32), at);
+}
+
+void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    ScopedCommandLine commandLine({"sorbelt", path});
+    CMainApp app;
+    QCOMPARE(AfxGetApp(), &app);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const auto close = qScopeGuard([modal] {
+            if (modal != nullptr && modal->isVisible())
+                modal->close();
+        });
+        auto* dlg = qobject_cast<CMainDlg*>(modal);
+        QVERIFY(dlg != nullptr);
+        seen = true;
+        QCOMPARE(app.m_pMainWnd, dlg);
+        QCOMPARE(Edit(*dlg, IDC_PATH)->text(), QString::fromStdString(path));
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(app.InitInstance(), FALSE);
+    QVERIFY(seen);
+    QCOMPARE(app.m_pMainWnd, nullptr);
+}
+
+SORBELT_QTEST_MAIN(MainDlgTest)
+#include "MainDlgTest.moc"
