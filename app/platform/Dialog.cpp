@@ -86,8 +86,8 @@ protected:
     {
         QPainter painter(this);
         const QFontMetrics metrics = fontMetrics();
-        // An etched line: a dark rectangle with a light one one pixel
-        // inside and below it.
+        // An etched line: a dark rectangle and, one pixel right of and
+        // below it, a light one.
         const QRect frame = rect().adjusted(0, metrics.height() / 2, -1, -1);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(frame.adjusted(0, 0, -1, -1));

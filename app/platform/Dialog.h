@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -61,9 +62,9 @@ public:
     explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
     ~CDialog() override;
 
-    /// Shows the dialog modally. Returns the value given to EndDialog (IDOK,
-    /// IDCANCEL), or -1 when OnInitDialog ended nothing and the dialog was
-    /// destroyed from outside.
+    /// Creates the controls (once), calls OnInitDialog and shows the dialog
+    /// modally. Returns the value given to EndDialog (IDOK, IDCANCEL), or
+    /// the one given to QDialog::done when something else ended it.
     int DoModal();
     /// TRUE copies the controls into the members (DoDataExchange), FALSE the
     /// members into the controls. Returns FALSE when a field was refused.
