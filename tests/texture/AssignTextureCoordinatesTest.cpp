@@ -1,0 +1,220 @@
+// The job behind OK: which paths read, map and write the file, what the
+// dialog is asked for on each, and what the user is told.
+#include <csignal>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "AssignTextureCoordinates.h"
+#include "BinaryInput.h"
+#include "BinaryOutput.h"
+#include "Construction.h"
+#include "KonBuilder.h"
+#include "MapTextureCoordinates.h"
+#include "TestFiles.h"
+
+namespace {
+
+// A dialog that hands the job fixed members and records what it was asked.
+class FakeDialog : public CTextureJobDialog {
+public:
+    explicit FakeDialog(TextureJobMembers members) : members_(std::move(members)) {}
+
+    int UpdateData(int saveAndValidate) override
+    {
+        updateCalls.push_back(saveAndValidate);
+        return 1;
+    }
+    TextureJobMembers JobMembers() const override { return members_; }
+    void EndDialogOK() override { ++endedWithOK; }
+
+    std::vector<int> updateCalls;
+    int endedWithOK = 0;
+
+private:
+    TextureJobMembers members_;
+};
+
+TextureJobMembers Members(const std::string& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    TextureJobMembers m;
+    m.m_path = path;
+    m.m_x1 = x1;
+    m.m_y1 = y1;
+    m.m_x2 = x2;
+    m.m_y2 = y2;
+    m.m_texX1 = "0";
+    m.m_texY1 = "0";
+    m.m_texX2 = "1";
+    m.m_texY2 = "1";
+    return m;
+}
+
+Bytes SampleFile()
+{
+    KonFile file;
+    file.points = {SamplePoint(1), SamplePoint(2), SamplePoint(3)};
+    file.index = CanonicalIndex({{0}, {0, 1, 2}});
+    file.formats = {SampleFormat(1)};
+    file.lines = {SampleLine(4)};
+    return file.Build();
+}
+
+// What the file becomes when loaded, mapped with `m` and composed again.
+Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
+{
+    CConstruction c;
+    BinaryInput in;
+    in.OpenMemory(original.data(), original.size(), "expected.kon");
+    c.LoadConstruction(in);
+    EXPECT_EQ(c.loaded, 1);
+    MapTextureCoordinates(c, m.m_x1, m.m_y1, m.m_texX1, m.m_texY1, m.m_x2, m.m_y2, m.m_texX2, m.m_texY2);
+    BinaryOutput out;
+    c.WriteConstruction(out);
+    return out.Bytes();
+}
+
+JobResult RunJob(FakeDialog& dialog, std::string& printed)
+{
+    JobResult result;
+    printed = CaptureStdout([&] { result = AssignTextureCoordinates(dialog); });
+    return result;
+}
+
+TEST(AssignTextureCoordinatesTest, MapsAndRewritesTheFileAndEndsWithOK)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes original = SampleFile();
+    WriteFileBytes(path, original);
+    const TextureJobMembers m = Members(path, 993, -1497, 2993, -497);
+    FakeDialog dialog(m);
+
+    std::string printed;
+    const JobResult result = RunJob(dialog, printed);
+
+    EXPECT_EQ(result.outcome, JobOutcome::Saved);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(dialog.updateCalls, std::vector<int>{1});
+    EXPECT_EQ(dialog.endedWithOK, 1);
+    const Bytes saved = ReadFileBytes(path);
+    EXPECT_EQ(saved, Mapped(original, m));
+    EXPECT_NE(saved, original);
+}
+
+// The paths on which the dialog stays open and the file is not written.
+struct StayOpenCase {
+    const char* name;
+    bool fileExists;
+    int32_t x1, y1, x2, y2;
+    bool emptyPath;
+    JobOutcome outcome;
+};
+
+class AssignTextureCoordinatesStaysOpen : public testing::TestWithParam<StayOpenCase> {};
+
+TEST_P(AssignTextureCoordinatesStaysOpen, LeavesTheFileAsItWas)
+{
+    const StayOpenCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    Bytes original = SampleFile();
+    original.push_back(0x5A);  // reported as "EOF not found", yet loaded
+    if (c.fileExists)
+        WriteFileBytes(path, original);
+    FakeDialog dialog(Members(c.emptyPath ? "" : path, c.x1, c.y1, c.x2, c.y2));
+
+    std::string printed;
+    const JobResult result = RunJob(dialog, printed);
+
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(dialog.updateCalls, std::vector<int>{1});
+    EXPECT_EQ(dialog.endedWithOK, 0);
+    if (c.emptyPath) {
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(result.diagnostic, "");
+    } else if (!c.fileExists) {
+        EXPECT_EQ(printed, "Can't open " + path + "!\nReturn->");
+        EXPECT_EQ(result.diagnostic, "Can't open " + path + "!\n");
+    } else {
+        // Read, and its diagnostics shown, before the points are looked at.
+        EXPECT_EQ(printed, "EOF not found: " + path + "!\nReturn->");
+    }
+    if (c.fileExists) {
+        EXPECT_EQ(ReadFileBytes(path), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AssignTextureCoordinatesStaysOpen,
+    testing::Values(StayOpenCase{"EmptyPath", true, 0, 0, 10, 10, true, JobOutcome::EmptyPath},
+                    StayOpenCase{"MissingFile", false, 0, 0, 10, 10, false, JobOutcome::NotLoaded},
+                    StayOpenCase{"SameX", true, 5, 0, 5, 10, false, JobOutcome::UnusablePoints},
+                    StayOpenCase{"SameY", true, 0, 7, 10, 7, false, JobOutcome::UnusablePoints},
+                    StayOpenCase{"SameXAndY", true, 3, 3, 3, 3, false, JobOutcome::UnusablePoints}),
+    [](const testing::TestParamInfo<StayOpenCase>& info) { return std::string(info.param.name); });
+
+TEST(AssignTextureCoordinatesTest, AFileThatLoadsWithTrailingBytesIsWrittenWithoutThem)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes clean = SampleFile();
+    Bytes original = clean;
+    original.push_back(0x5A);
+    WriteFileBytes(path, original);
+    const TextureJobMembers m = Members(path, 0, 0, 1000, 400);
+    FakeDialog dialog(m);
+
+    std::string printed;
+    EXPECT_EQ(RunJob(dialog, printed).outcome, JobOutcome::Saved);
+    EXPECT_EQ(printed, "EOF not found: " + path + "!\nReturn->");
+    EXPECT_EQ(dialog.endedWithOK, 1);
+    EXPECT_EQ(ReadFileBytes(path), Mapped(clean, m));
+}
+
+TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOriginal)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes original = SampleFile();
+    WriteFileBytes(path, original);
+    FakeDialog dialog(Members(path, 0, 0, 1000, 400));
+
+    // A file size limit just below the new file's size makes its writing
+    // fail; the captured output, much shorter, still fits under it.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = original.size() - 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string printed;
+    const JobResult result = RunJob(dialog, printed);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result.outcome, JobOutcome::SaveFailed);
+    EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");
+    EXPECT_EQ(result.diagnostic, "Can't write " + path + "!\n");
+    EXPECT_EQ(dialog.endedWithOK, 1);
+    EXPECT_EQ(ReadFileBytes(path), original);
+}
+
+TEST(AssignTextureCoordinatesTest, AConstructionWithoutPointsIsStillWrittenBack)
+{
+    TempDir dir;
+    const std::string path = dir.File("empty.kon");
+    const KonFile file;
+    WriteFileBytes(path, file.Build());
+    FakeDialog dialog(Members(path, 0, 0, 1, 1));
+
+    std::string printed;
+    EXPECT_EQ(RunJob(dialog, printed).outcome, JobOutcome::Saved);
+    EXPECT_EQ(dialog.endedWithOK, 1);
+    // Written as the saver writes a construction without formats.
+    EXPECT_EQ(ReadFileBytes(path).size(), 94u);
+}
+
+}  // namespace
