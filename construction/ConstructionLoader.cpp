@@ -1,6 +1,7 @@
 #include "BinaryInput.h"
 #include "Construction.h"
 #include "Diagnostics.h"
+#include "LoadMessages.h"
 #include "ObjectStream.h"
 #include "RecordIo.h"
 
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr const char* kTruncated = "Unerwartetes Dateiende in %s!\n";
-constexpr const char* kNoMemory = "Kein Speicher fuer %s!\n";
+constexpr const char* kTruncated = kTruncatedMessage;
+constexpr const char* kNoMemory = kNoMemoryMessage;
 
 // Formats a message naming the file, reports it and yields 0.
 int Fail(const CConstruction& document, const char* format, const char* path)

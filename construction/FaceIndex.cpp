@@ -5,6 +5,7 @@
 #include "BinaryOutput.h"
 #include "Construction.h"
 #include "Diagnostics.h"
+#include "LoadMessages.h"
 #include "ObjectStream.h"
 #include "RecordIo.h"
 
@@ -69,6 +70,14 @@ int Fail(const CConstruction& document, const char* message)
     return 0;
 }
 
+// Reports a message that names the file being read.
+int FailInFile(const CConstruction& document, const char* format, BinaryInput& file)
+{
+    FormatMessage(format, file.Path());
+    document.Report();
+    return 0;
+}
+
 // Writes the records with the class tag between each two of them.
 class IndexWriter {
 public:
@@ -95,20 +104,14 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
 {
     const int n = recordCount > 0 ? recordCount : 0;
     std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n) + 1]);
-    if (!array) {
-        FormatMessage("Kein Speicher fuer %s!\n", file.Path());
-        Report();
-        return 0;
-    }
+    if (!array)
+        return FailInFile(*this, kNoMemoryMessage, file);
 
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
     for (int i = 0; i < n; ++i) {
-        if (!ReadRecord(file, array[i])) {
-            FormatMessage("Unerwartetes Dateiende in %s!\n", file.Path());
-            Report();
-            return 0;
-        }
+        if (!ReadRecord(file, array[i]))
+            return FailInFile(*this, kTruncatedMessage, file);
         if (i + 1 < n && !CheckWord(file, classTag)) {
             FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
             Report();
@@ -155,11 +158,8 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     if (faceCount > 32767)
         return Fail(*this, "Anzahl Flaechen nicht OK!\n");
 
-    if (!faces.Allocate(static_cast<int16_t>(faceCount))) {
-        FormatMessage("Kein Speicher fuer %s!\n", file.Path());
-        Report();
-        return 0;
-    }
+    if (!faces.Allocate(static_cast<int16_t>(faceCount)))
+        return FailInFile(*this, kNoMemoryMessage, file);
     faces.count = static_cast<int16_t>(faceCount);
 
     int next = 0;
@@ -176,11 +176,8 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     while (seq.IsVertex(at)) {
         const int length = seq.RunLength(at);
         Face& face = faces[next++];
-        if (!face.Resize(length)) {
-            FormatMessage("Kein Speicher fuer %s!\n", file.Path());
-            Report();
-            return 0;
-        }
+        if (!face.Resize(length))
+            return FailInFile(*this, kNoMemoryMessage, file);
         for (int k = 0; k < length; ++k)
             face.SetVertex(k, PointIndex(array[at + k]));
         at += length + 1;

@@ -36,7 +36,15 @@ fi
 # not change a single bit.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "setup: generating the locale de_DE.UTF-8"
-  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  # Listed in /etc/locale.gen it survives the locales package regenerating
+  # its archive on a later upgrade.
+  if [ -f /etc/locale.gen ] && command -v locale-gen > /dev/null; then
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
+      echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen > /dev/null
+    as_root locale-gen > /dev/null
+  else
+    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
 fi
 
 cmake -S "$root" -B "$build" -DSORBELT_WERROR=ON "$@" > /dev/null
