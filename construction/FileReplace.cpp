@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,10 +21,43 @@ int WriteAll(int fd, const unsigned char* data, size_t size)
                 continue;
             return 0;
         }
+        if (written == 0) {  // no progress: the device takes no more
+            errno = ENOSPC;
+            return 0;
+        }
         data += written;
         size -= static_cast<size_t>(written);
     }
     return 1;
+}
+
+// Reads the whole of a regular file from the start, for the in-place way to
+// put back should its rewrite fail. Larger files than any construction with
+// trailing bytes a user would keep are not held.
+int ReadOriginal(int fd, std::vector<unsigned char>& original)
+{
+    constexpr off_t kLargestKept = off_t{256} << 20;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestKept)
+        return 0;
+    original.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < original.size()) {
+        const ssize_t n = ::read(fd, original.data() + done, original.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        done += static_cast<size_t>(n);
+    }
+    return 1;
+}
+
+// Writes `data` over the file from its start and cuts it to that length.
+int Overwrite(int fd, const unsigned char* data, size_t size)
+{
+    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data, size) &&
+           ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
 }
 
 std::string FolderOf(const std::string& path)
@@ -49,16 +83,45 @@ mode_t DefaultFileMode()
 
 // Last resort where no file can be created beside the target: overwrite it
 // from the start and cut it to the new length. Overwriting blocks the file
-// already has needs no new space, so a full disk rarely stops it part-way.
+// already has needs no new space, so a full disk rarely stops it part-way;
+// should it fail all the same, the original content is written back.
 ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, size_t size)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    std::vector<unsigned char> original;
+    int kept = 0;
+    int created = 0;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        kept = ReadOriginal(fd, original);
+    } else {
+        // A file that may be written but not read, or the missing target of
+        // a link.
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, DefaultFileMode());
+            created = fd >= 0;
+        }
+    }
     if (fd < 0)
         return ReplaceResult::CantOpen;
-    const int ok = WriteAll(fd, data, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
-                   ::fsync(fd) == 0;
+
+    const int written = Overwrite(fd, data, size);
+    if (!written && kept)
+        Overwrite(fd, original.data(), original.size());
     const int closed = ::close(fd) == 0;
-    return ok && closed ? ReplaceResult::Replaced : ReplaceResult::CantWrite;
+    if (written && closed)
+        return ReplaceResult::Replaced;
+
+    if (written && kept) {  // the close failed: the new content may not be on disk
+        const int again = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (again >= 0) {
+            Overwrite(again, original.data(), original.size());
+            ::close(again);
+        }
+    }
+    if (created)
+        ::unlink(path.c_str());
+    return ReplaceResult::CantWrite;
 }
 
 }  // namespace

@@ -13,5 +13,5 @@ enum class ReplaceResult {
 /// the target of a symbolic link), is flushed to disk and renamed over it,
 /// with the original's permission bits. Where no file can be created there
 /// but the file itself is writable, it is rewritten in place, every write
-/// checked.
+/// checked, and written back as it was should the rewrite fail.
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size);

@@ -14,6 +14,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev
   locales
+  clang libclang-rt-14-dev valgrind
+  hyperfine time
 )
 
 as_root() {

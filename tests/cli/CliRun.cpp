@@ -5,12 +5,15 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 // Reads both pipes until both are closed, so neither can fill up and block
 // the child.
@@ -45,12 +48,29 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err)
 
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 {
+    CliRunOptions options;
+    options.fileSizeLimit = fileSizeLimit;
+    return RunCli(args, options);
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options)
+{
+    const long fileSizeLimit = options.fileSizeLimit;
     std::vector<std::string> strings = {SORBELT_CLI_PATH};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
         argv.push_back(s.data());
     argv.push_back(nullptr);
+
+    std::vector<std::string> variables = options.environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        variables.emplace_back(*e);  // later entries lose to earlier ones in getenv
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
 
     int outPipe[2];
     int errPipe[2];
@@ -72,7 +92,9 @@ CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
-        ::execv(argv[0], argv.data());
+        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 

@@ -15,3 +15,12 @@ struct CliResult {
 /// (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails instead), which
 /// makes a save fail even for root.
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0);
+
+/// How a child is started beyond its arguments.
+struct CliRunOptions {
+    long fileSizeLimit = 0;                ///< as for RunCli above
+    std::vector<std::string> environment;  ///< "NAME=value" added to the child's environment
+    bool unprivileged = false;             ///< run as nobody when the test runs as root
+};
+
+CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options);

@@ -1,0 +1,71 @@
+#pragma once
+// What the end-to-end tests of sorbelt-cli share: reference points as typed,
+// sample files, and what the core itself makes of them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "KonBuilder.h"
+#include "TestFiles.h"
+
+/// Reference points as they are typed on the command line.
+struct Reference {
+    std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
+
+    std::vector<std::string> Args() const
+    {
+        return {"--x1", x1, "--y1", y1, "--texx1", texX1, "--texy1", texY1,
+                "--x2", x2, "--y2", y2, "--texx2", texX2, "--texy2", texY2};
+    }
+};
+
+/// Reference set A of the mapping: (0, 0) gets (0, 0), (1000, 400) gets (1, 1).
+extern const Reference kSetA;
+
+/// A reference coordinate as the core takes it.
+int32_t ToInt32(const std::string& text);
+
+/// `a` followed by `b`.
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b);
+
+/// Eight points of every kind of face, and records in every list.
+KonFile GoodFile(int seed = 0);
+
+/// A good file with one byte behind its last section: it loads, with the
+/// loader's "EOF not found" diagnostic. Whenever such a file is read, that
+/// diagnostic shows; whenever it is written back, the byte is gone.
+Bytes TrailingByteFile();
+
+std::string EofNotFound(const std::string& path);
+
+std::string CantOpen(const std::string& path);
+
+/// What the core itself makes of `original` under the job's steps: load,
+/// map with the reference points, save.
+Bytes CoreAssign(const Bytes& original, const Reference& r);
+
+/// The reference points that fit the texture 0..1 over the points of `kon`,
+/// found here from the points themselves.
+Reference FitOf(const KonFile& kon);
+
+/// The names in `folder`, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
+/// A folder for one test with helpers to place files in it.
+class CliFiles : public testing::Test {
+protected:
+    std::string Place(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir_.File(name);
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    std::string Missing(const std::string& name) const { return dir_.File(name); }
+    const std::string& Folder() const { return dir_.Path(); }
+
+private:
+    TempDir dir_;
+};
