@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,11 @@ struct WayCase {
     const char* name;
     Way way;
 };
+
+void PrintTo(const WayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SaveFaults : public testing::TestWithParam<WayCase> {};
 
