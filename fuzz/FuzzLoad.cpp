@@ -1,6 +1,6 @@
-// libFuzzer entry: every input is loaded, and what loads must save and load
-// again byte-stable.
-#include "LoadRoundTrip.h"
+// libFuzzer entry: every input is loaded from memory and from a file; both
+// must agree, and a load never takes in bytes that were not there.
+#include "FuzzChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CheckLoadRoundTrip(data, size);
+    CheckLoad(data, size);
     return 0;
 }

@@ -1,17 +1,10 @@
-#include "LoadRoundTrip.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
 #include "Construction.h"
-
-void QuietDiagnostics()
-{
-    if (std::freopen("/dev/null", "r", stdin) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::abort();
-}
+#include "DocumentChecks.h"
+#include "FuzzChecks.h"
 
 void CheckLoadRoundTrip(const uint8_t* data, size_t size)
 {
@@ -27,13 +20,21 @@ void CheckLoadRoundTrip(const uint8_t* data, size_t size)
 
     CConstruction second;
     BinaryInput again;
-    again.OpenMemory(saved.Bytes().data(), saved.Size(), "saved.kon");
+    again.OpenMemory(saved.Data(), saved.Size(), "saved.kon");
     second.LoadConstruction(again);
     if (!second.loaded || !second.lastDiagnostic.empty())
-        std::abort();
+        FuzzFault("the saved file does not load cleanly");
+
+    // Every record comes back bit for bit; the faces only change their order
+    // where the file held a face outside the section of its size.
+    std::string difference = RecordDifference(first, second);
+    if (difference.empty())
+        difference = FaceDifferenceAfterEncoding(first, second);
+    if (!difference.empty())
+        FuzzFault(("the saved file holds other values: " + difference).c_str());
 
     BinaryOutput resaved;
     second.WriteConstruction(resaved);
     if (resaved.Bytes() != saved.Bytes())
-        std::abort();
+        FuzzFault("saving the saved file gives other bytes");
 }

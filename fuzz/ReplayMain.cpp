@@ -1,24 +1,38 @@
-// Runs the fuzz check without libFuzzer, so it also runs under GCC as an
-// ordinary test: every file named, then a fixed number of seeded mutations of
-// each (bytes flipped, inserted, removed; the file cut short).
+// Runs the check of one fuzz target without libFuzzer, so it also runs under
+// GCC as an ordinary test: every file named and every file inside a folder
+// named (but those whose names begin with a dot), the generated seeds, then a
+// fixed number of seeded mutations of each (bytes flipped, inserted, removed;
+// the input cut short).
 //
-//   fuzz-replay [--mutations N] FILE...
+//   fuzz-replay TARGET [--seeds] [--mutations N] [FILE.kon] [PATH...]
+//
+// TARGET is fuzz-load, fuzz-roundtrip or fuzz-face-index. With --seeds the
+// seeds are made as fuzz-seeds makes them, the first file named that ends in
+// ".kon" joining them as the bundled example does.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "LoadRoundTrip.h"
+#include "FuzzChecks.h"
+#include "Seeds.h"
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const char* path)
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -49,29 +63,102 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& random)
     }
 }
 
+// The input under check, kept where a failed check can still find it.
+const char* currentName = "";
+const std::vector<uint8_t>* currentBytes = nullptr;
+long currentMutation = -1;
+
+// A failed check aborts: say which input failed and keep its bytes in
+// fuzz-replay-failure.bin in the working folder.
+void OnAbort(int)
+{
+    std::fprintf(stderr, "fuzz-replay: failed on %s, mutation %ld; bytes in fuzz-replay-failure.bin\n", currentName,
+                 currentMutation);
+    const int fd = open("fuzz-replay-failure.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0 && currentBytes != nullptr && !currentBytes->empty() &&
+        write(fd, currentBytes->data(), currentBytes->size()) < 0)
+        std::fprintf(stderr, "fuzz-replay: could not keep the bytes\n");
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
+
+// The files a path stands for, in name order.
+std::vector<fs::path> FilesOf(const fs::path& path, std::FILE* report)
+{
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+        if (!fs::is_regular_file(path, error)) {
+            std::fprintf(report, "fuzz-replay: no file %s\n", path.c_str());
+            std::exit(2);
+        }
+        return {path};
+    }
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path))
+        if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long mutations = 0;
-    int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--mutations") == 0) {
-        mutations = std::strtol(argv[2], nullptr, 10);
-        first = 3;
-    }
     std::FILE* report = fdopen(dup(fileno(stderr)), "w");
+    const FuzzTarget* target = argc > 1 ? FindFuzzTarget(argv[1]) : nullptr;
+    if (target == nullptr) {
+        std::fprintf(report, "usage: fuzz-replay fuzz-load|fuzz-roundtrip|fuzz-face-index [--seeds] [--mutations N] "
+                             "[PATH...]\n");
+        return 2;
+    }
+    bool seeds = false;
+    long mutations = 0;
+    std::vector<fs::path> paths;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seeds") == 0)
+            seeds = true;
+        else if (std::strcmp(argv[i], "--mutations") == 0 && i + 1 < argc)
+            mutations = std::strtol(argv[++i], nullptr, 10);
+        else
+            paths.push_back(argv[i]);
+    }
     QuietDiagnostics();
 
-    for (int i = first; i < argc; ++i) {
-        const std::vector<uint8_t> seed = ReadAll(argv[i]);
-        CheckLoadRoundTrip(seed.data(), seed.size());
-        std::mt19937 random(static_cast<unsigned>(i));
-        for (long m = 0; m < mutations; ++m) {
-            std::vector<uint8_t> bytes = seed;
-            Mutate(bytes, random);
-            CheckLoadRoundTrip(bytes.data(), bytes.size());
+    std::vector<Seed> inputs;
+    std::vector<Seed> example;
+    for (const fs::path& path : paths) {
+        const std::vector<fs::path> files = FilesOf(path, report);
+        if (fs::is_directory(path))
+            std::fprintf(report, "%s: %zu files\n", path.c_str(), files.size());
+        for (const fs::path& file : files) {
+            Seed input{file.string(), ReadAll(file)};
+            if (example.empty() && file.extension() == ".kon" && file == path)
+                example.push_back(input);
+            inputs.push_back(std::move(input));
         }
-        std::fprintf(report, "%s: %ld mutations checked\n", argv[i], mutations);
     }
+    if (seeds) {
+        std::vector<Seed> generated = SeedsFor(target->name, example);
+        std::fprintf(report, "%zu generated seeds\n", generated.size());
+        inputs.insert(inputs.end(), generated.begin(), generated.end());
+    }
+
+    std::signal(SIGABRT, OnAbort);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        currentName = inputs[i].name.c_str();
+        currentBytes = &inputs[i].bytes;
+        currentMutation = -1;
+        target->check(inputs[i].bytes.data(), inputs[i].bytes.size());
+        std::mt19937 random(static_cast<unsigned>(i + 1));
+        for (long m = 0; m < mutations; ++m) {
+            std::vector<uint8_t> bytes = inputs[i].bytes;
+            Mutate(bytes, random);
+            currentBytes = &bytes;
+            currentMutation = m;
+            target->check(bytes.data(), bytes.size());
+        }
+    }
+    std::fprintf(report, "%s: %zu inputs, %ld mutations of each, checked\n", target->name, inputs.size(), mutations);
     return 0;
 }
