@@ -1,83 +1,73 @@
-// Load and save of the largest construction the format holds: 32767 points,
-// 32767 face index records (triangles), and full format and line sections.
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-
+// Load and save of generated constructions, from and to a memory file
+// system, and the same steps in memory alone.
+#include "BenchmarkFiles.h"
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
 #include "Construction.h"
 
 namespace {
 
-void FillLargest(CConstruction& c)
+void BM_LoadConstruction(benchmark::State& state)
 {
-    c.points.count = 32767;
-    c.points.Allocate(c.points.count);
-    for (int i = 0; i < c.points.count; ++i) {
-        c.points[i].x = i * 7;
-        c.points[i].y = -i * 3;
-    }
-    // 6 markers + 3 × 10920 triangle vertices = 32766 records.
-    c.faces.count = 10920;
-    c.faces.Allocate(c.faces.count);
-    for (int f = 0; f < c.faces.count; ++f) {
-        c.faces[f].count = 3;
-        for (int k = 0; k < 3; ++k)
-            c.faces[f].vertices[k] = static_cast<int16_t>((3 * f + k) % 32767);
-    }
-    c.formats.count = 32767;
-    c.formats.Allocate(c.formats.count);
-    for (CountedList<LineRecord>* list : {&c.dashedLines, &c.lines, &c.dimensionLines}) {
-        list->count = 32767;
-        list->Allocate(list->count);
-    }
-    c.loaded = 1;
-}
-
-const BinaryOutput& LargestFile()
-{
-    static const BinaryOutput file = [] {
+    const int points = static_cast<int>(state.range(0));
+    const std::string& path = GeneratedFilePath(points);
+    for (auto _ : state) {
         CConstruction c;
-        FillLargest(c);
-        BinaryOutput out;
-        c.WriteConstruction(out);
-        return out;
-    }();
-    return file;
+        c.LoadConstruction(path.c_str());
+        if (!c.loaded)
+            state.SkipWithError("did not load");
+        benchmark::DoNotOptimize(c.points.items);
+    }
+    SetRates(state, GeneratedFile(points).size(), points);
 }
+BENCHMARK(BM_LoadConstruction)->Apply(BenchmarkSizes)->Unit(benchmark::kMillisecond);
 
-void BM_LoadLargest(benchmark::State& state)
+void BM_LoadFromMemory(benchmark::State& state)
 {
-    const BinaryOutput& file = LargestFile();
+    const int points = static_cast<int>(state.range(0));
+    const std::vector<unsigned char>& file = GeneratedFile(points);
     for (auto _ : state) {
         CConstruction c;
         BinaryInput in;
-        in.OpenMemory(file.Bytes().data(), file.Size(), "largest.kon");
+        in.OpenMemory(file.data(), file.size(), "generated.kon");
         c.LoadConstruction(in);
         if (!c.loaded)
             state.SkipWithError("did not load");
         benchmark::DoNotOptimize(c.points.items);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.Size()));
+    SetRates(state, file.size(), points);
 }
-BENCHMARK(BM_LoadLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromMemory)->Apply(BenchmarkSizes)->Unit(benchmark::kMillisecond);
 
-void BM_ComposeLargest(benchmark::State& state)
+void BM_SaveConstruction(benchmark::State& state)
 {
+    const int points = static_cast<int>(state.range(0));
     CConstruction c;
-    FillLargest(c);
+    c.LoadConstruction(GeneratedFilePath(points).c_str());
+    const std::string path = ScratchPath(points, "saved");
+    for (auto _ : state)
+        if (!c.SaveConstruction(path.c_str()))
+            state.SkipWithError("did not save");
+    SetRates(state, GeneratedFile(points).size(), points);
+}
+BENCHMARK(BM_SaveConstruction)->Apply(BenchmarkSizes)->Unit(benchmark::kMillisecond);
+
+void BM_WriteConstruction(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    CConstruction c;
+    c.LoadConstruction(GeneratedFilePath(points).c_str());
     size_t size = 0;
     for (auto _ : state) {
         BinaryOutput out;
         c.WriteConstruction(out);
         size = out.Size();
-        benchmark::DoNotOptimize(out.Bytes().data());
+        benchmark::DoNotOptimize(out.Data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+    if (size != GeneratedFile(points).size())
+        state.SkipWithError("composed a different size");
+    SetRates(state, size, points);
 }
-BENCHMARK(BM_ComposeLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteConstruction)->Apply(BenchmarkSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,5 @@
-// The texture map over the largest point list the format holds.
-#include <benchmark/benchmark.h>
-
+// The texture map over the points of generated constructions.
+#include "BenchmarkFiles.h"
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
 
@@ -8,27 +7,18 @@ namespace {
 
 void BM_MapTextureCoordinates(benchmark::State& state)
 {
+    const int points = static_cast<int>(state.range(0));
     CConstruction c;
-    c.points.count = 32767;
-    if (c.points.Allocate(c.points.count) != 1) {
-        state.SkipWithError("no memory");
-        return;
-    }
-    // Positions on both sides of the reference points, so both rounding
-    // directions and extrapolation occur.
-    for (int i = 0; i < c.points.count; ++i) {
-        c.points[i].x = (i * 37) % 20001 - 10000;
-        c.points[i].y = 5000 - (i * 53) % 12007;
-    }
+    LoadGenerated(c, points);
+    // Reference points that put the generated points on both sides of them,
+    // so both rounding directions and extrapolation occur.
     for (auto _ : state) {
-        MapTextureCoordinates(c, 18, 0, "0", "0", 19, 1, "0.9", "1");
+        MapTextureCoordinates(c, 18, 0, "0", "0", 19, 1, "0.0009", "0.001");
         benchmark::DoNotOptimize(c.points.items);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.points.count);
+    SetRates(state, static_cast<size_t>(points) * kPointRecordSize, points);
 }
-BENCHMARK(BM_MapTextureCoordinates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapTextureCoordinates)->Apply(BenchmarkSizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
