@@ -73,27 +73,32 @@ int BinaryInput::ReadAcrossBuffer(void* out, size_t n)
     return 1;
 }
 
+// Moves what is left of the buffer to its front and tops it up, so that n
+// bytes stand together.
+const unsigned char* BinaryInput::PeekAcrossBuffer(size_t n)
+{
+    if (file_ == nullptr || n > kBufferSize)
+        return nullptr;
+    const size_t left = static_cast<size_t>(end_ - begin_);
+    if (left > 0)
+        std::memmove(buffer_, begin_, left);
+    begin_ = buffer_;
+    end_ = buffer_ + left;
+    if (!readError_) {
+        const size_t got = std::fread(buffer_ + left, 1, kBufferSize - left, file_);
+        if (got == 0 && std::ferror(file_))
+            readError_ = true;
+        end_ += got;
+    }
+    return static_cast<size_t>(end_ - begin_) >= n ? begin_ : nullptr;
+}
+
 int BinaryInput::PeekWord(uint16_t& out)
 {
-    if (end_ - begin_ < 2) {
-        // Move the remaining byte to the front and top the buffer up.
-        if (file_ == nullptr)
-            return 0;
-        const size_t left = static_cast<size_t>(end_ - begin_);
-        if (left > 0)
-            std::memmove(buffer_, begin_, left);
-        begin_ = buffer_;
-        end_ = buffer_ + left;
-        if (!readError_) {
-            const size_t got = std::fread(buffer_ + left, 1, kBufferSize - left, file_);
-            if (got == 0 && std::ferror(file_))
-                readError_ = true;
-            end_ += got;
-        }
-        if (end_ - begin_ < 2)
-            return 0;
-    }
-    out = static_cast<uint16_t>(begin_[0] | (begin_[1] << 8));
+    const unsigned char* p = Peek(2);
+    if (p == nullptr)
+        return 0;
+    out = LoadWord(p);
     return 1;
 }
 
@@ -105,12 +110,12 @@ int BinaryInput::AtEnd()
     return readError_ ? 0 : 1;
 }
 
-int BinaryInput::ReadWord(uint16_t& out)
+int BinaryInput::ReadWordAcrossBuffer(uint16_t& out)
 {
     unsigned char b[2];
-    if (!ReadBytes(b, 2))
+    if (!ReadAcrossBuffer(b, 2))
         return 0;
-    out = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    out = LoadWord(b);
     return 1;
 }
 
@@ -128,8 +133,7 @@ int BinaryInput::ReadUInt32(uint32_t& out)
     unsigned char b[4];
     if (!ReadBytes(b, 4))
         return 0;
-    out = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-          (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    out = LoadUInt32(b);
     return 1;
 }
 

@@ -38,7 +38,15 @@ public:
         }
         return ReadAcrossBuffer(out, n);
     }
-    int ReadWord(uint16_t& out);
+    int ReadWord(uint16_t& out)
+    {
+        if (end_ - begin_ >= 2) {
+            out = LoadWord(begin_);
+            begin_ += 2;
+            return 1;
+        }
+        return ReadWordAcrossBuffer(out);
+    }
     int ReadInt16(int16_t& out);
     int ReadInt32(int32_t& out);
     int ReadUInt32(uint32_t& out);
@@ -49,6 +57,27 @@ public:
     /// Looks at the next word without consuming it.
     int PeekWord(uint16_t& out);
 
+    /// The next n bytes in one piece, without consuming them, so that a
+    /// whole record can be decoded in place; nullptr when fewer than n bytes
+    /// remain. n is at most kLargestPeek.
+    const unsigned char* Peek(size_t n)
+    {
+        if (static_cast<size_t>(end_ - begin_) >= n)
+            return begin_;
+        return PeekAcrossBuffer(n);
+    }
+    /// Consumes n bytes that Peek has just shown.
+    void Skip(size_t n) { begin_ += n; }
+    static constexpr size_t kLargestPeek = 256;
+
+    /// Little-endian words from bytes, whatever the host's byte order.
+    static uint16_t LoadWord(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+    static uint32_t LoadUInt32(const unsigned char* p)
+    {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    }
+
     /// End-of-file probe: tries to read one byte. Returns 1 only when the
     /// stream stood at its end; a byte that was there or a read error gives 0.
     int AtEnd();
@@ -56,6 +85,8 @@ public:
 private:
     int Fill();
     int ReadAcrossBuffer(void* out, size_t n);
+    int ReadWordAcrossBuffer(uint16_t& out);
+    const unsigned char* PeekAcrossBuffer(size_t n);
 
     std::FILE* file_ = nullptr;
     std::string path_;

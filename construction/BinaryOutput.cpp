@@ -13,21 +13,6 @@ void BinaryOutput::Grow(size_t n)
     bytes_.resize(std::max(size_ + n, 2 * bytes_.size() + 64));
 }
 
-void BinaryOutput::WriteWord(uint16_t value)
-{
-    const unsigned char b[2] = {static_cast<unsigned char>(value & 0xFF),
-                                static_cast<unsigned char>(value >> 8)};
-    WriteBytes(b, 2);
-}
-
-void BinaryOutput::WriteUInt32(uint32_t value)
-{
-    const unsigned char b[4] = {
-        static_cast<unsigned char>(value & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
-        static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>(value >> 24)};
-    WriteBytes(b, 4);
-}
-
 void BinaryOutput::WriteFloat(const float& value)
 {
     uint32_t bits;

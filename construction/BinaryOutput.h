@@ -17,15 +17,40 @@ public:
         std::memcpy(bytes_.data() + size_, data, n);
         size_ += n;
     }
-    void WriteWord(uint16_t value);
+    void WriteWord(uint16_t value) { StoreWord(Extend(2), value); }
     void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteUInt32(uint32_t value);
+    void WriteUInt32(uint32_t value) { StoreUInt32(Extend(4), value); }
     void WriteFloat(const float& value);
     void WriteDouble(const double& value);
     void WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
     /// Makes room for n more bytes in one step.
     void Reserve(size_t n);
+
+    /// Appends n bytes for the caller to fill at once, a whole record for
+    /// instance; the pointer holds until the next write.
+    unsigned char* Extend(size_t n)
+    {
+        if (bytes_.size() - size_ < n)
+            Grow(n);
+        unsigned char* at = bytes_.data() + size_;
+        size_ += n;
+        return at;
+    }
+
+    /// Little-endian words into bytes, whatever the host's byte order.
+    static void StoreWord(unsigned char* p, uint16_t value)
+    {
+        p[0] = static_cast<unsigned char>(value & 0xFF);
+        p[1] = static_cast<unsigned char>(value >> 8);
+    }
+    static void StoreUInt32(unsigned char* p, uint32_t value)
+    {
+        p[0] = static_cast<unsigned char>(value & 0xFF);
+        p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+        p[2] = static_cast<unsigned char>((value >> 16) & 0xFF);
+        p[3] = static_cast<unsigned char>(value >> 24);
+    }
 
     const unsigned char* Data() const { return bytes_.data(); }
     size_t Size() const { return size_; }

@@ -66,10 +66,14 @@ int ReadLineSection(const CConstruction& document, BinaryInput& file, CountedLis
     if (!list.Allocate(list.count))
         return Fail(document, kNoMemory, file.Path());
     for (int i = 0; i < list.count; ++i) {
-        if (!ReadRecord(file, list[i]))
+        switch (ReadFramedRecord(file, list[i], i + 1 < list.count, tag)) {
+        case FramedRead::Read:
+            break;
+        case FramedRead::Truncated:
             return Fail(document, kTruncated, file.Path());
-        if (i + 1 < list.count && !CheckWord(file, tag))
+        case FramedRead::WrongTag:
             return Fail(document, "Formatfehler 20 in %s!\n", file.Path());
+        }
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
@@ -162,9 +166,12 @@ int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag)
     if (!points.Allocate(points.count))
         return Fail(*this, kNoMemory, file.Path());
     for (int i = 0; i < points.count; ++i) {
-        if (!ReadRecord(file, points[i]))
+        switch (ReadFramedRecord(file, points[i], i + 1 < points.count, classTag)) {
+        case FramedRead::Read:
+            break;
+        case FramedRead::Truncated:
             return Fail(*this, kTruncated, file.Path());
-        if (i + 1 < points.count && !CheckWord(file, classTag)) {
+        case FramedRead::WrongTag:
             FormatMessage("Formatfehler 12!\n");
             Report();
             return 0;
@@ -179,9 +186,12 @@ int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint1
         return Fail(*this, kNoMemory, file.Path());
     formats.count = recordCount;
     for (int i = 0; i < recordCount; ++i) {
-        if (!ReadRecord(file, formats[i]))
+        switch (ReadFramedRecord(file, formats[i], i + 1 < recordCount, classTag)) {
+        case FramedRead::Read:
+            break;
+        case FramedRead::Truncated:
             return Fail(*this, kTruncated, file.Path());
-        if (i + 1 < recordCount && !CheckWord(file, classTag)) {
+        case FramedRead::WrongTag:
             FormatMessage("Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
             Report();
             return 0;

@@ -11,11 +11,8 @@ namespace {
 template <class T>
 void WriteObjects(BinaryOutput& file, const CountedList<T>& list, uint16_t classTag)
 {
-    for (int i = 0; i < list.count; ++i) {
-        if (i > 0)
-            file.WriteWord(classTag);
-        WriteRecord(file, list[i]);
-    }
+    for (int i = 0; i < list.count; ++i)
+        WriteFramedRecord(file, list[i], i > 0, classTag);
 }
 
 // A section that has its class header only when it holds objects.

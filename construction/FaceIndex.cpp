@@ -84,10 +84,8 @@ public:
     IndexWriter(BinaryOutput& file, uint16_t classTag) : file_(file), classTag_(classTag) {}
     void Write(int32_t value, int32_t flag)
     {
-        if (!first_)
-            file_.WriteWord(classTag_);
+        WriteFramedRecord(file_, CObIndex{value, flag}, !first_, classTag_);
         first_ = false;
-        WriteRecord(file_, CObIndex{value, flag});
     }
     void Marker(int32_t value) { Write(value, 1); }
     void Vertex(int16_t index) { Write(index, 0); }
@@ -110,9 +108,12 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
     for (int i = 0; i < n; ++i) {
-        if (!ReadRecord(file, array[i]))
+        switch (ReadFramedRecord(file, array[i], i + 1 < n, classTag)) {
+        case FramedRead::Read:
+            break;
+        case FramedRead::Truncated:
             return FailInFile(*this, kTruncatedMessage, file);
-        if (i + 1 < n && !CheckWord(file, classTag)) {
+        case FramedRead::WrongTag:
             FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
             Report();
             return 0;

@@ -30,47 +30,10 @@ int ReadRecord(BinaryInput& file, CObIndex& r)
     return file.ReadInt32(r.value) && file.ReadInt32(r.flag);
 }
 
-void WriteRecord(BinaryOutput& file, const CObPunkt& p)
-{
-    file.WriteInt32(p.x);
-    file.WriteInt32(p.y);
-    file.WriteInt32(p.i2);
-    file.WriteInt32(p.i3);
-    for (uint32_t unit : p.block)
-        file.WriteUInt32(unit);
-    file.WriteByte(p.b0);
-    file.WriteByte(p.b1);
-    file.WriteByte(p.b2);
-    file.WriteByte(p.b3);
-    file.WriteFloat(p.texX);
-    file.WriteFloat(p.texY);
-    file.WriteBytes(p.tail, sizeof p.tail);
-}
+void WriteRecord(BinaryOutput& file, const CObPunkt& p) { EncodeRecord(file.Extend(kPointRecordSize), p); }
 
-void WriteRecord(BinaryOutput& file, const CObFormat& f)
-{
-    file.WriteUInt32(f.i0);
-    file.WriteUInt32(f.i1);
-    file.WriteUInt32(f.i2);
-    file.WriteDouble(f.d0);
-    file.WriteDouble(f.d1);
-    file.WriteDouble(f.d2);
-    file.WriteFloat(f.f0);
-    file.WriteFloat(f.f1);
-    file.WriteFloat(f.f2);
-}
+void WriteRecord(BinaryOutput& file, const CObFormat& f) { EncodeRecord(file.Extend(kFormatRecordSize), f); }
 
-void WriteRecord(BinaryOutput& file, const LineRecord& l)
-{
-    file.WriteInt32(l.i0);
-    file.WriteInt32(l.i1);
-    file.WriteInt32(l.i2);
-    file.WriteInt32(l.i3);
-    file.WriteDouble(l.d);
-}
+void WriteRecord(BinaryOutput& file, const LineRecord& l) { EncodeRecord(file.Extend(kLineRecordSize), l); }
 
-void WriteRecord(BinaryOutput& file, const CObIndex& r)
-{
-    file.WriteInt32(r.value);
-    file.WriteInt32(r.flag);
-}
+void WriteRecord(BinaryOutput& file, const CObIndex& r) { EncodeRecord(file.Extend(kIndexRecordSize), r); }
