@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -70,6 +72,47 @@ float QuantizeTextureValue(int32_t c, float s, float o)
     return static_cast<float>(static_cast<double>(n) * kQuantum);
 }
 
+namespace {
+
+// Both axes of one point at once, one lane each: the same IEEE operations as
+// QuantizeTextureValue, without a branch that depends on the data, in vector
+// registers where the machine has them. Every lane rounds each operation to
+// double on its own.
+using Double2 = double __attribute__((vector_size(16)));
+using Mask2 = int64_t __attribute__((vector_size(16)));
+using Int2 = int32_t __attribute__((vector_size(8)));
+using Float2 = float __attribute__((vector_size(8)));
+
+constexpr Mask2 kSignBit = {INT64_MIN, INT64_MIN};
+
+Float2 QuantizeTexturePair(Int2 c, Double2 s, Double2 o)
+{
+    const Double2 p = __builtin_convertvector(c, Double2) * s;
+    const Double2 q = p + o;
+    const Double2 v = q * kScale;
+    // v + 0.5 above 0, v - 0.5 below it; at 0 either truncates to 0, so the
+    // half takes the sign of v.
+    const Mask2 sign = reinterpret_cast<Mask2>(v) & kSignBit;
+    const Double2 half = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(Double2{0.5, 0.5}) | sign);
+    const Double2 w = v + half;
+    // Beyond the int32 range, and for NaN, RoundScaledTextureValue decides;
+    // that never happens for texture values within +-2147.
+    const Double2 magnitude = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(w) & ~kSignBit);
+    const Mask2 inRange = magnitude < 2147483648.0;
+    Int2 n;
+    if (__builtin_expect(inRange[0] & inRange[1], 1) != 0)
+        n = __builtin_convertvector(w, Int2);
+    else
+        n = Int2{RoundScaledTextureValue(v[0]), RoundScaledTextureValue(v[1])};
+    return __builtin_convertvector(__builtin_convertvector(n, Double2) * kQuantum, Float2);
+}
+
+static_assert(offsetof(CObPunkt, y) == offsetof(CObPunkt, x) + 4 &&
+              offsetof(CObPunkt, texY) == offsetof(CObPunkt, texX) + 4,
+              "x and y, texX and texY are neighbours");
+
+}  // namespace
+
 void MapTextureCoordinates(CConstruction& construction,
                            int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
                            int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2)
@@ -85,9 +128,17 @@ void MapTextureCoordinates(CConstruction& construction,
 
     const AxisMap mapX = ComputeAxisMap(x1, ReadTextureText(texX1), x2, ReadTextureText(texX2));
     const AxisMap mapY = ComputeAxisMap(y1, ReadTextureText(texY1), y2, ReadTextureText(texY2));
+    // The coefficients are read back as the float32 values they are: GCC 12,
+    // widening both axes' coefficients together into one vector, drops their
+    // rounding to float32 and keeps the doubles they came from.
+    volatile float held[4] = {mapX.scale, mapY.scale, mapX.offset, mapY.offset};
+    const Double2 scale{static_cast<double>(held[0]), static_cast<double>(held[1])};
+    const Double2 offset{static_cast<double>(held[2]), static_cast<double>(held[3])};
     for (int i = 0; i < count; ++i) {
         CObPunkt& point = points[i];
-        point.texX = QuantizeTextureValue(point.x, mapX.scale, mapX.offset);
-        point.texY = QuantizeTextureValue(point.y, mapY.scale, mapY.offset);
+        Int2 position;
+        std::memcpy(&position, &point.x, sizeof position);
+        const Float2 tex = QuantizeTexturePair(position, scale, offset);
+        std::memcpy(&point.texX, &tex, sizeof tex);
     }
 }
