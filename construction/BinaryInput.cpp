@@ -1,6 +1,9 @@
 #include "BinaryInput.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -42,17 +45,36 @@ void BinaryInput::Close()
     readError_ = false;
 }
 
+// Reads up to n bytes, fewer only at the end of the file or on an error.
+// Straight from the descriptor: the reader has a buffer of its own, and
+// stdio's would split many refills into two reads.
+size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
+{
+    const int fd = ::fileno(file_);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, to + done, n - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            readError_ = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
 // Refills the buffer from the file. Returns 1 when at least one byte came.
 int BinaryInput::Fill()
 {
     if (file_ == nullptr || readError_)
         return 0;
-    const size_t got = std::fread(buffer_, 1, kBufferSize, file_);
-    if (got == 0) {
-        if (std::ferror(file_))
-            readError_ = true;
+    const size_t got = ReadFromFile(buffer_, kBufferSize);
+    if (got == 0)
         return 0;
-    }
     begin_ = buffer_;
     end_ = buffer_ + got;
     return 1;
@@ -84,12 +106,8 @@ const unsigned char* BinaryInput::PeekAcrossBuffer(size_t n)
         std::memmove(buffer_, begin_, left);
     begin_ = buffer_;
     end_ = buffer_ + left;
-    if (!readError_) {
-        const size_t got = std::fread(buffer_ + left, 1, kBufferSize - left, file_);
-        if (got == 0 && std::ferror(file_))
-            readError_ = true;
-        end_ += got;
-    }
+    if (!readError_)
+        end_ += ReadFromFile(buffer_ + left, kBufferSize - left);
     return static_cast<size_t>(end_ - begin_) >= n ? begin_ : nullptr;
 }
 

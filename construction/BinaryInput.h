@@ -84,6 +84,7 @@ public:
 
 private:
     int Fill();
+    size_t ReadFromFile(unsigned char* to, size_t n);
     int ReadAcrossBuffer(void* out, size_t n);
     int ReadWordAcrossBuffer(uint16_t& out);
     const unsigned char* PeekAcrossBuffer(size_t n);
