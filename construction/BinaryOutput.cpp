@@ -4,13 +4,20 @@
 
 void BinaryOutput::Reserve(size_t n)
 {
-    if (bytes_.size() < size_ + n)
-        bytes_.resize(size_ + n);
+    if (capacity_ - size_ < n)
+        Grow(n);
 }
 
+// Moves the bytes into a larger block: exactly what Reserve asks for, at
+// least twice the old room otherwise.
 void BinaryOutput::Grow(size_t n)
 {
-    bytes_.resize(std::max(size_ + n, 2 * bytes_.size() + 64));
+    const size_t capacity = std::max(size_ + n, 2 * capacity_ + 64);
+    std::unique_ptr<unsigned char[]> grown(new unsigned char[capacity]);
+    if (size_ > 0)
+        std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void BinaryOutput::WriteFloat(const float& value)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 /// A little-endian byte sink in memory. The saver composes the whole file here
@@ -12,9 +13,11 @@ class BinaryOutput {
 public:
     void WriteBytes(const void* data, size_t n)
     {
-        if (bytes_.size() - size_ < n)
+        if (n == 0)
+            return;
+        if (capacity_ - size_ < n)
             Grow(n);
-        std::memcpy(bytes_.data() + size_, data, n);
+        std::memcpy(bytes_.get() + size_, data, n);
         size_ += n;
     }
     void WriteWord(uint16_t value) { StoreWord(Extend(2), value); }
@@ -31,9 +34,9 @@ public:
     /// instance; the pointer holds until the next write.
     unsigned char* Extend(size_t n)
     {
-        if (bytes_.size() - size_ < n)
+        if (capacity_ - size_ < n)
             Grow(n);
-        unsigned char* at = bytes_.data() + size_;
+        unsigned char* at = bytes_.get() + size_;
         size_ += n;
         return at;
     }
@@ -52,19 +55,22 @@ public:
         p[3] = static_cast<unsigned char>(value >> 24);
     }
 
-    const unsigned char* Data() const { return bytes_.data(); }
+    const unsigned char* Data() const { return bytes_.get(); }
     size_t Size() const { return size_; }
-    /// The bytes written so far.
+    /// A copy of the bytes written so far, kept until the next call.
     const std::vector<unsigned char>& Bytes() const
     {
-        bytes_.resize(size_);  // drops the spare room only; the capacity stays
-        return bytes_;
+        copy_.assign(bytes_.get(), bytes_.get() + size_);
+        return copy_;
     }
 
 private:
     void Grow(size_t n);
 
-    // Holds at least size_ bytes; only the first size_ have been written.
-    mutable std::vector<unsigned char> bytes_;
+    // Room for capacity_ bytes, left uninitialised: every byte below size_
+    // has been written, none above it is ever read.
+    std::unique_ptr<unsigned char[]> bytes_;
+    size_t capacity_ = 0;
     size_t size_ = 0;
+    mutable std::vector<unsigned char> copy_;
 };
