@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Whole-process comparison: `sorbelt-cli assign` on the largest construction
+# against `cp` of the same file, both on a memory file system, timed with
+# hyperfine; then the peak memory of the assign with /usr/bin/time -v, beside
+# that of an assign on the smallest construction (the process's fixed size).
+#
+# Usage: bench/compare.sh [BUILD_DIR]   (a build with SORBELT_BUILD_BENCH=ON)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$root/build-bench"}
+cli=$build/cli/sorbelt-cli
+make=$build/bench/sorbelt-make-construction
+for tool in "$cli" "$make"; do
+  [ -x "$tool" ] || { echo "compare: $tool is missing; build with -DSORBELT_BUILD_BENCH=ON" >&2; exit 1; }
+done
+for tool in hyperfine /usr/bin/time; do
+  command -v "$tool" > /dev/null || { echo "compare: $tool is missing (Debian packages hyperfine, time)" >&2; exit 1; }
+done
+
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+dir=$(mktemp -d "$shm/sorbelt-compare.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+
+largest=$dir/largest.kon
+smallest=$dir/smallest.kon
+"$make" "$largest" > /dev/null
+"$make" --points 1 --index-records 6 --long-polygon 0 "$smallest" > /dev/null
+size=$(stat -c %s "$largest")
+
+# Reference points that keep every texture value well inside +-2147.
+assign_args=(--x1 0 --y1 0 --texx1 0 --texy1 0 --x2 1000 --y2 1000 --texx2 1 --texy2 1)
+assign="$cli assign $largest ${assign_args[*]}"
+copy="cp $largest $dir/copy.kon"
+
+echo "largest construction: $size bytes on $shm"
+hyperfine -N --warmup 10 --min-runs 100 --export-csv "$dir/times.csv" \
+  --command-name cp "$copy" --command-name assign "$assign"
+
+# The CSV holds command,mean,stddev,median,user,system,min,max in seconds.
+awk -F, '
+  NR > 1 { mean[$1] = $2; median[$1] = $4; low[$1] = $7 }
+  END {
+    printf "\nassign / cp: mean %.2f, median %.2f, fastest %.2f (target <= 1.5)\n",
+           mean["assign"] / mean["cp"], median["assign"] / median["cp"], low["assign"] / low["cp"]
+  }' "$dir/times.csv"
+
+peak() {  # peak resident set of one run, in kilobytes
+  /usr/bin/time -v "$@" 2>&1 > /dev/null < /dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
+}
+fixed=$(peak "$cli" assign "$smallest" "${assign_args[@]}")
+full=$(peak "$cli" assign "$largest" "${assign_args[@]}")
+awk -v fixed="$fixed" -v full="$full" -v size="$size" 'BEGIN {
+  printf "\npeak memory: %d kB for the largest file, %d kB for the smallest (the fixed size)\n", full, fixed
+  printf "above the fixed size: %d kB, %.2f times the file size of %d kB (target < 3)\n",
+         full - fixed, (full - fixed) * 1024 / size, size / 1024
+}'
