@@ -181,7 +181,8 @@ enum class FramedRead { Read, Truncated, WrongTag };
 /// end of the stream, field by field, so a cut-short file reads exactly as
 /// before.
 template <class T>
-FramedRead ReadFramedRecord(BinaryInput& file, T& record, bool tagFollows, uint16_t classTag)
+[[gnu::always_inline]] inline FramedRead ReadFramedRecord(BinaryInput& file, T& record, bool tagFollows,
+                                                          uint16_t classTag)
 {
     constexpr size_t size = kRecordSize<T>;
     if (const unsigned char* p = file.Peek(tagFollows ? size + 2 : size)) {
@@ -206,7 +207,8 @@ FramedRead ReadFramedRecord(BinaryInput& file, T& record, bool tagFollows, uint1
 /// Writes one record, with the class tag in front of it unless it is the
 /// first of its section.
 template <class T>
-void WriteFramedRecord(BinaryOutput& file, const T& record, bool tagBefore, uint16_t classTag)
+[[gnu::always_inline]] inline void WriteFramedRecord(BinaryOutput& file, const T& record, bool tagBefore,
+                                                     uint16_t classTag)
 {
     constexpr size_t size = kRecordSize<T>;
     if (tagBefore) {
