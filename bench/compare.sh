@@ -31,19 +31,30 @@ size=$(stat -c %s "$largest")
 
 # Reference points that keep every texture value well inside +-2147.
 assign_args=(--x1 0 --y1 0 --texx1 0 --texy1 0 --x2 1000 --y2 1000 --texx2 1 --texy2 1)
-assign="$cli assign $largest ${assign_args[*]}"
-copy="cp $largest $dir/copy.kon"
 
+# cp copies inside the kernel (copy_file_range); dd with 64 KiB blocks takes
+# the bytes through the process once, as any program that reads and writes
+# the file must; check is the load alone.
 echo "largest construction: $size bytes on $shm"
 hyperfine -N --warmup 10 --min-runs 100 --export-csv "$dir/times.csv" \
-  --command-name cp "$copy" --command-name assign "$assign"
+  --command-name cp "cp $largest $dir/copy.kon" \
+  --command-name dd "dd if=$largest of=$dir/dd.kon bs=64K status=none" \
+  --command-name check "$cli check $largest" \
+  --command-name assign "$cli assign $largest ${assign_args[*]}"
 
 # The CSV holds command,mean,stddev,median,user,system,min,max in seconds.
 awk -F, '
   NR > 1 { mean[$1] = $2; median[$1] = $4; low[$1] = $7 }
+  function line(what, a, b) {
+    printf "%-14s mean %.2f, median %.2f, fastest %.2f\n", what, mean[a] / mean[b], median[a] / median[b], low[a] / low[b]
+  }
   END {
-    printf "\nassign / cp: mean %.2f, median %.2f, fastest %.2f (target <= 1.5)\n",
-           mean["assign"] / mean["cp"], median["assign"] / median["cp"], low["assign"] / low["cp"]
+    print ""
+    line("assign / cp:", "assign", "cp")
+    print "               (target <= 1.5)"
+    line("assign / dd:", "assign", "dd")
+    line("check / cp:", "check", "cp")
+    line("dd / cp:", "dd", "cp")
   }' "$dir/times.csv"
 
 peak() {  # peak resident set of one run, in kilobytes
