@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -68,12 +70,29 @@ public:
     }
     /// Consumes n bytes that Peek has just shown.
     void Skip(size_t n) { begin_ += n; }
+    /// The bytes that stand in the buffer now, without reading more.
+    const unsigned char* Buffered() const { return begin_; }
+    size_t BufferedSize() const { return static_cast<size_t>(end_ - begin_); }
     static constexpr size_t kLargestPeek = 256;
 
-    /// Little-endian words from bytes, whatever the host's byte order.
-    static uint16_t LoadWord(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+    /// Little-endian words from bytes, whatever the host's byte order; on a
+    /// little-endian host one plain load each.
+    static uint16_t LoadWord(const unsigned char* p)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint16_t value;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        }
+        return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    }
     static uint32_t LoadUInt32(const unsigned char* p)
     {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint32_t value;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        }
         return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     }

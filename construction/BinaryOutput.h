@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,18 +42,27 @@ public:
         return at;
     }
 
-    /// Little-endian words into bytes, whatever the host's byte order.
+    /// Little-endian words into bytes, whatever the host's byte order; on a
+    /// little-endian host one plain store each.
     static void StoreWord(unsigned char* p, uint16_t value)
     {
-        p[0] = static_cast<unsigned char>(value & 0xFF);
-        p[1] = static_cast<unsigned char>(value >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &value, sizeof value);
+        } else {
+            p[0] = static_cast<unsigned char>(value & 0xFF);
+            p[1] = static_cast<unsigned char>(value >> 8);
+        }
     }
     static void StoreUInt32(unsigned char* p, uint32_t value)
     {
-        p[0] = static_cast<unsigned char>(value & 0xFF);
-        p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-        p[2] = static_cast<unsigned char>((value >> 16) & 0xFF);
-        p[3] = static_cast<unsigned char>(value >> 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &value, sizeof value);
+        } else {
+            p[0] = static_cast<unsigned char>(value & 0xFF);
+            p[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+            p[2] = static_cast<unsigned char>((value >> 16) & 0xFF);
+            p[3] = static_cast<unsigned char>(value >> 24);
+        }
     }
 
     const unsigned char* Data() const { return bytes_.get(); }

@@ -65,15 +65,13 @@ int ReadLineSection(const CConstruction& document, BinaryInput& file, CountedLis
         return 0;
     if (!list.Allocate(list.count))
         return Fail(document, kNoMemory, file.Path());
-    for (int i = 0; i < list.count; ++i) {
-        switch (ReadFramedRecord(file, list[i], i + 1 < list.count, tag)) {
-        case FramedRead::Read:
-            break;
-        case FramedRead::Truncated:
-            return Fail(document, kTruncated, file.Path());
-        case FramedRead::WrongTag:
-            return Fail(document, "Formatfehler 20 in %s!\n", file.Path());
-        }
+    switch (ReadFramedRecords(file, list.items, list.count, tag)) {
+    case FramedRead::Read:
+        break;
+    case FramedRead::Truncated:
+        return Fail(document, kTruncated, file.Path());
+    case FramedRead::WrongTag:
+        return Fail(document, "Formatfehler 20 in %s!\n", file.Path());
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
@@ -165,17 +163,15 @@ int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag)
 {
     if (!points.Allocate(points.count))
         return Fail(*this, kNoMemory, file.Path());
-    for (int i = 0; i < points.count; ++i) {
-        switch (ReadFramedRecord(file, points[i], i + 1 < points.count, classTag)) {
-        case FramedRead::Read:
-            break;
-        case FramedRead::Truncated:
-            return Fail(*this, kTruncated, file.Path());
-        case FramedRead::WrongTag:
-            FormatMessage("Formatfehler 12!\n");
-            Report();
-            return 0;
-        }
+    switch (ReadFramedRecords(file, points.items, points.count, classTag)) {
+    case FramedRead::Read:
+        break;
+    case FramedRead::Truncated:
+        return Fail(*this, kTruncated, file.Path());
+    case FramedRead::WrongTag:
+        FormatMessage("Formatfehler 12!\n");
+        Report();
+        return 0;
     }
     return 1;
 }
@@ -185,17 +181,15 @@ int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint1
     if (!formats.Allocate(recordCount))
         return Fail(*this, kNoMemory, file.Path());
     formats.count = recordCount;
-    for (int i = 0; i < recordCount; ++i) {
-        switch (ReadFramedRecord(file, formats[i], i + 1 < recordCount, classTag)) {
-        case FramedRead::Read:
-            break;
-        case FramedRead::Truncated:
-            return Fail(*this, kTruncated, file.Path());
-        case FramedRead::WrongTag:
-            FormatMessage("Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
-            Report();
-            return 0;
-        }
+    switch (ReadFramedRecords(file, formats.items, recordCount, classTag)) {
+    case FramedRead::Read:
+        break;
+    case FramedRead::Truncated:
+        return Fail(*this, kTruncated, file.Path());
+    case FramedRead::WrongTag:
+        FormatMessage("Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
+        Report();
+        return 0;
     }
     return 1;
 }

@@ -7,14 +7,6 @@
 
 namespace {
 
-// Writes one section's objects with the class tag between each two of them.
-template <class T>
-void WriteObjects(BinaryOutput& file, const CountedList<T>& list, uint16_t classTag)
-{
-    for (int i = 0; i < list.count; ++i)
-        WriteFramedRecord(file, list[i], i > 0, classTag);
-}
-
 // A section that has its class header only when it holds objects.
 template <class T>
 void WriteOptionalSection(BinaryOutput& file, const CountedList<T>& list, const char* name, uint16_t& tag)
@@ -23,7 +15,7 @@ void WriteOptionalSection(BinaryOutput& file, const CountedList<T>& list, const 
     if (list.count == 0)
         return;
     WriteClassHeader(file, name);
-    WriteObjects(file, list, tag);
+    WriteFramedRecords(file, list.items, list.count, tag);
     tag = AdvanceClassTag(tag, list.count);
 }
 

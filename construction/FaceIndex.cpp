@@ -107,17 +107,15 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
 
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
-    for (int i = 0; i < n; ++i) {
-        switch (ReadFramedRecord(file, array[i], i + 1 < n, classTag)) {
-        case FramedRead::Read:
-            break;
-        case FramedRead::Truncated:
-            return FailInFile(*this, kTruncatedMessage, file);
-        case FramedRead::WrongTag:
-            FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
-            Report();
-            return 0;
-        }
+    switch (ReadFramedRecords(file, array.get(), n, classTag)) {
+    case FramedRead::Read:
+        break;
+    case FramedRead::Truncated:
+        return FailInFile(*this, kTruncatedMessage, file);
+    case FramedRead::WrongTag:
+        FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
+        Report();
+        return 0;
     }
 
     const IndexRecords seq{array.get(), n};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "BinaryInput.h"
@@ -204,6 +205,38 @@ template <class T>
     return CheckWord(file, classTag) ? FramedRead::Read : FramedRead::WrongTag;
 }
 
+/// Reads the `count` records of a section into `items`, with `classTag`
+/// between each two, exactly as ReadFramedRecord one after the other would:
+/// the records that stand whole in the buffer with their tag are decoded in
+/// one run, the others one by one. Returns how the section ended.
+template <class T>
+FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t classTag)
+{
+    constexpr size_t size = kRecordSize<T>;
+    int i = 0;
+    while (i < count) {
+        const size_t whole = file.BufferedSize() / (size + 2);
+        const int run = static_cast<int>(std::min<size_t>(whole, static_cast<size_t>(count - 1 - i)));
+        const unsigned char* p = file.Buffered();
+        int k = 0;
+        while (k < run) {
+            DecodeRecord(p, items[i + k]);
+            if (BinaryInput::LoadWord(p + size) != classTag)
+                break;
+            p += size + 2;
+            ++k;
+        }
+        file.Skip(static_cast<size_t>(k) * (size + 2));
+        i += k;
+        // A wrong tag, a record across the end of the buffer, or the last.
+        const FramedRead one = ReadFramedRecord(file, items[i], i + 1 < count, classTag);
+        if (one != FramedRead::Read)
+            return one;
+        ++i;
+    }
+    return FramedRead::Read;
+}
+
 /// Writes one record, with the class tag in front of it unless it is the
 /// first of its section.
 template <class T>
@@ -217,5 +250,22 @@ template <class T>
         EncodeRecord(p + 2, record);
     } else {
         EncodeRecord(file.Extend(size), record);
+    }
+}
+
+/// Writes the `count` records of a section with `classTag` between each two,
+/// into room taken in one step.
+template <class T>
+void WriteFramedRecords(BinaryOutput& file, const T* items, int count, uint16_t classTag)
+{
+    if (count <= 0)
+        return;
+    constexpr size_t size = kRecordSize<T>;
+    unsigned char* p = file.Extend(static_cast<size_t>(count) * (size + 2) - 2);
+    EncodeRecord(p, items[0]);
+    p += size;
+    for (int i = 1; i < count; ++i, p += size + 2) {
+        BinaryOutput::StoreWord(p, classTag);
+        EncodeRecord(p + 2, items[i]);
     }
 }
