@@ -66,6 +66,101 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+template <class T>
+void CopyList(const CountedList<T>& from, CountedList<T>& to, int extra = 0)
+{
+    to.count = static_cast<int16_t>(from.count + extra);
+    if (!to.Allocate(to.count))
+        FuzzFault("out of memory");
+    for (int i = 0; i < from.count; ++i)
+        to[i] = from[i];
+}
+
+// The document with `extraPoints` more points behind its own.
+void CopyWithMorePoints(const CConstruction& from, CConstruction& to, int extraPoints)
+{
+    CopyList(from.points, to.points, extraPoints);
+    for (int i = from.points.count; i < to.points.count; ++i) {
+        to.points[i] = from.points.count > 0 ? from.points[i % from.points.count] : CObPunkt{};
+        to.points[i].x = i;
+    }
+    to.faces.count = from.faces.count;
+    if (!to.faces.Allocate(to.faces.count))
+        FuzzFault("out of memory");
+    for (int f = 0; f < from.faces.count; ++f) {
+        const Face& face = from.faces[f];
+        if (!to.faces[f].Resize(face.count))
+            FuzzFault("out of memory");
+        for (int32_t k = 0; k < face.count; ++k)
+            to.faces[f].SetVertex(k, face.Vertex(k));
+    }
+    CopyList(from.formats, to.formats);
+    CopyList(from.dashedLines, to.dashedLines);
+    CopyList(from.lines, to.lines);
+    CopyList(from.dimensionLines, to.dimensionLines);
+}
+
+uint32_t Hash(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
+// A file reader reads through a buffer of 64 KiB; small inputs never reach
+// its edge, where a record or word is put together from two reads. So the
+// loaded document is saved once more with enough points added that the edge
+// falls into one of the later sections, at a place the input chooses, and
+// that file must read from disk as it does from memory, whole and cut short
+// just behind the edge.
+void CheckAcrossBufferEdge(const CConstruction& loaded, const uint8_t* data, size_t size, ScratchFile& scratch)
+{
+    constexpr size_t kReaderBuffer = 64 * 1024;
+    constexpr size_t kPointsStart = 8 + 2 + 14;
+    BinaryOutput plain;
+    loaded.WriteConstruction(plain);
+    const size_t pointsEnd = loaded.points.count > 0 ? kPointsStart + 50 * loaded.points.count - 2 : 10;
+    const size_t later = plain.Size() - pointsEnd;
+    const uint32_t hash = Hash(data, size);
+    const size_t edgeAt = hash % later;  // bytes into the later sections
+    const int points = static_cast<int>((kReaderBuffer - edgeAt - kPointsStart + 2 + 49) / 50);
+    if (points > 32767 || points <= loaded.points.count)
+        return;
+
+    CConstruction large;
+    CopyWithMorePoints(loaded, large, points - loaded.points.count);
+    BinaryOutput file;
+    large.WriteConstruction(file);
+
+    const size_t cut = kReaderBuffer + (hash >> 16) % 64;
+    for (const size_t length : {file.Size(), cut < file.Size() ? cut : file.Size() - 1}) {
+        scratch.Hold(file.Data(), length);
+        CConstruction fromFile;
+        fromFile.LoadConstruction(scratch.Path());
+        CConstruction fromMemory;
+        LoadFromMemory(fromMemory, file.Data(), length, scratch.Path());
+        if (fromFile.loaded != fromMemory.loaded || fromFile.lastDiagnostic != fromMemory.lastDiagnostic)
+            FuzzFault("a file longer than the reader's buffer loads from disk otherwise than from memory");
+        if (length < file.Size()) {
+            if (fromFile.loaded)
+                FuzzFault("a file cut short behind the reader's buffer still loads");
+            continue;
+        }
+        if (!fromFile.loaded || !fromFile.lastDiagnostic.empty())
+            FuzzFault("a saved file longer than the reader's buffer does not load");
+        std::string difference = RecordDifference(large, fromFile);
+        if (difference.empty())
+            difference = FaceDifferenceAfterEncoding(large, fromFile);
+        if (difference.empty())
+            difference = RecordDifference(fromMemory, fromFile);
+        if (difference.empty())
+            difference = FaceDifference(fromMemory, fromFile);
+        if (!difference.empty())
+            FuzzFault(("a file longer than the reader's buffer reads wrong: " + difference).c_str());
+    }
+}
+
 }  // namespace
 
 void CheckLoad(const uint8_t* data, size_t size)
@@ -120,4 +215,6 @@ void CheckLoad(const uint8_t* data, size_t size)
         if (shorter.loaded != 0 || !StartsWith(shorter.lastDiagnostic, "Unerwartetes Dateiende"))
             FuzzFault("the file cut short by one byte still loads");
     }
+
+    CheckAcrossBufferEdge(fromMemory, data, size, scratch);
 }
