@@ -10,11 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
 
-# The benchmarks need neither the tests nor the dialog. GCC 12 at -O3 warns,
-# wrongly, about overlapping copies inside std::string concatenation
-# (-Wrestrict); every other warning still stops the build.
+# The benchmarks need neither the tests nor the dialog.
 "$root/scripts/setup.sh" "$build" -DSORBELT_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release \
-  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS=-Wno-error=restrict
+  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_TESTS=OFF
 
 pin=()
 if [ -n "${SORBELT_BENCH_CPUS:-}" ]; then

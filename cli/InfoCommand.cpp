@@ -63,7 +63,9 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
             text = ConstructionInfoJson(info).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
                    "\n";
         } else {
-            text = (first ? "" : "\n") + ConstructionInfoText(info);
+            if (!first)
+                text = "\n";
+            text += ConstructionInfoText(info);
         }
         first = false;
         std::fputs(text.c_str(), stdout);
