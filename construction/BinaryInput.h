@@ -61,7 +61,7 @@ public:
 
     /// The next n bytes in one piece, without consuming them, so that a
     /// whole record can be decoded in place; nullptr when fewer than n bytes
-    /// remain. n is at most kLargestPeek.
+    /// remain (or n is larger than the buffer).
     const unsigned char* Peek(size_t n)
     {
         if (static_cast<size_t>(end_ - begin_) >= n)
@@ -73,7 +73,6 @@ public:
     /// The bytes that stand in the buffer now, without reading more.
     const unsigned char* Buffered() const { return begin_; }
     size_t BufferedSize() const { return static_cast<size_t>(end_ - begin_); }
-    static constexpr size_t kLargestPeek = 256;
 
     /// Little-endian words from bytes, whatever the host's byte order; on a
     /// little-endian host one plain load each.
