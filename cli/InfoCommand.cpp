@@ -64,7 +64,7 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
                    "\n";
         } else {
             if (!first)
-                text = "\n";
+                text.push_back('\n');
             text += ConstructionInfoText(info);
         }
         first = false;
