@@ -7,9 +7,8 @@
 #include <memory>
 #include <vector>
 
-/// A little-endian byte sink in memory. The saver composes the whole file here
-/// and hands it to the file layer in one piece, so a failure can never leave a
-/// half-written construction behind.
+/// A little-endian byte sink in memory. The saver composes the file here, a
+/// section at a time, and hands each to the file layer.
 class BinaryOutput {
 public:
     void WriteBytes(const void* data, size_t n)
@@ -64,6 +63,10 @@ public:
             p[3] = static_cast<unsigned char>(value >> 24);
         }
     }
+
+    /// Forgets the bytes written so far and keeps the room, for a writer
+    /// that hands its bytes on piece by piece.
+    void Clear() { size_ = 0; }
 
     const unsigned char* Data() const { return bytes_.get(); }
     size_t Size() const { return size_; }

@@ -53,11 +53,41 @@ int ReadOriginal(int fd, std::vector<unsigned char>& original)
     return 1;
 }
 
-// Writes `data` over the file from its start and cuts it to that length.
-int Overwrite(int fd, const unsigned char* data, size_t size)
+/// Writes each piece to an open file, counting the bytes.
+class DescriptorSink final : public ContentSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+    int Write(const unsigned char* data, size_t size) override
+    {
+        if (!WriteAll(fd_, data, size))
+            return 0;
+        written_ += size;
+        return 1;
+    }
+    size_t Written() const { return written_; }
+
+private:
+    int fd_;
+    size_t written_ = 0;
+};
+
+/// A content held whole.
+class BytesSource final : public ContentSource {
+public:
+    BytesSource(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    int WriteTo(ContentSink& sink) const override { return size_ == 0 || sink.Write(data_, size_); }
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+};
+
+// Writes `content` over the file from its start and cuts it to that length.
+int Overwrite(int fd, const ContentSource& content)
 {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data, size) &&
-           ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+    DescriptorSink sink(fd);
+    return ::lseek(fd, 0, SEEK_SET) == 0 && content.WriteTo(sink) &&
+           ::ftruncate(fd, static_cast<off_t>(sink.Written())) == 0 && ::fsync(fd) == 0;
 }
 
 std::string FolderOf(const std::string& path)
@@ -85,7 +115,7 @@ mode_t DefaultFileMode()
 // from the start and cut it to the new length. Overwriting blocks the file
 // already has needs no new space, so a full disk rarely stops it part-way;
 // should it fail all the same, the original content is written back.
-ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, size_t size)
+ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content)
 {
     std::vector<unsigned char> original;
     int kept = 0;
@@ -105,9 +135,10 @@ ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, s
     if (fd < 0)
         return ReplaceResult::CantOpen;
 
-    const int written = Overwrite(fd, data, size);
+    const BytesSource old(original.data(), original.size());
+    const int written = Overwrite(fd, content);
     if (!written && kept)
-        Overwrite(fd, original.data(), original.size());
+        Overwrite(fd, old);
     const int closed = ::close(fd) == 0;
     if (written && closed)
         return ReplaceResult::Replaced;
@@ -115,7 +146,7 @@ ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, s
     if (written && kept) {  // the close failed: the new content may not be on disk
         const int again = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (again >= 0) {
-            Overwrite(again, original.data(), original.size());
+            Overwrite(again, old);
             ::close(again);
         }
     }
@@ -128,6 +159,11 @@ ReplaceResult WriteInPlace(const std::string& path, const unsigned char* data, s
 
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size)
 {
+    return ReplaceFileContents(path, BytesSource(data, size));
+}
+
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content)
+{
     if (path == nullptr || path[0] == '\0')
         return ReplaceResult::CantOpen;
 
@@ -137,7 +173,7 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
         char* resolved = ::realpath(path, nullptr);
         if (resolved == nullptr)
-            return WriteInPlace(target, data, size);  // a dangling link: create its target
+            return WriteInPlace(target, content);  // a dangling link: create its target
         target = resolved;
         std::free(resolved);
     }
@@ -147,7 +183,7 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
         if (S_ISDIR(info.st_mode))
             return ReplaceResult::CantOpen;
         if (!S_ISREG(info.st_mode))
-            return WriteInPlace(target, data, size);
+            return WriteInPlace(target, content);
         // The file must be one its user may write, as for any writer.
         const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (probe < 0)
@@ -161,7 +197,7 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     std::string temporary = folder + "/." + NameOf(target) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return exists ? WriteInPlace(target, data, size) : ReplaceResult::CantOpen;
+        return exists ? WriteInPlace(target, content) : ReplaceResult::CantOpen;
 
     // The new file keeps the old one's permission bits and, where allowed,
     // its owner.
@@ -173,7 +209,8 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
         ::fchmod(fd, DefaultFileMode());
     }
 
-    const int written = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    DescriptorSink sink(fd);
+    const int written = content.WriteTo(sink) && ::fsync(fd) == 0;
     const int closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -8,10 +8,32 @@ enum class ReplaceResult {
     CantWrite,  ///< a write failed part-way; the file was left as it was
 };
 
+/// Where a new file content goes, piece by piece.
+class ContentSink {
+public:
+    /// Writes the whole piece; 0 when it could not be written.
+    virtual int Write(const unsigned char* data, size_t size) = 0;
+
+protected:
+    ~ContentSink() = default;
+};
+
+/// A file content made piece by piece, so that it need not be held whole.
+class ContentSource {
+public:
+    /// Hands the whole content to `sink` in order; 0 as soon as the sink
+    /// could not write a piece.
+    virtual int WriteTo(ContentSink& sink) const = 0;
+
+protected:
+    ~ContentSource() = default;
+};
+
 /// Replaces the content of the file at `path` without ever leaving it lost or
 /// half-written: the content goes to a temporary file beside the file (beside
 /// the target of a symbolic link), is flushed to disk and renamed over it,
 /// with the original's permission bits. Where no file can be created there
 /// but the file itself is writable, it is rewritten in place, every write
 /// checked, and written back as it was should the rewrite fail.
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content);
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size);

@@ -212,6 +212,42 @@ TEST(SaverTest, ASaveChangesNeitherTheConstructionNorAnythingButTheFile)
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"saved.kon"});
 }
 
+// The saver writes the file a section at a time; whichever sections are
+// empty or large, the file holds exactly what is composed in memory.
+TEST(SaverTest, TheFileWrittenSectionBySectionIsTheComposedFile)
+{
+    const struct {
+        const char* name;
+        int points;
+        void (*change)(CConstruction&);
+    } cases[] = {
+        {"every section", 6, [](CConstruction&) {}},
+        {"no points", 0, [](CConstruction& d) { SetFaces(d, {}); }},
+        {"no formats", 6, [](CConstruction& d) { SetList<CObFormat>(d.formats, {}); }},
+        {"no dashed lines", 6, [](CConstruction& d) { SetList<LineRecord>(d.dashedLines, {}); }},
+        {"lines only", 6, [](CConstruction& d) { SetList(d.lines, {SampleLine(7), SampleLine(8)}); }},
+        {"no dimension lines", 6, [](CConstruction& d) { SetList<LineRecord>(d.dimensionLines, {}); }},
+        {"many points", 32767, [](CConstruction&) {}},
+        {"many lines", 6,
+         [](CConstruction& d) {
+             SetList(d.lines, std::vector<LineRecord>(20000, SampleLine(9)));
+             SetList(d.formats, std::vector<CObFormat>(30000, SampleFormat(2)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConstruction doc;
+        FillSample(doc, c.points);
+        c.change(doc);
+        TempDir dir;
+        const std::string path = dir.File("saved.kon");
+        int result = 0;
+        EXPECT_EQ(Save(doc, path, result), "");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+    }
+}
+
 TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
 {
     TempDir dir;
