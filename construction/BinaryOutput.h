@@ -70,12 +70,8 @@ public:
 
     const unsigned char* Data() const { return bytes_.get(); }
     size_t Size() const { return size_; }
-    /// A copy of the bytes written so far, kept until the next call.
-    const std::vector<unsigned char>& Bytes() const
-    {
-        copy_.assign(bytes_.get(), bytes_.get() + size_);
-        return copy_;
-    }
+    /// A copy of the bytes written so far.
+    std::vector<unsigned char> Bytes() const { return {bytes_.get(), bytes_.get() + size_}; }
 
 private:
     void Grow(size_t n);
@@ -85,5 +81,4 @@ private:
     std::unique_ptr<unsigned char[]> bytes_;
     size_t capacity_ = 0;
     size_t size_ = 0;
-    mutable std::vector<unsigned char> copy_;
 };

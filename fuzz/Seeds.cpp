@@ -202,7 +202,7 @@ std::vector<unsigned char> FaceIndexInputOf(const std::vector<unsigned char>& fi
     // The point count, then the records without the class tags between them.
     ByteWriter w;
     w.Word(static_cast<uint16_t>(document.points.count));
-    const Bytes& framed = encoded.Bytes();
+    const Bytes framed = encoded.Bytes();
     for (size_t at = 0; at + 8 <= framed.size(); at += 10)
         w.bytes.insert(w.bytes.end(), framed.begin() + static_cast<long>(at), framed.begin() + static_cast<long>(at) + 8);
     return w.bytes;

@@ -162,7 +162,7 @@ TEST(WriteClassNameTest, ClassHeadersOfTheSixClasses)
         EXPECT_EQ(out.Bytes(), c.header);
         // And the reader accepts what the writer wrote.
         BinaryInput input;
-        input.OpenMemory(out.Bytes().data(), out.Size(), "header");
+        input.OpenMemory(out.Data(), out.Size(), "header");
         EXPECT_EQ(CheckWord(input, 0xFFFF), 1);
         EXPECT_EQ(CheckWord(input, 0), 1);
         EXPECT_EQ(CheckClassName(input, c.name), 1);
