@@ -25,6 +25,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
 targets=(fuzz-load fuzz-roundtrip fuzz-face-index)
+"$root/scripts/install-deps.sh"
 
 # A face index input of 4096 bytes holds 511 records; a construction file of
 # 8192 bytes holds the bundled example twice over, with some 150 points.
