@@ -42,7 +42,7 @@ void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
     const JobResult result = AssignTextureCoordinates(*this);
-    SetDlgItemText(IDC_STATUS, JobStatusText(result, JobMembers()));
+    SetDlgItemText(IDC_STATUS, JobStatusText(result));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -54,17 +54,15 @@ TextureJobMembers CMainDlg::JobMembers() const
 {
     // The path in UTF-8, as the file layer takes it on every system; the
     // texture texts are read in their ASCII decimal form only.
-    TextureJobMembers members;
-    members.m_path = m_path.Utf8();
-    members.m_x1 = m_x1;
-    members.m_x2 = m_x2;
-    members.m_y1 = m_y1;
-    members.m_y2 = m_y2;
-    members.m_texX1 = m_texX1.Utf8();
-    members.m_texX2 = m_texX2.Utf8();
-    members.m_texY1 = m_texY1.Utf8();
-    members.m_texY2 = m_texY2.Utf8();
-    return members;
+    return {.m_path = m_path.Utf8(),
+            .points = {.x1 = m_x1,
+                       .y1 = m_y1,
+                       .texX1 = m_texX1.Utf8(),
+                       .texY1 = m_texY1.Utf8(),
+                       .x2 = m_x2,
+                       .y2 = m_y2,
+                       .texX2 = m_texX2.Utf8(),
+                       .texY2 = m_texY2.Utf8()}};
 }
 
 void CMainDlg::EndDialogOK()
@@ -140,7 +138,7 @@ std::string OneLine(const std::string& message)
 
 }  // namespace
 
-CString JobStatusText(const JobResult& result, const TextureJobMembers& members)
+CString JobStatusText(const JobResult& result)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
@@ -150,12 +148,12 @@ CString JobStatusText(const JobResult& result, const TextureJobMembers& members)
         return text.empty() ? CString("Die Datei wurde nicht geladen.") : CString(text);
     }
     case JobOutcome::UnusablePoints: {
-        const bool sameX = members.m_x1 == members.m_x2;
-        const bool sameY = members.m_y1 == members.m_y2;
-        if (sameX && sameY)
+        const SpannedAxes spanned = AxesSpanned(result.points);
+        if (!spanned.x && !spanned.y)
             return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
-        return sameX ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
+        return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
     }
+    case JobOutcome::NoPoints:  // the dialog maps with its own reference points
     case JobOutcome::Saved:
     case JobOutcome::SaveFailed:
         break;

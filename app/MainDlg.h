@@ -51,4 +51,4 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 /// The dialog's one-line explanation of a job that left it open: an empty
 /// path, the loader's message, or reference points that share an axis.
 /// Empty when the job ended the dialog.
-CString JobStatusText(const JobResult& result, const TextureJobMembers& members);
+CString JobStatusText(const JobResult& result);
