@@ -3,6 +3,7 @@
 
 #include "FileReplace.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,39 @@
 #include "WindowsPath.h"
 
 namespace {
+
+// The errno value the callers understand for the system's last error.
+int LastErrno()
+{
+    switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    default:
+        return EIO;
+    }
+}
+
+// A step a test asked to fail fails as a device error would.
+int StepFails(FileStep step)
+{
+    if (!FileStepFails(step))
+        return 0;
+    ::SetLastError(ERROR_WRITE_FAULT);
+    return 1;
+}
 
 /// A handle closed on every way out unless Close was called.
 class FileHandle {
@@ -33,8 +67,7 @@ public:
     {
         const HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
-        const BOOL closed = ::CloseHandle(handle);
-        return closed && !FileStepFails(FileStep::Close);
+        return ::CloseHandle(handle) && !StepFails(FileStep::Close);
     }
 
 private:
@@ -49,12 +82,16 @@ HANDLE OpenExisting(const std::wstring& path, DWORD access)
 int WriteAll(HANDLE file, const unsigned char* data, size_t size)
 {
     while (size > 0) {
-        if (FileStepFails(FileStep::Write))
+        if (StepFails(FileStep::Write))
             return 0;
         const DWORD piece = size > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (!::WriteFile(file, data, piece, &written, nullptr) || written == 0)
+        if (!::WriteFile(file, data, piece, &written, nullptr))
             return 0;
+        if (written == 0) {  // no progress: the device takes no more
+            ::SetLastError(ERROR_DISK_FULL);
+            return 0;
+        }
         data += written;
         size -= written;
     }
@@ -63,35 +100,17 @@ int WriteAll(HANDLE file, const unsigned char* data, size_t size)
 
 int Flush(HANDLE file)
 {
-    return ::FlushFileBuffers(file) && !FileStepFails(FileStep::Flush);
+    return ::FlushFileBuffers(file) && !StepFails(FileStep::Flush);
 }
 
-/// Writes each piece to an open file, counting the bytes.
+/// Writes each piece to an open file.
 class HandleSink final : public ContentSink {
 public:
     explicit HandleSink(HANDLE file) : file_(file) {}
-    int Write(const unsigned char* data, size_t size) override
-    {
-        if (!WriteAll(file_, data, size))
-            return 0;
-        written_ += size;
-        return 1;
-    }
+    int Write(const unsigned char* data, size_t size) override { return WriteAll(file_, data, size); }
 
 private:
     HANDLE file_;
-    size_t written_ = 0;
-};
-
-/// A content held whole.
-class BytesSource final : public ContentSource {
-public:
-    BytesSource(const unsigned char* data, size_t size) : data_(data), size_(size) {}
-    int WriteTo(ContentSink& sink) const override { return size_ == 0 || sink.Write(data_, size_); }
-
-private:
-    const unsigned char* data_;
-    size_t size_;
 };
 
 // Reads the whole of a file from the start, for the in-place way to put back
@@ -128,32 +147,43 @@ int Overwrite(HANDLE file, const ContentSource& content)
 // Last resort where no file can take the original's place: overwrite it from
 // the start and cut it to the new length; should that fail, the original
 // content is written back.
-ReplaceResult WriteInPlace(const std::wstring& path, const ContentSource& content)
+ReplaceResult WriteInPlace(const std::wstring& path, const ContentSource& content, int& error)
 {
     std::vector<unsigned char> original;
     int kept = 0;
+    // A file that may be written but not read is written all the same.
     FileHandle file(OpenExisting(path, GENERIC_READ | GENERIC_WRITE));
     if (file.IsOpen()) {
         kept = ReadOriginal(file.Get(), original);
     } else {
         FileHandle writeOnly(OpenExisting(path, GENERIC_WRITE));
-        if (!writeOnly.IsOpen())
+        if (!writeOnly.IsOpen()) {
+            error = LastErrno();
             return ReplaceResult::CantOpen;
-        const int written = Overwrite(writeOnly.Get(), content);
-        return written && writeOnly.Close() ? ReplaceResult::Replaced : ReplaceResult::CantWrite;
+        }
+        if (Overwrite(writeOnly.Get(), content) && writeOnly.Close())
+            return ReplaceResult::Replaced;
+        error = LastErrno();
+        return ReplaceResult::CantWrite;
     }
 
     const BytesSource old(original.data(), original.size());
     const int written = Overwrite(file.Get(), content);
-    if (!written && kept)
-        Overwrite(file.Get(), old);
+    if (!written) {
+        error = LastErrno();
+        if (kept)
+            Overwrite(file.Get(), old);
+    }
     const int closed = file.Close();
     if (written && closed)
         return ReplaceResult::Replaced;
-    if (written && kept) {  // the close failed: the new content may not be on disk
-        FileHandle again(OpenExisting(path, GENERIC_WRITE));
-        if (again.IsOpen())
-            Overwrite(again.Get(), old);
+    if (written) {
+        error = LastErrno();
+        if (kept) {  // the close failed: the new content may not be on disk
+            FileHandle again(OpenExisting(path, GENERIC_WRITE));
+            if (again.IsOpen())
+                Overwrite(again.Get(), old);
+        }
     }
     return ReplaceResult::CantWrite;
 }
@@ -162,28 +192,32 @@ ReplaceResult WriteInPlace(const std::wstring& path, const ContentSource& conten
 struct Existing {
     bool exists = false;
     DWORD attributes = 0;
-    DWORD links = 1;
+    DWORD links = 1;  ///< 0 for a device, which is only ever written in place
 };
 
-// 0 when the file exists but may not be written (a folder, the read-only
-// attribute, a lock or an access list that refuses writing).
-int Inspect(const std::wstring& path, Existing& existing)
+// 0 when the file exists but may not be written: a folder, the read-only
+// attribute, a lock or an access list that refuses writing.
+int Inspect(const std::wstring& path, Existing& existing, int& error)
 {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND;
+        error = LastErrno();
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        error = attributes & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : EACCES;
         return 0;
+    }
     FileHandle probe(OpenExisting(path, GENERIC_WRITE));
-    if (!probe.IsOpen())
+    if (!probe.IsOpen()) {
+        error = LastErrno();
         return 0;
+    }
     existing.exists = true;
     existing.attributes = attributes;
     BY_HANDLE_FILE_INFORMATION information;
     if (::GetFileType(probe.Get()) != FILE_TYPE_DISK)
-        existing.links = 0;  // a device: only ever written in place
+        existing.links = 0;
     else if (::GetFileInformationByHandle(probe.Get(), &information))
         existing.links = information.nNumberOfLinks;
     return 1;
@@ -212,10 +246,10 @@ HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary)
 
 // Puts the written file in the place of the original: ReplaceFileW keeps the
 // original's attributes, access lists and alternate streams; where the file
-// system cannot do that, a plain replacing move.
+// system cannot do that, a plain replacing move with the attributes copied.
 int PutInPlace(const std::wstring& temporary, const std::wstring& target, const Existing& existing)
 {
-    if (FileStepFails(FileStep::Replace))
+    if (StepFails(FileStep::Replace))
         return 0;
     if (existing.exists) {
         if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
@@ -226,44 +260,57 @@ int PutInPlace(const std::wstring& temporary, const std::wstring& target, const 
     return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-}  // namespace
-
-ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size)
-{
-    return ReplaceFileContents(path, BytesSource(data, size));
-}
-
-ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content)
+ReplaceResult Replace(const char* path, const ContentSource& content, int& error)
 {
     std::wstring target;
-    if (path == nullptr || path[0] == '\0' || !Utf8ToUtf16(path, target))
+    if (path == nullptr || path[0] == '\0' || !Utf8ToUtf16(path, target)) {
+        error = ENOENT;
         return ReplaceResult::CantOpen;
+    }
 
     Existing existing;
-    if (!Inspect(target, existing))
+    if (!Inspect(target, existing, error))
         return ReplaceResult::CantOpen;
-    // A second name of the same file would keep the old content after a
-    // replace, and a device has no folder to hold a new file.
+    // Replacing one name of a file of several would part it from the
+    // others, and a device has no folder to hold a new file.
     if (existing.exists && existing.links != 1)
-        return WriteInPlace(target, content);
+        return WriteInPlace(target, content, error);
 
     std::wstring temporary;
     FileHandle file(CreateTemporary(target, temporary));
-    if (!file.IsOpen())
-        return existing.exists ? WriteInPlace(target, content) : ReplaceResult::CantOpen;
+    if (!file.IsOpen()) {
+        error = LastErrno();
+        return existing.exists ? WriteInPlace(target, content, error) : ReplaceResult::CantOpen;
+    }
 
     HandleSink sink(file.Get());
     const int written = content.WriteTo(sink) && Flush(file.Get());
+    if (!written)
+        error = LastErrno();
     const int closed = file.Close();
+    if (written && !closed)
+        error = LastErrno();
     if (!written || !closed) {
         ::DeleteFileW(temporary.c_str());
         return ReplaceResult::CantWrite;
     }
     if (!PutInPlace(temporary, target, existing)) {
+        error = LastErrno();
         ::DeleteFileW(temporary.c_str());
         // The replace was refused (the file held open by another program
         // without leave to delete it, say): write it where it stands.
-        return existing.exists ? WriteInPlace(target, content) : ReplaceResult::CantWrite;
+        return existing.exists ? WriteInPlace(target, content, error) : ReplaceResult::CantWrite;
     }
     return ReplaceResult::Replaced;
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error)
+{
+    int failure = 0;
+    const ReplaceResult result = Replace(path, content, failure);
+    if (error != nullptr)
+        *error = result == ReplaceResult::Replaced ? 0 : failure;
+    return result;
 }
