@@ -40,8 +40,11 @@ BOOL CMainDlg::OnInitDialog()
     CDialog::OnInitDialog();
     // One icon in both sizes serves as the big and the small one.
     setWindowIcon(m_hIcon);
-    if (afxArgc >= 2)
-        m_path = QFile::decodeName(afxArgv[1]);
+    if (afxArgc >= 2) {
+        m_argumentPath = afxArgv[1];
+        m_argumentShown = QFile::decodeName(afxArgv[1]);
+        m_path = m_argumentShown;
+    }
     UpdateData(FALSE);
     return TRUE;
 }
@@ -61,9 +64,11 @@ int CMainDlg::UpdateData(int saveAndValidate)
 TextureJobMembers CMainDlg::JobMembers() const
 {
     TextureJobMembers members;
-    // The path in the file system's own encoding, for fopen; the texture
+    // The command-line path exactly as passed until the field is edited, a
+    // typed or chosen one in the file system's own encoding; the texture
     // texts are read in their ASCII decimal form only.
-    members.m_path = QFile::encodeName(m_path).toStdString();
+    const bool argumentShown = !m_argumentPath.empty() && m_path == m_argumentShown;
+    members.m_path = argumentShown ? m_argumentPath : QFile::encodeName(m_path).toStdString();
     members.m_x1 = m_x1;
     members.m_x2 = m_x2;
     members.m_y1 = m_y1;

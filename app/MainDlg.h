@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPoint>
 
+#include <string>
+
 #include "AssignTextureCoordinates.h"
 #include "Dialog.h"
 
@@ -52,6 +54,12 @@ protected:
 
 private:
     void SetStatusText(const QString& text);
+
+    /// The command-line path as passed, and the text the field shows for it:
+    /// a name that is not valid in the locale's encoding shows altered, so
+    /// the bytes are used for as long as the field shows that text.
+    std::string m_argumentPath;
+    CString m_argumentShown;
 };
 
 /// Where an icon of cx × cy is drawn to stand centred in a client area of
