@@ -53,7 +53,7 @@ void CMainDlg::OnOK()
 {
     SetStatusText(QString());
     const JobResult result = AssignTextureCoordinates(*this);
-    SetStatusText(JobStatusText(result, JobMembers()));
+    SetStatusText(JobStatusText(result));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -63,21 +63,19 @@ int CMainDlg::UpdateData(int saveAndValidate)
 
 TextureJobMembers CMainDlg::JobMembers() const
 {
-    TextureJobMembers members;
     // The command-line path exactly as passed until the field is edited, a
     // typed or chosen one in the file system's own encoding; the texture
     // texts are read in their ASCII decimal form only.
     const bool argumentShown = !m_argumentPath.empty() && m_path == m_argumentShown;
-    members.m_path = argumentShown ? m_argumentPath : QFile::encodeName(m_path).toStdString();
-    members.m_x1 = m_x1;
-    members.m_x2 = m_x2;
-    members.m_y1 = m_y1;
-    members.m_y2 = m_y2;
-    members.m_texX1 = m_texX1.toStdString();
-    members.m_texX2 = m_texX2.toStdString();
-    members.m_texY1 = m_texY1.toStdString();
-    members.m_texY2 = m_texY2.toStdString();
-    return members;
+    return {.m_path = argumentShown ? m_argumentPath : QFile::encodeName(m_path).toStdString(),
+            .points = {.x1 = m_x1,
+                       .y1 = m_y1,
+                       .texX1 = m_texX1.toStdString(),
+                       .texY1 = m_texY1.toStdString(),
+                       .x2 = m_x2,
+                       .y2 = m_y2,
+                       .texX2 = m_texX2.toStdString(),
+                       .texY2 = m_texY2.toStdString()}};
 }
 
 void CMainDlg::EndDialogOK()
@@ -137,7 +135,7 @@ QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
     return QPoint((clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2);
 }
 
-QString JobStatusText(const JobResult& result, const TextureJobMembers& members)
+QString JobStatusText(const JobResult& result)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
@@ -152,13 +150,13 @@ QString JobStatusText(const JobResult& result, const TextureJobMembers& members)
         return text;
     }
     case JobOutcome::UnusablePoints: {
-        const bool sameX = members.m_x1 == members.m_x2;
-        const bool sameY = members.m_y1 == members.m_y2;
-        if (sameX && sameY)
+        const SpannedAxes spanned = AxesSpanned(result.points);
+        if (!spanned.x && !spanned.y)
             return QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
-        return sameX ? QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.")
-                     : QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y.");
+        return !spanned.x ? QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.")
+                          : QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y.");
     }
+    case JobOutcome::NoPoints:  // the dialog maps with its own reference points
     case JobOutcome::Saved:
     case JobOutcome::SaveFailed:
         break;

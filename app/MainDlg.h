@@ -70,4 +70,4 @@ QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 /// The dialog's one-line explanation of a job that left it open: an empty
 /// path, the loader's message, or reference points that share an axis.
 /// Empty when the job ended the dialog.
-QString JobStatusText(const JobResult& result, const TextureJobMembers& members);
+QString JobStatusText(const JobResult& result);

@@ -111,16 +111,22 @@ int RunSorbeltCli(int argc, char** argv)
 
     if (assign->parsed()) {
         if (args.fit)
-            return static_cast<int>(RunAssignFitCommand(args.assignFiles));
+            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted));
         std::string missing;
         for (const CLI::Option* option : referenceOptions)
             if (option->count() == 0)
                 missing += (missing.empty() ? "" : ", ") + option->get_name();
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
-        const ReferencePoints points{Coordinate(args.x1), Coordinate(args.y1), args.texX1, args.texY1,
-                                     Coordinate(args.x2), Coordinate(args.y2), args.texX2, args.texY2};
-        return static_cast<int>(RunAssignCommand(args.assignFiles, points));
+        const ReferencePoints points{.x1 = Coordinate(args.x1),
+                                     .y1 = Coordinate(args.y1),
+                                     .texX1 = args.texX1,
+                                     .texY1 = args.texY1,
+                                     .x2 = Coordinate(args.x2),
+                                     .y2 = Coordinate(args.y2),
+                                     .texX2 = args.texX2,
+                                     .texY2 = args.texY2};
+        return static_cast<int>(RunAssignCommand(args.assignFiles, points, ReferenceSource::Given));
     }
     if (check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));

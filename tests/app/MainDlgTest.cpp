@@ -159,9 +159,14 @@ void MainDlgTest::okMapsAndSaves()
     const std::string path = dir.File("part.kon");
     const Bytes input = SampleConstruction();
     WriteFileBytes(path, input);
-    const Bytes expected = ExpectedAfterJob(input, values[0].toInt(), values[1].toInt(), Utf8(values[2]),
-                                            Utf8(values[3]), values[4].toInt(), values[5].toInt(),
-                                            Utf8(values[6]), Utf8(values[7]));
+    const Bytes expected = ExpectedAfterJob(input, {.x1 = values[0].toInt(),
+                                                    .y1 = values[1].toInt(),
+                                                    .texX1 = Utf8(values[2]),
+                                                    .texY1 = Utf8(values[3]),
+                                                    .x2 = values[4].toInt(),
+                                                    .y2 = values[5].toInt(),
+                                                    .texX2 = Utf8(values[6]),
+                                                    .texY2 = Utf8(values[7])});
     QVERIFY(!expected.empty());
     QVERIFY(expected != input);
 
@@ -202,7 +207,8 @@ void MainDlgTest::pathNotInTheLocaleEncoding()
     WriteFileBytes(latin1, input);
     WriteFileBytes(utf8, input);
     const QStringList values{"0", "0", "0", "0", "1000", "400", "1", "1"};
-    const Bytes expected = ExpectedAfterJob(input, 0, 0, "0", "0", 1000, 400, "1", "1");
+    const Bytes expected = ExpectedAfterJob(
+        input, {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 1000, .y2 = 400, .texX2 = "1", .texY2 = "1"});
 
     ScopedCommandLine commandLine({"sorbelt", latin1});
     CMainDlg dlg;
@@ -316,7 +322,8 @@ void MainDlgTest::correctedValuesThenSave()
     const std::string path = dir.File("part.kon");
     const Bytes input = SampleConstruction();
     WriteFileBytes(path, input);
-    const Bytes expected = ExpectedAfterJob(input, 5, 0, "0", "0", 6, 9, "1", "1");
+    const Bytes expected = ExpectedAfterJob(
+        input, {.x1 = 5, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 6, .y2 = 9, .texX2 = "1", .texY2 = "1"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
     CMainDlg dlg;
@@ -660,7 +667,14 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
     TempDir dir;
     const std::string path = dir.File("de.kon");
     WriteFileBytes(path, input);
-    const Bytes expected = ExpectedAfterJob(input, 0, 0, "0.5", "0.25", 100, 100, "1.5", "0.75");
+    const Bytes expected = ExpectedAfterJob(input, {.x1 = 0,
+                                                    .y1 = 0,
+                                                    .texX1 = "0.5",
+                                                    .texY1 = "0.25",
+                                                    .x2 = 100,
+                                                    .y2 = 100,
+                                                    .texX2 = "1.5",
+                                                    .texY2 = "0.75"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
     CMainDlg dlg;
