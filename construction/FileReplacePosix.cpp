@@ -1,6 +1,8 @@
 // The file layer on POSIX systems.
 #include "FileReplace.h"
 
+#include "FileFaults.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +18,29 @@
 
 namespace {
 
+// A step a test asked to fail (FileFaults.h) fails as a device error would.
+int StepFails(FileStep step)
+{
+    if (!FileStepFails(step))
+        return 0;
+    errno = EIO;
+    return 1;
+}
+
+int Sync(int fd)
+{
+    return ::fsync(fd) == 0 && !StepFails(FileStep::Flush);
+}
+
+int Close(int fd)
+{
+    return ::close(fd) == 0 && !StepFails(FileStep::Close);
+}
+
 int WriteAll(int fd, const unsigned char* data, size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = StepFails(FileStep::Write) ? -1 : ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,7 +101,7 @@ int Overwrite(int fd, const ContentSource& content)
 {
     DescriptorSink sink(fd);
     return ::lseek(fd, 0, SEEK_SET) == 0 && content.WriteTo(sink) &&
-           ::ftruncate(fd, static_cast<off_t>(sink.Written())) == 0 && ::fsync(fd) == 0;
+           ::ftruncate(fd, static_cast<off_t>(sink.Written())) == 0 && Sync(fd);
 }
 
 std::string FolderOf(const std::string& path)
@@ -137,7 +158,7 @@ ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content
     error = written ? 0 : errno;
     if (!written && kept)
         Overwrite(fd, old);
-    const int closed = ::close(fd) == 0;
+    const int closed = Close(fd);
     if (written && closed)
         return ReplaceResult::Replaced;
     if (written)
@@ -302,9 +323,9 @@ public:
     int Complete(const ContentSource& content, int& error)
     {
         DescriptorSink sink(fd_);
-        const int done = content.WriteTo(sink) && ::fsync(fd_) == 0 && Name();
+        const int done = content.WriteTo(sink) && Sync(fd_) && Name();
         error = done ? 0 : errno;
-        const int closed = ::close(fd_) == 0;
+        const int closed = Close(fd_);
         fd_ = -1;
         if (done && !closed)
             error = errno;
@@ -315,7 +336,7 @@ public:
     /// caller to discard.
     int RenameOver(const std::string& target)
     {
-        if (::rename(temporary_.c_str(), target.c_str()) != 0)
+        if (StepFails(FileStep::Replace) || ::rename(temporary_.c_str(), target.c_str()) != 0)
             return 0;
         temporary_.clear();
         return 1;

@@ -1,10 +1,12 @@
 // Saving constructions: the bytes written, the class tag numbering of the
 // saver, and the safety of the file being replaced.
 #include <dirent.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -290,6 +292,7 @@ TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
     EXPECT_EQ(result, 1);
 }
 
+#ifndef _WIN32  // file size limits, links, permission bits, owners and the working folder of POSIX
 // Lets writes fail once a file would grow past `limit` bytes, as on a full
 // disk, and restores the limit and the signal afterwards.
 class FileSizeLimit {
@@ -441,6 +444,8 @@ TEST(SaverTest, TheOwnerOfTheFileIsKept)
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
 }
 
+#endif
+
 TEST(SaverTest, ANewFileIsCreated)
 {
     TempDir dir;
@@ -453,6 +458,7 @@ TEST(SaverTest, ANewFileIsCreated)
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
 }
 
+#ifndef _WIN32
 TEST(SaverTest, AReadOnlyFileCannotBeOpenedAndStaysUnchanged)
 {
     if (geteuid() == 0)
@@ -495,5 +501,7 @@ TEST(SaverTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(Listing(folder), std::vector<std::string>{"inplace.kon"});
 }
+
+#endif
 
 }  // namespace

@@ -5,6 +5,13 @@
 
 #include "KonBuilder.h"
 
+/// The separator of the system's own paths, which the test paths use.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparator = "\\";
+#else
+inline constexpr const char* kPathSeparator = "/";
+#endif
+
 /// A fresh, empty folder for one test, removed again with the object.
 class TempDir {
 public:
@@ -15,7 +22,7 @@ public:
 
     const std::string& Path() const { return path_; }
     /// The path of `name` inside the folder.
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string& name) const { return path_ + kPathSeparator + name; }
 
 private:
     std::string path_;

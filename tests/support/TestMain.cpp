@@ -6,7 +6,12 @@
 // each prompt at once, so no test can hang on a terminal.
 int main(int argc, char** argv)
 {
-    if (std::freopen("/dev/null", "r", stdin) == nullptr)
+#ifdef _WIN32
+    const char* const kNoInput = "NUL";
+#else
+    const char* const kNoInput = "/dev/null";
+#endif
+    if (std::freopen(kNoInput, "r", stdin) == nullptr)
         return 2;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,84 @@
+// The file layer's fault seam for the tests, linked in place of the one that
+// never fails. A test program sets a fault with InjectedFileFault; a program
+// started by a test takes one from its environment:
+//
+//   SORBELT_FILE_FAULT=write:3   the third write fails (flush, close, replace)
+
+#include "InjectedFileFaults.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Fault {
+    bool set = false;
+    FileStep step = FileStep::Write;
+    int nth = 0;
+    int taken = 0;
+};
+
+constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+
+Fault FromEnvironment()
+{
+    Fault fault;
+    const char* text = std::getenv("SORBELT_FILE_FAULT");
+    if (text == nullptr)
+        return fault;
+    const std::string spec = text;
+    const size_t colon = spec.find(':');
+    for (FileStep step : kSteps)
+        if (spec.compare(0, colon, FileStepName(step)) == 0 && colon != std::string::npos) {
+            fault.set = true;
+            fault.step = step;
+            fault.nth = std::atoi(spec.c_str() + colon + 1);
+        }
+    return fault;
+}
+
+Fault& Current()
+{
+    static Fault fault = FromEnvironment();
+    return fault;
+}
+
+}  // namespace
+
+int FileStepFails(FileStep step)
+{
+    Fault& fault = Current();
+    if (!fault.set || fault.step != step)
+        return 0;
+    return ++fault.taken == fault.nth;
+}
+
+InjectedFileFault::InjectedFileFault(FileStep step, int nth)
+{
+    Current() = Fault{true, step, nth, 0};
+}
+
+InjectedFileFault::~InjectedFileFault()
+{
+    Current() = Fault{};
+}
+
+int InjectedFileFault::Taken() const
+{
+    return Current().taken;
+}
+
+const char* FileStepName(FileStep step)
+{
+    switch (step) {
+    case FileStep::Write:
+        return "write";
+    case FileStep::Flush:
+        return "flush";
+    case FileStep::Close:
+        return "close";
+    case FileStep::Replace:
+        return "replace";
+    }
+    return "";
+}
