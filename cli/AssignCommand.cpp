@@ -3,13 +3,14 @@
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
 #include "Construction.h"
+#include "FailureCause.h"
 #include "FitReferencePoints.h"
 #include "MapTextureCoordinates.h"
 
 namespace {
 
-const char* const kNotLoaded = "not loaded; the file was not changed";
-const char* const kNotSaved = "not saved; the file was left as it was";
+const char* const kNotChanged = "; the file was not changed";
+const char* const kLeftAsItWas = "; the file was left as it was";
 
 std::string Coordinate(const char* name, int32_t value)
 {
@@ -50,17 +51,18 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points)
     CCommandLineDialog dialog(TextureJobMembers{file, points.x1, points.x2, points.y1, points.y2,
                                                 points.texX1, points.texX2, points.texY1, points.texY2});
     const JobResult result = AssignTextureCoordinates(dialog);
+    NoteCoreOutput(result.diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, kNotLoaded);
+        ReportCliMessage(file, NotLoadedText(file, result.diagnostic, result.pointCount) + kNotChanged);
         return ExitStatus::NotLoaded;
     case JobOutcome::UnusablePoints:
         ReportCliMessage(file, UnspannedMessage(points));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
-        ReportCliMessage(file, kNotSaved);
+        ReportCliMessage(file, NotSavedText(result.diagnostic, result.saveError) + kLeftAsItWas);
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
         break;
@@ -75,8 +77,10 @@ ExitStatus AssignFileFit(const std::string& file)
     // points, so that the file is read once and its diagnostics shown once.
     CConstruction construction;
     construction.LoadConstruction(file.c_str());
+    NoteCoreOutput(construction.lastDiagnostic, stdout);
     if (!construction.loaded) {
-        ReportCliMessage(file, kNotLoaded);
+        ReportCliMessage(file, NotLoadedText(file, construction.lastDiagnostic, construction.points.count) +
+                                   kNotChanged);
         return ExitStatus::NotLoaded;
     }
     const std::optional<BoundingBox> box = PointBoundingBox(construction);
@@ -92,8 +96,10 @@ ExitStatus AssignFileFit(const std::string& file)
     const ReferencePoints points = FitReferencePoints(*box);
     MapTextureCoordinates(construction, points.x1, points.y1, points.texX1, points.texY1,
                           points.x2, points.y2, points.texX2, points.texY2);
-    if (!construction.SaveConstruction(file.c_str())) {
-        ReportCliMessage(file, kNotSaved);
+    const int saved = construction.SaveConstruction(file.c_str());
+    NoteCoreOutput(construction.lastDiagnostic, stdout);
+    if (!saved) {
+        ReportCliMessage(file, NotSavedText(construction.lastDiagnostic, construction.lastSaveError) + kLeftAsItWas);
         return ExitStatus::SaveFailed;
     }
     return ExitStatus::Success;

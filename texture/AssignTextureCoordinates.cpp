@@ -19,6 +19,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog)
 
     construction.LoadConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
@@ -34,6 +35,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog)
                           m.m_x2, m.m_y2, m.m_texX2, m.m_texY2);
     const int saved = construction.SaveConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();
     return result;

@@ -24,3 +24,9 @@ struct CliRunOptions {
 };
 
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options);
+
+/// Runs sorbelt-cli with standard output and standard error on one new
+/// terminal (a pseudo-terminal) and standard input from `input` (a file, or
+/// /dev/null). `out` holds what the terminal showed, its "\r\n" line ends
+/// turned back into "\n"; `err` stays empty.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null");

@@ -90,10 +90,15 @@ std::string CantWrite(const std::string& path)
     return "Can't write " + path + "!\nReturn->";
 }
 
-std::string NotSaved(const std::string& path)
+// sorbelt-cli's own line, with the cause it reads from the error of the
+// call that failed.
+std::string NotSaved(const std::string& path, const std::string& cause)
 {
-    return "sorbelt-cli: " + path + ": not saved; the file was left as it was\n";
+    return "sorbelt-cli: " + path + ": not saved: " + cause + "; the file was left as it was\n";
 }
+
+// The shim fails every call with EIO.
+constexpr const char* kIoError = "the disk reported an input/output error";
 
 std::vector<std::string> AssignSetA(const std::string& path)
 {
@@ -222,7 +227,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
         if (mustFail || result.status != 0) {
             EXPECT_EQ(result.status, 3);
             EXPECT_EQ(result.out, CantWrite(path));
-            EXPECT_EQ(result.err, NotSaved(path));
+            EXPECT_EQ(result.err, NotSaved(path, kIoError));
             EXPECT_EQ(ReadFileBytes(path), original);
         } else {
             EXPECT_EQ(ReadFileBytes(path), expected);
@@ -257,7 +262,7 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsTheOriginal)
         const CliResult result = RunCli(AssignSetA(path), options);
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, CantWrite(path));
-        EXPECT_EQ(result.err, NotSaved(path));
+        EXPECT_EQ(result.err, NotSaved(path, "the file would be larger than the file size limit allows"));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
     }
@@ -275,7 +280,7 @@ TEST(SavePermissions, AReadOnlyFileCannotBeOpenedAndStaysUntouched)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, CantOpen(path));
-    EXPECT_EQ(result.err, NotSaved(path));
+    EXPECT_EQ(result.err, NotSaved(path, "no permission to write it"));
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(ModeOf(path), 0444u);
 }
