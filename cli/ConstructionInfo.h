@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FitReferencePoints.h"
+#include "PointBoundingBox.h"
 
 class CConstruction;
 

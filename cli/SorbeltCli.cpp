@@ -87,7 +87,7 @@ int RunSorbeltCli(int argc, char** argv)
         return Help(args.helpTopic);
     if (commandLine.assign->parsed()) {
         if (args.fit)
-            return static_cast<int>(RunAssignFitCommand(args.assignFiles));
+            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted));
         std::string missing;
         for (const CLI::Option* option : commandLine.referenceOptions)
             if (option->count() == 0)
@@ -100,11 +100,15 @@ int RunSorbeltCli(int argc, char** argv)
             if (!warning.empty())
                 ReportCliMessage(warning);
         }
-        const ReferencePoints points{.x1 = Coordinate(args.x1), .y1 = Coordinate(args.y1),
-                                     .texX1 = args.texX1, .texY1 = args.texY1,
-                                     .x2 = Coordinate(args.x2), .y2 = Coordinate(args.y2),
-                                     .texX2 = args.texX2, .texY2 = args.texY2};
-        return static_cast<int>(RunAssignCommand(args.assignFiles, points));
+        const ReferencePoints points{.x1 = Coordinate(args.x1),
+                                     .y1 = Coordinate(args.y1),
+                                     .texX1 = args.texX1,
+                                     .texY1 = args.texY1,
+                                     .x2 = Coordinate(args.x2),
+                                     .y2 = Coordinate(args.y2),
+                                     .texX2 = args.texX2,
+                                     .texY2 = args.texY2};
+        return static_cast<int>(RunAssignCommand(args.assignFiles, points, ReferenceSource::Given));
     }
     if (commandLine.check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));

@@ -57,7 +57,7 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         SCOPED_TRACE(c.name);
         const Bytes original = GoodFile().Build();
         const std::string path = Place("part.kon", original);
-        const Bytes expected = CoreAssign(original, c.reference);
+        const Bytes expected = CoreAssign(original, c.reference.Points());
 
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 0);
@@ -66,7 +66,7 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         EXPECT_EQ(ReadFileBytes(path), expected);
     }
     // The mapping did change the points.
-    EXPECT_NE(CoreAssign(GoodFile().Build(), kSetA), GoodFile().Build());
+    EXPECT_NE(CoreAssign(GoodFile().Build(), kSetA.Points()), GoodFile().Build());
 }
 
 TEST_F(cliAssign, LoaderDiagnosticsOnStandardOutput)
@@ -78,7 +78,7 @@ TEST_F(cliAssign, LoaderDiagnosticsOnStandardOutput)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, EofNotFound(path));
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(ReadFileBytes(path).size(), original.size() - 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(cliAssign, UnusableReferencePointsExitTwoAfterReading)
 
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, EofNotFound(path));  // read as specified
+        EXPECT_EQ(result.out, EofNotFound(path));  // read before the points are checked
         EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": " + c.reason + "\n");
         EXPECT_EQ(ReadFileBytes(path), original);  // not written
     }
@@ -160,8 +160,8 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
     EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
-    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA));
-    EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA));
+    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
+    EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA.Points()));
 
     // Unusable points (2) outrank a file that does not load (1).
     WriteFileBytes(a, first);
@@ -181,7 +181,7 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     result = RunCli(Join({"assign", b, a}, kSetA.Args()));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA));
+    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
 }
 
 // ---------------------------------------------------------------------------
@@ -364,11 +364,11 @@ TEST_F(cliInfo, JsonHasTheFileFigures)
     EXPECT_EQ(json["lines"], 2);
     EXPECT_EQ(json["dimensionLines"], 1);
     EXPECT_EQ(json["faceIndexRecords"], kon.index.size());
-    const Reference box = FitOf(kon);
-    EXPECT_EQ(json["x"]["min"], ToInt32(box.x1));
-    EXPECT_EQ(json["x"]["max"], ToInt32(box.x2));
-    EXPECT_EQ(json["y"]["min"], ToInt32(box.y1));
-    EXPECT_EQ(json["y"]["max"], ToInt32(box.y2));
+    const ReferencePoints box = FitOf(kon);
+    EXPECT_EQ(json["x"]["min"], box.x1);
+    EXPECT_EQ(json["x"]["max"], box.x2);
+    EXPECT_EQ(json["y"]["min"], box.y1);
+    EXPECT_EQ(json["y"]["max"], box.y2);
     EXPECT_EQ(json["texX"]["min"], 0.0);  // SamplePoint(n).texX is 0.5 n
     EXPECT_EQ(json["texX"]["max"], 3.5);
     EXPECT_EQ(json["texY"]["min"], -1.75);

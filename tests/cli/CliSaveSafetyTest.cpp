@@ -174,7 +174,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     const ChildFolder logs;
     const std::string log = logs.File("calls.log");
     const Bytes original = GoodFile(5).Build();
-    const Bytes expected = CoreAssign(original, kSetA);
+    const Bytes expected = CoreAssign(original, kSetA.Points());
     ASSERT_NE(expected, original);
     const long chunk = 64;
     ASSERT_GT(original.size(), 4u * chunk);
@@ -296,7 +296,7 @@ TEST(SavePermissions, AFileInAFolderThatMayNotBeWrittenIsSavedInPlace)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(InodeOf(path), inode);
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
@@ -316,7 +316,7 @@ TEST(SavePermissions, ASymbolicLinkStaysALinkAndItsTargetIsRewritten)
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::read_symlink(link).string(), target);
-    EXPECT_EQ(ReadFileBytes(target), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(target), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(ModeOf(target), 0600u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"link.kon"});
     EXPECT_EQ(FolderEntries(elsewhere.Path()), std::vector<std::string>{"real.kon"});
@@ -332,7 +332,7 @@ TEST(SavePermissions, ThePermissionBitsAreKept)
 
         const CliResult result = RunCli(AssignSetA(path), AsChild());
         EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
         EXPECT_EQ(ModeOf(path), mode);
     }
 }
