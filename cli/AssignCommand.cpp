@@ -2,17 +2,19 @@
 
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
+#include "FailureCause.h"
 #include "UnspannedAxes.h"
 
 ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source)
 {
     CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points});
     const JobResult result = AssignTextureCoordinates(dialog, source);
+    NoteCoreOutput(result.diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, "not loaded; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, result.diagnostic, result.pointCount) + "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");
@@ -21,7 +23,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, UnspannedAxesReason(result.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
-        ReportCliMessage(file, "not saved; the file was left as it was");
+        ReportCliMessage(file, NotSavedText(result.diagnostic, result.saveError) + "; the file was left as it was");
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
         break;

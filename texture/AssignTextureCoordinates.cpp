@@ -21,6 +21,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource so
 
     construction.LoadConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
@@ -43,6 +44,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource so
     MapTextureCoordinates(construction, result.points);
     const int saved = construction.SaveConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();
     return result;

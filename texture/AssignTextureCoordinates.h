@@ -48,6 +48,12 @@ struct JobResult {
     ReferencePoints points;
     /// The last diagnostic the loader or saver reported, line end included.
     std::string diagnostic;
+    /// After a failed save, the errno value of the call that failed (0 when
+    /// none is known).
+    int saveError = 0;
+    /// The points the construction held when the job ended, so that a front
+    /// end can name the range a wrong point index left.
+    int pointCount = 0;
 };
 
 /// The work of the dialog's OK: take the values, load, check the reference

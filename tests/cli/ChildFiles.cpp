@@ -96,9 +96,9 @@ std::string CantWrite(const std::string& path)
     return "Can't write " + path + "!\nReturn->";
 }
 
-std::string NotSaved(const std::string& path)
+std::string NotSaved(const std::string& path, const std::string& cause)
 {
-    return "sorbelt-cli: " + path + ": not saved; the file was left as it was\n";
+    return "sorbelt-cli: " + path + ": not saved: " + cause + "; the file was left as it was\n";
 }
 
 std::vector<std::string> AssignSetA(const std::string& path)

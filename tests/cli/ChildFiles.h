@@ -60,7 +60,9 @@ mode_t ModeOf(const std::string& path);
 ino_t InodeOf(const std::string& path);
 
 std::string CantWrite(const std::string& path);
-std::string NotSaved(const std::string& path);
+/// sorbelt-cli's own line after a failed save, with the cause it reads from
+/// the error of the call that failed.
+std::string NotSaved(const std::string& path, const std::string& cause);
 
 /// sorbelt-cli's arguments to assign reference set A to `path`.
 std::vector<std::string> AssignSetA(const std::string& path);

@@ -92,7 +92,9 @@ struct Scene {
 struct IdentityCase {
     const char* name;
     bool needsRoot;
-    bool saved;  ///< whether the save succeeds; otherwise the file stays as it was
+    /// The cause sorbelt-cli gives for a save that fails, leaving the file as
+    /// it was; nullptr for one that succeeds.
+    const char* notSavedBecause;
     void (*arrange)(Scene&);
     void (*check)(const Scene&, const struct stat& before);
 };
@@ -112,7 +114,7 @@ void BindMountTheFile(Scene& s)
 }
 
 const IdentityCase kIdentityCases[] = {
-    {"HardLink", false, true,
+    {"HardLink", false, nullptr,
      [](Scene& s) {
          s.path = s.folder.Place("a.kon", s.original);
          ASSERT_EQ(::link(s.path.c_str(), s.folder.File("b.kon").c_str()), 0);
@@ -124,7 +126,7 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(InodeOf(other), before.st_ino);
          EXPECT_EQ(StatOf(s.path).st_nlink, 2u);
      }},
-    {"AnotherUsersGroupWritableFile", true, true,
+    {"AnotherUsersGroupWritableFile", true, nullptr,
      [](Scene& s) {
          s.path = s.folder.Place("part.kon", s.original, 0664);
          ASSERT_EQ(::chown(s.path.c_str(), kOwner, kSharedGroup), 0);
@@ -138,7 +140,7 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(after.st_mode, before.st_mode);
          EXPECT_TRUE(MayWrite(kOwner, kOwnersGroup, s.path)) << "the owner may no longer write their file";
      }},
-    {"UserAttributeAndAcl", false, true,
+    {"UserAttributeAndAcl", false, nullptr,
      [](Scene& s) {
          s.path = s.folder.Place("part.kon", s.original, 0640);
          s.acl = AclGrantingReadWrite(kOwner);
@@ -151,7 +153,7 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(Attribute(s.path, "system.posix_acl_access"), s.acl);
          EXPECT_EQ(ModeOf(s.path), before.st_mode & 07777);
      }},
-    {"AnotherUsersFileInAStickyFolder", true, true,
+    {"AnotherUsersFileInAStickyFolder", true, nullptr,
      [](Scene& s) {
          // Like /tmp: everyone may create files, only their owners remove
          // or replace them.
@@ -169,12 +171,12 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(after.st_uid, kOwner);
          EXPECT_EQ(after.st_gid, kOwnersGroup);
      }},
-    {"BindMountedFile", true, true, BindMountTheFile,
+    {"BindMountedFile", true, nullptr, BindMountTheFile,
      [](const Scene& s, const struct stat& before) {
          EXPECT_EQ(InodeOf(s.path), before.st_ino);
          EXPECT_EQ(InodeOf(s.path), InodeOf(s.contentAt)) << "the mount is gone";
      }},
-    {"BindMountedFileWhoseWriteFailsToo", true, false,
+    {"BindMountedFileWhoseWriteFailsToo", true, "the file would be larger than the file size limit allows",
      [](Scene& s) {
          BindMountTheFile(s);
          s.options.fileSizeLimit = static_cast<long>(s.original.size() / 2);
@@ -201,14 +203,14 @@ TEST_P(SaveKeepsIdentity, ThroughTheBinary)
     const struct stat before = StatOf(scene.path);
 
     const CliResult result = RunCli(AssignSetA(scene.path), scene.options);
-    if (c.saved) {
+    if (c.notSavedBecause == nullptr) {
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(ReadFileBytes(scene.contentAt), CoreAssign(scene.original, kSetA.Points()));
     } else {
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, CantWrite(scene.path));
-        EXPECT_EQ(result.err, NotSaved(scene.path));
+        EXPECT_EQ(result.err, NotSaved(scene.path, c.notSavedBecause));
         EXPECT_EQ(ReadFileBytes(scene.contentAt), scene.original);
     }
     EXPECT_EQ(FolderEntries(folder), entries) << "a temporary file was left behind";

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The shim fails every call with EIO.
+constexpr const char* kIoError = "the disk reported an input/output error";
+
 // ---------------------------------------------------------------------------
 // Every step of a save failing in turn
 
@@ -150,7 +153,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
         if (mustFail || result.status != 0) {
             EXPECT_EQ(result.status, 3);
             EXPECT_EQ(result.out, CantWrite(path));
-            EXPECT_EQ(result.err, NotSaved(path));
+            EXPECT_EQ(result.err, NotSaved(path, kIoError));
             EXPECT_EQ(ReadFileBytes(path), original);
         } else {
             EXPECT_EQ(ReadFileBytes(path), expected);
@@ -186,7 +189,7 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsTheOriginal)
         const CliResult result = RunCli(AssignSetA(path), options);
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, CantWrite(path));
-        EXPECT_EQ(result.err, NotSaved(path));
+        EXPECT_EQ(result.err, NotSaved(path, "the file would be larger than the file size limit allows"));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
     }
@@ -204,7 +207,7 @@ TEST(SavePermissions, AReadOnlyFileCannotBeOpenedAndStaysUntouched)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, CantOpen(path));
-    EXPECT_EQ(result.err, NotSaved(path));
+    EXPECT_EQ(result.err, NotSaved(path, "no permission to write it"));
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(ModeOf(path), 0444u);
 }
