@@ -13,6 +13,7 @@
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
+#include "PreviewCommand.h"
 #include "UsageText.h"
 
 #ifndef PROJECT_VERSION
@@ -26,6 +27,8 @@ struct Arguments {
     std::vector<std::string> assignFiles;
     std::vector<std::string> checkFiles;
     std::vector<std::string> infoFiles;
+    std::string previewFile;
+    std::string previewOutput;
     bool fit = false;
     bool json = false;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
@@ -46,6 +49,34 @@ CLI::Validator NonEmptyPath()
     return CLI::Validator(
         [](std::string& text) { return text.empty() ? std::string("an empty path names no file") : std::string(); },
         "");
+}
+
+/// The eight reference options of a command, excluding `fit`.
+std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args, CLI::Option* fit)
+{
+    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
+        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
+        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
+    }};
+    std::vector<CLI::Option*> options;
+    for (const auto& [name, target] : reference) {
+        CLI::Option* option = command->add_option(name, *target);
+        if (std::string(name).find("tex") == std::string::npos)
+            option->check(Int32Text());
+        option->excludes(fit);
+        options.push_back(option);
+    }
+    return options;
+}
+
+/// The names of the options in `options` that were not given.
+std::string MissingOptions(const std::vector<CLI::Option*>& options)
+{
+    std::string missing;
+    for (const CLI::Option* option : options)
+        if (option->count() == 0)
+            missing += (missing.empty() ? "" : ", ") + option->get_name();
+    return missing;
 }
 
 int32_t Coordinate(const std::string& text)
@@ -74,18 +105,7 @@ int RunSorbeltCli(int argc, char** argv)
     CLI::App* assign = app.add_subcommand("assign", "Map and rewrite construction files");
     assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
-    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
-        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
-        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
-    }};
-    std::vector<CLI::Option*> referenceOptions;
-    for (const auto& [name, target] : reference) {
-        CLI::Option* option = assign->add_option(name, *target);
-        if (std::string(name).find("tex") == std::string::npos)
-            option->check(Int32Text());
-        option->excludes(fit);
-        referenceOptions.push_back(option);
-    }
+    const std::vector<CLI::Option*> referenceOptions = AddReferenceOptions(assign, args, fit);
 
     CLI::App* check = app.add_subcommand("check", "Load construction files, write nothing");
     check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
@@ -93,6 +113,15 @@ int RunSorbeltCli(int argc, char** argv)
     CLI::App* info = app.add_subcommand("info", "Show what construction files hold");
     info->add_option("FILE", args.infoFiles, "Construction files")->required()->check(NonEmptyPath());
     info->add_flag("--json", args.json, "One JSON object a file");
+
+    CLI::App* preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG");
+    preview->add_option("FILE", args.previewFile, "Construction file")->required()->check(NonEmptyPath());
+    preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
+        ->required()
+        ->check(NonEmptyPath());
+    CLI::Option* previewFit =
+        preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
+    const std::vector<CLI::Option*> previewReference = AddReferenceOptions(preview, args, previewFit);
 
     try {
         app.parse(argc, argv);
@@ -112,15 +141,29 @@ int RunSorbeltCli(int argc, char** argv)
     if (assign->parsed()) {
         if (args.fit)
             return static_cast<int>(RunAssignFitCommand(args.assignFiles));
-        std::string missing;
-        for (const CLI::Option* option : referenceOptions)
-            if (option->count() == 0)
-                missing += (missing.empty() ? "" : ", ") + option->get_name();
+        const std::string missing = MissingOptions(referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
         const ReferencePoints points{Coordinate(args.x1), Coordinate(args.y1), args.texX1, args.texY1,
                                      Coordinate(args.x2), Coordinate(args.y2), args.texX2, args.texY2};
         return static_cast<int>(RunAssignCommand(args.assignFiles, points));
+    }
+    if (preview->parsed()) {
+        PreviewOptions options{args.previewFile, args.previewOutput, PreviewTexture::Stored, {}};
+        size_t given = 0;
+        for (const CLI::Option* option : previewReference)
+            given += option->count() > 0 ? 1 : 0;
+        if (args.fit) {
+            options.texture = PreviewTexture::Fit;
+        } else if (given == previewReference.size()) {
+            options.texture = PreviewTexture::Reference;
+            options.points = ReferencePoints{Coordinate(args.x1), Coordinate(args.y1), args.texX1, args.texY1,
+                                             Coordinate(args.x2), Coordinate(args.y2), args.texX2, args.texY2};
+        } else if (given > 0) {
+            return static_cast<int>(UsageError("preview needs " + MissingOptions(previewReference) +
+                                               " (all eight reference options, --fit, or none of them)"));
+        }
+        return static_cast<int>(RunPreviewCommand(options));
     }
     if (check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));
