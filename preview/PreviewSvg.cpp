@@ -1,6 +1,7 @@
 #include "PreviewSvg.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -24,6 +25,13 @@ constexpr double kTileLinePixels = 1.5;
 /// How far a triangle's own map may stray from the map of the triangles
 /// before it before it needs one of its own, in pixels.
 constexpr double kSameMapPixels = 0.25;
+
+/// Above this many elements of one kind, paths are written to whole pixels.
+constexpr long long kFineElements = 4000;
+/// Above this many dimension lines their end ticks are left off: they would
+/// only crowd the lines themselves.
+constexpr int kMostDimensionTicks = 2000;
+constexpr const char* kEdges = "fill=\"none\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\"";
 
 constexpr const char* kLight = "#eeeeee";
 constexpr const char* kDark = "#6f7f99";
@@ -120,7 +128,9 @@ private:
     void FitFrame();
     void WriteMappedFaces();
     void WriteStoredFaces();
-    void WriteEdges();
+    /// The outlines of the faces of two vertices and of those of `fewest`
+    /// or more.
+    void WriteEdges(int32_t fewest);
     void WriteLines(const CountedList<LineRecord>& lines, const char* id, const char* style, bool ticks);
     void WritePoints();
     void WriteAxes();
@@ -133,6 +143,7 @@ private:
     SvgText svg_;
     ViewFrame frame_;
     std::optional<Extent> pointExtent_;
+    long long faceVertices_ = 0;
     double width_ = 0.0;
     double height_ = 0.0;
     bool flatMap_ = false;
@@ -196,7 +207,10 @@ void PreviewWriter::WriteMappedFaces()
         svg_ << "</defs>\n";
     }
 
-    svg_ << "<g id=\"faces\" fill=\"" << (flatMap_ ? kFlat : "url(#checker)") << "\">\n";
+    // Each face filled and outlined in one path.
+    svg_ << "<g id=\"faces\" fill=\"" << (flatMap_ ? kFlat : "url(#checker)")
+         << "\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\">\n";
+    svg_.SetCoarse(faceVertices_ > kFineElements);
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
@@ -208,6 +222,7 @@ void PreviewWriter::WriteMappedFaces()
         svg_ << "Z\"/>\n";
     }
     svg_ << "</g>\n";
+    WriteEdges(INT32_MAX);
 }
 
 void PreviewWriter::WriteStoredFaces()
@@ -232,12 +247,14 @@ void PreviewWriter::WriteStoredFaces()
     svg_ << "</defs>\n<g id=\"faces\" fill=\"url(#checker)\">\n";
 
     SvgText flat;
+    flat.SetCoarse(faceVertices_ > kFineElements);
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
             continue;
         std::optional<AffineMap> group;  // the map of the open path, in tile-relative texture units
         PlanePoint origin;
+        int decimals = 6;
         for (int32_t k = 1; k + 1 < face.count; ++k) {
             const int corner[3] = {face.Vertex(0), face.Vertex(k), face.Vertex(k + 1)};
             PlanePoint texture[3], picture[3];
@@ -261,46 +278,57 @@ void PreviewWriter::WriteStoredFaces()
                 same = std::fabs(at.x - picture[n].x) <= kSameMapPixels &&
                        std::fabs(at.y - picture[n].y) <= kSameMapPixels;
             }
-            if (!same) {
-                if (group)
-                    svg_ << "\"/>\n";
-                // Coordinates from a tile corner near the triangle, so that
-                // the numbers stay small whatever the texture's offset.
-                origin = {u.tile * std::floor(texture[0].x / u.tile), v.tile * std::floor(texture[0].y / v.tile)};
-                group = *map;
-                group->e += map->a * origin.x + map->c * origin.y;
-                group->f += map->b * origin.x + map->d * origin.y;
-                svg_ << "<path transform=\"matrix(";
-                for (const double value : {group->a, group->b, group->c, group->d})
-                    svg_.Exact(value) << " ";
-                svg_.Exact(group->e) << " ";
-                svg_.Exact(group->f) << ")\" d=\"";
+            const auto vertex = [&](const char* command, PlanePoint t) {
+                svg_ << command;
+                svg_.Fixed(t.x - origin.x, decimals) << " ";
+                svg_.Fixed(t.y - origin.y, decimals);
+            };
+            if (same) {
+                // The fan of the triangles so far, one corner further: under
+                // the non-zero rule it fills what the triangles fill.
+                vertex("L", texture[2]);
+                continue;
             }
-            for (int n = 0; n < 3; ++n) {
-                svg_ << (n == 0 ? "M" : "L");
-                svg_.Exact(texture[n].x - origin.x) << " ";
-                svg_.Exact(texture[n].y - origin.y);
-            }
-            svg_ << "Z";
+            if (group)
+                svg_ << "Z\"/>\n";
+            // Coordinates from a tile corner near the triangle, so that the
+            // numbers stay small whatever the texture's offset.
+            origin = {u.tile * std::floor(texture[0].x / u.tile), v.tile * std::floor(texture[0].y / v.tile)};
+            group = *map;
+            group->e += map->a * origin.x + map->c * origin.y;
+            group->f += map->b * origin.x + map->d * origin.y;
+            // Enough digits for a twentieth of a pixel.
+            const double pixelsPerUnit = std::max(std::fabs(map->a) + std::fabs(map->c), std::fabs(map->b) + std::fabs(map->d));
+            decimals = std::clamp(static_cast<int>(std::ceil(std::log10(pixelsPerUnit * 20.0))), 0, 15);
+            svg_ << "<path transform=\"matrix(";
+            for (const double value : {group->a, group->b, group->c, group->d})
+                svg_.Exact(value) << " ";
+            svg_.Exact(group->e) << " ";
+            svg_.Exact(group->f) << ")\" d=\"";
+            vertex("M", texture[0]);
+            vertex("L", texture[1]);
+            vertex("L", texture[2]);
         }
         if (group)
-            svg_ << "\"/>\n";
+            svg_ << "Z\"/>\n";
     }
     if (!flat.Text().empty())
         svg_ << "<path id=\"flat-triangles\" fill=\"" << kFlat << "\" d=\"" << flat.Text() << "\"/>\n";
     svg_ << "</g>\n";
+    WriteEdges(2);
     if (picture_.flatTriangles > 0)
         notes_.push_back(std::to_string(picture_.flatTriangles) +
                          (picture_.flatTriangles == 1 ? " triangle" : " triangles") +
                          " without texture area drawn flat");
 }
 
-void PreviewWriter::WriteEdges()
+void PreviewWriter::WriteEdges(int32_t fewest)
 {
-    svg_ << "<path id=\"edges\" fill=\"none\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\" d=\"";
+    svg_.SetCoarse(faceVertices_ > kFineElements);
+    svg_ << "<path id=\"edges\" " << kEdges << " d=\"";
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
-        if (face.count < 2 || !FaceDrawable(face))
+        if (face.count < 2 || !FaceDrawable(face) || (face.count > 2 && face.count < fewest))
             continue;
         MoveTo(PicturePoint(face.Vertex(0)));
         for (int32_t k = 1; k < face.count; ++k)
@@ -313,6 +341,8 @@ void PreviewWriter::WriteEdges()
 
 void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char* id, const char* style, bool ticks)
 {
+    svg_.SetCoarse(lines.count > kFineElements);
+    ticks = ticks && lines.count <= kMostDimensionTicks;
     svg_ << "<path id=\"" << id << "\" fill=\"none\" " << style << " d=\"";
     for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
         const LineRecord& line = lines[i];
@@ -324,8 +354,8 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
         const PlanePoint p1 = PicturePoint(line.i1);
         MoveTo(p0);
         LineTo(p1);
-        const double length = std::hypot(p1.x - p0.x, p1.y - p0.y);
-        if (ticks && length > 0.0) {
+        const double length = ticks ? std::hypot(p1.x - p0.x, p1.y - p0.y) : 0.0;
+        if (length > 0.0) {
             // End ticks across the line, as on a drawing's dimension.
             const PlanePoint across = {-(p1.y - p0.y) / length * 5.0, (p1.x - p0.x) / length * 5.0};
             for (const PlanePoint& end : {p0, p1}) {
@@ -341,6 +371,7 @@ void PreviewWriter::WritePoints()
 {
     // A dot per point: a zero-length stroke with round caps.
     const char* width = PointCount() > 2000 ? "3" : "6";
+    svg_.SetCoarse(PointCount() > kFineElements);
     svg_ << "<path id=\"points\" fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"" << width
          << "\" d=\"";
     for (int i = 0; i < PointCount(); ++i) {
@@ -352,6 +383,7 @@ void PreviewWriter::WritePoints()
 
 void PreviewWriter::WriteAxes()
 {
+    svg_.SetCoarse(false);
     const Extent& shown = frame_.shown;
     const double left = frame_.left, top = frame_.top;
     const double right = left + frame_.plotWidth, bottom = top + frame_.plotHeight;
@@ -423,7 +455,7 @@ void PreviewWriter::WriteTextureLabels()
     const auto lines = [&](double tex1, double tex2, double tile, auto&& write) {
         const double low = std::min(tex1, tex2), high = std::max(tex1, tex2);
         for (double t = std::ceil(low / tile) * tile, n = 0; t <= high && n < 50; t += tile, ++n)
-            write(t);
+            write(t + 0.0);  // never "-0"
     };
     const auto texX = [&](double x) { return map.scaleX * x + map.offsetX; };
     const auto texY = [&](double y) { return map.scaleY * y + map.offsetY; };
@@ -508,20 +540,20 @@ void PreviewWriter::WriteNotes()
 PreviewPicture PreviewWriter::Write()
 {
     FitFrame();
-    long long vertices = 0;
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         if (!FaceDrawable(c_.faces[i]))
             ++picture_.skippedFaces;
-        vertices += std::max<int32_t>(c_.faces[i].count, 0);
+        faceVertices_ += std::max<int32_t>(c_.faces[i].count, 0);
     }
-    // Room for the path of every point and two of every face vertex.
-    svg_.Reserve(static_cast<size_t>(16384 + 16 * PointCount() + 40 * vertices));
+    const long long lines = std::max<int>(c_.lines.count, 0) + std::max<int>(c_.dashedLines.count, 0) +
+                            std::max<int>(c_.dimensionLines.count, 0);
+    // Room for every point, two of every face vertex and every line.
+    svg_.Reserve(static_cast<size_t>(16384 + 16 * PointCount() + 24 * faceVertices_ + 24 * lines));
 
     if (request_.map)
         WriteMappedFaces();
     else
         WriteStoredFaces();
-    WriteEdges();
     WriteLines(c_.dashedLines, "dashed-lines", "stroke=\"#8e44ad\" stroke-width=\"2\" stroke-dasharray=\"8 5\"", false);
     WriteLines(c_.lines, "lines", "stroke=\"#2a7f3f\" stroke-width=\"2\"", false);
     WriteLines(c_.dimensionLines, "dimension-lines", "stroke=\"#1b6fb5\" stroke-width=\"1\"", true);

@@ -2,15 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <system_error>
 
 namespace {
 
 template <class T>
-void AppendChars(std::string& text, T value)
+std::string_view Chars(char (&buffer)[64], T value)
 {
-    char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    text.append(buffer, result.ptr);
+    return {buffer, static_cast<size_t>(result.ptr - buffer)};
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
@@ -35,41 +36,79 @@ size_t Utf8SequenceLength(std::string_view text)
 
 SvgText& SvgText::Pixel(double value)
 {
-    // Whole tenths, so that the text needs no trailing-zero trimming.
-    const double tenths = std::round(value * 10.0);
-    if (!std::isfinite(tenths) || std::fabs(tenths) > 1e15) {
-        text_.append("0");
-        return *this;
-    }
-    long long n = static_cast<long long>(tenths);
-    if (n < 0) {
-        text_.push_back('-');
+    // Whole tenths (or pixels), rounded half away from zero and written digit
+    // by digit: a dense picture writes hundreds of thousands of these.
+    const double scaled = coarse_ ? value : value * 10.0;
+    if (!(std::fabs(scaled) < 1e15))
+        return *this << "0";
+    long long n = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+    const bool negative = n < 0;
+    if (negative)
         n = -n;
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    long long whole = n;
+    if (!coarse_) {
+        whole = n / 10;
+        if (n % 10 != 0) {
+            *--p = static_cast<char>('0' + n % 10);
+            *--p = '.';
+        }
     }
-    AppendChars(text_, n / 10);
-    if (n % 10 != 0) {
-        text_.push_back('.');
-        text_.push_back(static_cast<char>('0' + n % 10));
+    // Within a picture every coordinate fits 32 bits, whose division is cheap.
+    if (whole <= 0xFFFFFFFFLL) {
+        uint32_t small = static_cast<uint32_t>(whole);
+        do {
+            *--p = static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+    } else {
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
     }
-    return *this;
+    if (negative)
+        *--p = '-';
+    return *this << std::string_view(p, static_cast<size_t>(end - p));
 }
 
 SvgText& SvgText::Exact(double value)
 {
-    AppendChars(text_, value);
-    return *this;
+    char buffer[64];
+    return *this << Chars(buffer, value);
 }
 
 SvgText& SvgText::Exact(float value)
 {
-    AppendChars(text_, value);
-    return *this;
+    char buffer[64];
+    return *this << Chars(buffer, value);
+}
+
+SvgText& SvgText::Fixed(double value, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return *this << "0";
+    const char* end = result.ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    // A value that rounds to zero is written "0", not "-0".
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+        return *this << "0";
+    return *this << std::string_view(buffer, static_cast<size_t>(end - buffer));
 }
 
 SvgText& SvgText::Integer(long long value)
 {
-    AppendChars(text_, value);
-    return *this;
+    char buffer[64];
+    return *this << Chars(buffer, value);
 }
 
 SvgText& SvgText::Escaped(std::string_view text)
@@ -82,20 +121,20 @@ SvgText& SvgText::Escaped(std::string_view text)
         if (byte >= 0x80) {
             const size_t length = Utf8SequenceLength(text.substr(i));
             if (length == 0) {
-                text_.push_back('?');
+                Put('?');
                 ++i;
             } else {
-                text_.append(text.substr(i, length));
+                *this << text.substr(i, length);
                 i += length;
             }
             continue;
         }
         switch (c) {
-        case '&': text_.append("&amp;"); break;
-        case '<': text_.append("&lt;"); break;
-        case '>': text_.append("&gt;"); break;
-        case '"': text_.append("&quot;"); break;
-        default: text_.push_back(byte < 0x20 ? '?' : c);
+        case '&': *this << "&amp;"; break;
+        case '<': *this << "&lt;"; break;
+        case '>': *this << "&gt;"; break;
+        case '"': *this << "&quot;"; break;
+        default: Put(byte < 0x20 ? '?' : c);
         }
         ++i;
     }
@@ -104,7 +143,6 @@ SvgText& SvgText::Escaped(std::string_view text)
 
 std::string ShortestText(double value)
 {
-    std::string text;
-    AppendChars(text, value);
-    return text;
+    char buffer[64];
+    return std::string(Chars(buffer, value));
 }

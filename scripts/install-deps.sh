@@ -15,6 +15,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   locales
   valgrind hyperfine time
+  # the preview tests: an XML and a PNG reader, and a real SVG renderer
+  libtinyxml2-dev libpng-dev librsvg2-bin
   # the fuzzers: clang and its sanitizer runtime
   clang libclang-rt-dev
 )
