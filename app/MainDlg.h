@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QIcon>
-#include <QPoint>
-
 #include "AssignTextureCoordinates.h"
 #include "Dialog.h"
-
-class QPaintEvent;
 
 /// The main dialog: the construction file and two reference points. OK runs
 /// the texture coordinate job.
 class CMainDlg : public CDialog, public CTextureJobDialog {
-    Q_OBJECT
-
 public:
-    explicit CMainDlg(QWidget* parent = nullptr);
+    explicit CMainDlg(CWnd* pParent = nullptr);
     ~CMainDlg() override;
 
     CString m_path;
@@ -27,7 +20,7 @@ public:
     CString m_texY1;
     CString m_texY2;
     /// The application icon; shared, not owned.
-    QIcon m_hIcon;
+    HICON m_hIcon;
 
     // What the job takes from its dialog.
     int UpdateData(int saveAndValidate) override;
@@ -35,31 +28,27 @@ public:
     void EndDialogOK() override;
 
     /// The icon shown while the minimized dialog is dragged.
-    QIcon OnQueryDragIcon() const;
+    HICON OnQueryDragIcon() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
-
     /// Minimized, draws the icon centred in the client area; otherwise the
     /// usual painting.
-    void OnPaint(QPaintEvent* event);
+    void OnPaint() override;
+    void OnClicked(int id) override;
+
     /// "Durchsuchen": fills the path from a file dialog.
     void OnBrowse();
-
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void SetStatusText(const QString& text);
 };
 
 /// Where an icon of cx × cy is drawn to stand centred in a client area of
 /// the given size: ((width − cx + 1) / 2, (height − cy + 1) / 2), the
 /// divisions truncating toward zero.
-QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
+CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 
 /// The dialog's one-line explanation of a job that left it open: an empty
 /// path, the loader's message, or reference points that share an axis.
 /// Empty when the job ended the dialog.
-QString JobStatusText(const JobResult& result, const TextureJobMembers& members);
+CString JobStatusText(const JobResult& result);

@@ -2,6 +2,7 @@
 
 #include "CliMessage.h"
 #include "Construction.h"
+#include "FailureCause.h"
 
 ExitStatus RunCheckCommand(const std::vector<std::string>& files)
 {
@@ -9,8 +10,9 @@ ExitStatus RunCheckCommand(const std::vector<std::string>& files)
     for (const std::string& file : files) {
         CConstruction construction;
         construction.LoadConstruction(file.c_str());
+        NoteCoreOutput(construction.lastDiagnostic, stdout);
         if (!construction.loaded) {
-            ReportCliMessage(file, "not loaded");
+            ReportCliMessage(file, NotLoadedText(file, construction.lastDiagnostic, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
         }
     }

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "FitReferencePoints.h"
+#include "PointBoundingBox.h"
 
 class CConstruction;
 
@@ -46,8 +46,12 @@ struct ConstructionInfo {
 /// Gathers the figures of a loaded construction read from `path`.
 ConstructionInfo CollectConstructionInfo(const CConstruction& construction, const std::string& path);
 
-/// The figures as one JSON object, keys in a fixed order.
+/// The figures as one JSON object, keys in a fixed order, with "loaded": true.
 nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info);
+
+/// The object for a file that did not load: its path, "loaded": false and
+/// the diagnostic that ended the load (null when there was none).
+nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string& diagnostic);
 
 /// The figures as text for people, one item a line, ending in a line end.
 std::string ConstructionInfoText(const ConstructionInfo& info);

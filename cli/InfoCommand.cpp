@@ -7,6 +7,7 @@
 #include "CliMessage.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
+#include "FailureCause.h"
 
 namespace {
 
@@ -38,6 +39,16 @@ private:
     int saved_ = -1;
 };
 
+// One object a line, whatever bytes the path holds: bytes that are not UTF-8
+// become U+FFFD.
+void WriteJsonLine(const nlohmann::ordered_json& json)
+{
+    const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    StartOnFreshLine(stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
@@ -50,24 +61,24 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
             StdoutToStderr diagnostics;
             construction.LoadConstruction(file.c_str());
         }
+        NoteCoreOutput(construction.lastDiagnostic, stderr);
         if (!construction.loaded) {
-            ReportCliMessage(file, "not loaded");
+            ReportCliMessage(file, NotLoadedText(file, construction.lastDiagnostic, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
+            if (json)
+                WriteJsonLine(NotLoadedJson(file, construction.lastDiagnostic));
             continue;
         }
 
         const ConstructionInfo info = CollectConstructionInfo(construction, file);
-        std::string text;
         if (json) {
-            // Paths and messages need not be UTF-8; such bytes become U+FFFD.
-            text = ConstructionInfoJson(info).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                   "\n";
-        } else {
-            if (!first)
-                text.push_back('\n');
-            text += ConstructionInfoText(info);
+            WriteJsonLine(ConstructionInfoJson(info));
+            continue;
         }
+        // Blocks of text, one a file, with an empty line between them.
+        const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
+        StartOnFreshLine(stdout);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     }

@@ -5,9 +5,10 @@
 #include "CliMessage.h"
 #include "Construction.h"
 #include "FileReplace.h"
-#include "FitReferencePoints.h"
+#include "PointBoundingBox.h"
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
+#include "UnspannedAxes.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
     PreviewRequest request;
     request.title = BaseName(options.file);
     if (options.texture == PreviewTexture::Reference) {
-        const std::string axes = AxesNotSpanned(options.points);
+        const std::string axes = AxesNotSpanned(options.points);  // "" when both are spanned
         if (!axes.empty()) {
             ReportCliMessage(options.file, "the reference points do not span " +
                                                std::string(axes == "x and y" ? "axes " : "axis ") + axes +

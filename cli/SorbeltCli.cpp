@@ -1,72 +1,56 @@
 #include "SorbeltCli.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "AssignCommand.h"
 #include "CheckCommand.h"
 #include "CliMessage.h"
+#include "CommandLine.h"
+#include "CommandList.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
 #include "PreviewCommand.h"
+#include "TextureTextWarning.h"
 #include "UsageText.h"
-
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must be defined by the build"
-#endif
 
 namespace {
 
-/// Everything the command line can ask for, as parsed.
-struct Arguments {
-    std::vector<std::string> assignFiles;
-    std::vector<std::string> checkFiles;
-    std::vector<std::string> infoFiles;
-    std::string previewFile;
-    std::string previewOutput;
-    bool fit = false;
-    bool json = false;
-    std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
-};
-
-CLI::Validator Int32Text()
+int32_t Coordinate(const std::string& text)
 {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            int32_t value = 0;
-            return ParseInt32(text, value) ? std::string() : "'" + text + "' is not a signed 32-bit integer";
-        },
-        "INT32");
+    int32_t value = 0;
+    ParseInt32(text, value);  // already checked by the option's validator
+    return value;
 }
 
-CLI::Validator NonEmptyPath()
+ExitStatus UsageError(const std::string& reason)
 {
-    return CLI::Validator(
-        [](std::string& text) { return text.empty() ? std::string("an empty path names no file") : std::string(); },
-        "");
+    ReportCliMessage(reason);
+    ReportCliMessage("see 'sorbelt-cli --help'");
+    return ExitStatus::Unusable;
 }
 
-/// The eight reference options of a command, excluding `fit`.
-std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args, CLI::Option* fit)
+std::string UnknownCommand(const std::string& name)
 {
-    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
-        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
-        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
-    }};
-    std::vector<CLI::Option*> options;
-    for (const auto& [name, target] : reference) {
-        CLI::Option* option = command->add_option(name, *target);
-        if (std::string(name).find("tex") == std::string::npos)
-            option->check(Int32Text());
-        option->excludes(fit);
-        options.push_back(option);
+    return "unknown command '" + name + "'; the commands are " + CommandNames();
+}
+
+// The reason for a command line that does not parse. CLI11 says "A
+// subcommand is required" for a word that names no command; this names it.
+std::string ParseErrorReason(const CommandLine& commandLine, const CLI::ParseError& error, int argc, char** argv)
+{
+    if (!commandLine.app.get_subcommands().empty())
+        return error.what();
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (!word.empty() && word[0] != '-')
+            return UnknownCommand(word);
     }
-    return options;
+    return "no command given; the commands are " + CommandNames();
 }
 
 /// The names of the options in `options` that were not given.
@@ -79,18 +63,47 @@ std::string MissingOptions(const std::vector<CLI::Option*>& options)
     return missing;
 }
 
-int32_t Coordinate(const std::string& text)
+ReferencePoints GivenReferencePoints(const Arguments& args)
 {
-    int32_t value = 0;
-    ParseInt32(text, value);  // already checked by Int32Text
-    return value;
+    return ReferencePoints{.x1 = Coordinate(args.x1),
+                           .y1 = Coordinate(args.y1),
+                           .texX1 = args.texX1,
+                           .texY1 = args.texY1,
+                           .x2 = Coordinate(args.x2),
+                           .y2 = Coordinate(args.y2),
+                           .texX2 = args.texX2,
+                           .texY2 = args.texY2};
 }
 
-ExitStatus UsageError(const std::string& reason)
+int Preview(const CommandLine& commandLine, const Arguments& args)
 {
-    ReportCliMessage(reason);
-    ReportCliMessage("see 'sorbelt-cli --help'");
-    return ExitStatus::Unusable;
+    PreviewOptions options{.file = args.previewFile, .output = args.previewOutput, .texture = PreviewTexture::Stored, .points = {}};
+    const std::vector<CLI::Option*>& reference = commandLine.previewReferenceOptions;
+    const size_t given = static_cast<size_t>(
+        std::count_if(reference.begin(), reference.end(), [](const CLI::Option* o) { return o->count() > 0; }));
+    if (args.fit) {
+        options.texture = PreviewTexture::Fit;
+    } else if (given == reference.size()) {
+        options.texture = PreviewTexture::Reference;
+        options.points = GivenReferencePoints(args);
+    } else if (given > 0) {
+        return static_cast<int>(UsageError("preview needs " + MissingOptions(reference) +
+                                           " (all eight reference options, --fit, or none of them)"));
+    }
+    return static_cast<int>(RunPreviewCommand(options));
+}
+
+int Help(const std::string& topic)
+{
+    if (topic.empty()) {
+        std::fputs(UsageText().c_str(), stdout);
+        return static_cast<int>(ExitStatus::Success);
+    }
+    const std::string text = CommandManualText(topic);
+    if (text.empty())
+        return static_cast<int>(UsageError(UnknownCommand(topic)));
+    std::fputs(text.c_str(), stdout);
+    return static_cast<int>(ExitStatus::Success);
 }
 
 }  // namespace
@@ -98,74 +111,39 @@ ExitStatus UsageError(const std::string& reason)
 int RunSorbeltCli(int argc, char** argv)
 {
     Arguments args;
-    CLI::App app("Assigns texture coordinates to construction files", "sorbelt-cli");
-    app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION);
-    app.require_subcommand(1, 1);
-
-    CLI::App* assign = app.add_subcommand("assign", "Map and rewrite construction files");
-    assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
-    CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
-    const std::vector<CLI::Option*> referenceOptions = AddReferenceOptions(assign, args, fit);
-
-    CLI::App* check = app.add_subcommand("check", "Load construction files, write nothing");
-    check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
-
-    CLI::App* info = app.add_subcommand("info", "Show what construction files hold");
-    info->add_option("FILE", args.infoFiles, "Construction files")->required()->check(NonEmptyPath());
-    info->add_flag("--json", args.json, "One JSON object a file");
-
-    CLI::App* preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG");
-    preview->add_option("FILE", args.previewFile, "Construction file")->required()->check(NonEmptyPath());
-    preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
-        ->required()
-        ->check(NonEmptyPath());
-    CLI::Option* previewFit =
-        preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
-    const std::vector<CLI::Option*> previewReference = AddReferenceOptions(preview, args, previewFit);
-
+    CommandLine commandLine(args);
     try {
-        app.parse(argc, argv);
+        commandLine.app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::fputs(UsageText().c_str(), stdout);
-        return static_cast<int>(ExitStatus::Success);
+        return Help("");
     } catch (const CLI::CallForAllHelp&) {
-        std::fputs(UsageText().c_str(), stdout);
-        return static_cast<int>(ExitStatus::Success);
+        return Help("");
     } catch (const CLI::CallForVersion& version) {
         std::printf("%s\n", version.what());
         return static_cast<int>(ExitStatus::Success);
     } catch (const CLI::ParseError& error) {
-        return static_cast<int>(UsageError(error.what()));
+        return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
     }
 
-    if (assign->parsed()) {
+    if (commandLine.help->parsed())
+        return Help(args.helpTopic);
+    if (commandLine.assign->parsed()) {
         if (args.fit)
-            return static_cast<int>(RunAssignFitCommand(args.assignFiles));
-        const std::string missing = MissingOptions(referenceOptions);
+            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted));
+        const std::string missing = MissingOptions(commandLine.referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
-        const ReferencePoints points{Coordinate(args.x1), Coordinate(args.y1), args.texX1, args.texY1,
-                                     Coordinate(args.x2), Coordinate(args.y2), args.texX2, args.texY2};
-        return static_cast<int>(RunAssignCommand(args.assignFiles, points));
-    }
-    if (preview->parsed()) {
-        PreviewOptions options{args.previewFile, args.previewOutput, PreviewTexture::Stored, {}};
-        size_t given = 0;
-        for (const CLI::Option* option : previewReference)
-            given += option->count() > 0 ? 1 : 0;
-        if (args.fit) {
-            options.texture = PreviewTexture::Fit;
-        } else if (given == previewReference.size()) {
-            options.texture = PreviewTexture::Reference;
-            options.points = ReferencePoints{Coordinate(args.x1), Coordinate(args.y1), args.texX1, args.texY1,
-                                             Coordinate(args.x2), Coordinate(args.y2), args.texX2, args.texY2};
-        } else if (given > 0) {
-            return static_cast<int>(UsageError("preview needs " + MissingOptions(previewReference) +
-                                               " (all eight reference options, --fit, or none of them)"));
+        // The texts keep the value they read; the user learns what that is.
+        for (const auto& [option, text] : commandLine.textureOptions) {
+            const std::string warning = TextureTextWarning(option->get_name(), *text);
+            if (!warning.empty())
+                ReportCliMessage(warning);
         }
-        return static_cast<int>(RunPreviewCommand(options));
+        return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given));
     }
-    if (check->parsed())
+    if (commandLine.preview->parsed())
+        return Preview(commandLine, args);
+    if (commandLine.check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));
     return static_cast<int>(RunInfoCommand(args.infoFiles, args.json));
 }

@@ -63,6 +63,9 @@ public:
     /// The text of the last diagnostic this document reported, so that a
     /// front end without a console can still say why a load failed.
     mutable std::string lastDiagnostic;
+    /// The errno value of the call that made the last save fail, 0 when the
+    /// save succeeded or failed before touching the file.
+    mutable int lastSaveError = 0;
 
     /// Reports the text in messageBuffer: keeps it as lastDiagnostic, then
     /// calls ReportMessage.

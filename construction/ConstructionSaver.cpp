@@ -120,7 +120,8 @@ int CConstruction::SaveConstruction(const char* path) const
         return 0;
     }
 
-    switch (ReplaceFileContents(path, ConstructionContent(*this))) {
+    lastSaveError = 0;
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:

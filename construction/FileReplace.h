@@ -29,11 +29,26 @@ protected:
     ~ContentSource() = default;
 };
 
+/// A content held whole.
+class BytesSource final : public ContentSource {
+public:
+    BytesSource(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    int WriteTo(ContentSink& sink) const override;
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+};
+
 /// Replaces the content of the file at `path` without ever leaving it lost or
 /// half-written: the content goes to a temporary file beside the file (beside
 /// the target of a symbolic link), is flushed to disk and renamed over it,
 /// with the original's permission bits. Where no file can be created there
 /// but the file itself is writable, it is rewritten in place, every write
 /// checked, and written back as it was should the rewrite fail.
-ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content);
-ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size);
+///
+/// `error`, when given, receives the `errno` value of the call that made the
+/// replacement fail (EACCES, ENOSPC, EIO, ...), or 0 when the file was
+/// replaced. Each operating system's file layer reports in these values.
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error = nullptr);
+ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr);

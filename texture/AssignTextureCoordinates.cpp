@@ -2,8 +2,9 @@
 
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
+#include "PointBoundingBox.h"
 
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog)
+JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource source)
 {
     // The construction lives for this one run; its destructor releases it on
     // every way out, exceptions included.
@@ -12,6 +13,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog)
 
     dialog.UpdateData(1);
     const TextureJobMembers m = dialog.JobMembers();
+    result.points = m.points;
     if (m.m_path.empty()) {
         result.outcome = JobOutcome::EmptyPath;
         return result;
@@ -19,21 +21,30 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog)
 
     construction.LoadConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
     }
+    if (source == ReferenceSource::Fitted) {
+        const std::optional<BoundingBox> box = PointBoundingBox(construction);
+        if (!box) {
+            result.outcome = JobOutcome::NoPoints;
+            return result;
+        }
+        result.points = FitReferencePoints(*box);
+    }
     // Checked after the load, so the file's diagnostics are shown even when
     // the reference points cannot span an axis.
-    if (m.m_x1 == m.m_x2 || m.m_y1 == m.m_y2) {
+    if (!AxesSpanned(result.points).Both()) {
         result.outcome = JobOutcome::UnusablePoints;
         return result;
     }
 
-    MapTextureCoordinates(construction, m.m_x1, m.m_y1, m.m_texX1, m.m_texY1,
-                          m.m_x2, m.m_y2, m.m_texX2, m.m_texY2);
+    MapTextureCoordinates(construction, result.points);
     const int saved = construction.SaveConstruction(m.m_path.c_str());
     result.diagnostic = construction.lastDiagnostic;
+    result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();
     return result;

@@ -113,21 +113,19 @@ static_assert(offsetof(CObPunkt, y) == offsetof(CObPunkt, x) + 4 &&
 
 }  // namespace
 
-void MapTextureCoordinates(CConstruction& construction,
-                           int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
-                           int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2)
+void MapTextureCoordinates(CConstruction& construction, const ReferencePoints& r)
 {
     // Without two distinct positions on each axis there is no map (and the
     // division below would be by zero); the caller never asks for one.
-    if (x1 == x2 || y1 == y2)
+    if (!AxesSpanned(r).Both())
         return;
     CObPunkt* const points = construction.points.items;
     const int count = construction.points.count;
     if (points == nullptr)
         return;
 
-    const AxisMap mapX = ComputeAxisMap(x1, ReadTextureText(texX1), x2, ReadTextureText(texX2));
-    const AxisMap mapY = ComputeAxisMap(y1, ReadTextureText(texY1), y2, ReadTextureText(texY2));
+    const AxisMap mapX = ComputeAxisMap(r.x1, ReadTextureText(r.texX1), r.x2, ReadTextureText(r.texX2));
+    const AxisMap mapY = ComputeAxisMap(r.y1, ReadTextureText(r.texY1), r.y2, ReadTextureText(r.texY2));
     // The coefficients are read back as the float32 values they are: GCC 12,
     // widening both axes' coefficients together into one vector, drops their
     // rounding to float32 and keeps the doubles they came from.
@@ -141,4 +139,18 @@ void MapTextureCoordinates(CConstruction& construction,
         const Float2 tex = QuantizeTexturePair(position, scale, offset);
         std::memcpy(&point.texX, &tex, sizeof tex);
     }
+}
+
+void MapTextureCoordinates(CConstruction& construction,
+                           int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
+                           int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2)
+{
+    MapTextureCoordinates(construction, {.x1 = x1,
+                                         .y1 = y1,
+                                         .texX1 = std::string(texX1),
+                                         .texY1 = std::string(texY1),
+                                         .x2 = x2,
+                                         .y2 = y2,
+                                         .texX2 = std::string(texX2),
+                                         .texY2 = std::string(texY2)});
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "ReferencePoints.h"
 
 class CConstruction;
 
@@ -10,6 +13,10 @@ class CConstruction;
 /// digits with at most one point, an optional exponent; the rest is ignored,
 /// and a text without such a leading number reads 0.
 double ReadTextureText(std::string_view text);
+
+/// How many leading characters of `text` ReadTextureText takes: the white
+/// space and the number; 0 when the text does not begin with a number.
+size_t TextureTextLength(std::string_view text);
 
 /// The whole number of millionths for a value already scaled by 1000000:
 /// v + 0.5 (v - 0.5 when v is not above 0), rounded to double, truncated
@@ -24,8 +31,11 @@ float QuantizeTextureValue(int32_t c, float s, float o);
 
 /// Gives texX and texY of every point the value of the affine map per axis
 /// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2).
-/// Expects x1 != x2 and y1 != y2; without them, and for a point count of 0
-/// or less, nothing changes.
+/// Expects points that span both axes; without them, and for a point count
+/// of 0 or less, nothing changes.
+void MapTextureCoordinates(CConstruction& construction, const ReferencePoints& points);
+
+/// The same, with the eight values one by one.
 void MapTextureCoordinates(CConstruction& construction,
                            int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
                            int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2);

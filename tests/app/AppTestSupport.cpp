@@ -48,9 +48,7 @@ ScopedCommandLine::~ScopedCommandLine()
     afxArgv = oldArgv_;
 }
 
-Bytes ExpectedAfterJob(const Bytes& input, int x1, int y1, const std::string& texX1,
-                       const std::string& texY1, int x2, int y2, const std::string& texX2,
-                       const std::string& texY2)
+Bytes ExpectedAfterJob(const Bytes& input, const ReferencePoints& points)
 {
     TempDir dir;
     const std::string path = dir.File("expected.kon");
@@ -59,7 +57,7 @@ Bytes ExpectedAfterJob(const Bytes& input, int x1, int y1, const std::string& te
     construction.LoadConstruction(path.c_str());
     if (!construction.loaded)
         return {};
-    MapTextureCoordinates(construction, x1, y1, texX1, texY1, x2, y2, texX2, texY2);
+    MapTextureCoordinates(construction, points);
     BinaryOutput output;
     construction.WriteConstruction(output);
     return output.Bytes();

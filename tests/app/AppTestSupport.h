@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "KonBuilder.h"
+#include "ReferencePoints.h"
 
 class CDialog;
 class QFileDialog;
@@ -37,10 +38,8 @@ private:
 };
 
 /// The bytes the core writes for `input` mapped with these reference
-/// values: load, map and compose in this process.
-Bytes ExpectedAfterJob(const Bytes& input, int x1, int y1, const std::string& texX1,
-                       const std::string& texY1, int x2, int y2, const std::string& texX2,
-                       const std::string& texY2);
+/// points: load, map and compose in this process.
+Bytes ExpectedAfterJob(const Bytes& input, const ReferencePoints& points);
 
 /// What shows whether a file was rewritten: its bytes, inode and change time.
 struct FileStamp {

@@ -37,29 +37,36 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
     struct Case {
         const char* name;
         Reference reference;
+        const char* err = "";
     };
     const Case cases[] = {
         {"set A", kSetA},
         {"set B", {"18", "0", "0", "0", "19", "1", "0.9", "1"}},
         {"negative coordinates as separate words", {"-5000", "-7", "-1", "2", "4000", "-3000", "1", "-2"}},
         {"plus sign and 32-bit extremes", {"+7", "-2147483648", "0", "0", "-7", "-2147483000", "1", "1"}},
-        {"texts as typed", {"0", "0", "abc", " 2.5e-1xyz", "100", "100", "0,5", ""}},
+        // Each text keeps the value it reads; a warning tells what that is.
+        {"texts as typed", {"0", "0", "abc", " 2.5e-1xyz", "100", "100", "0,5", ""},
+         "sorbelt-cli: --texx1 \"abc\" is read as 0: it does not begin with a number\n"
+         "sorbelt-cli: --texy1 \" 2.5e-1xyz\" is read as 0.25: \"xyz\" after the number is not read\n"
+         "sorbelt-cli: --texx2 \"0,5\" is read as 0: the decimal separator is the point\n"
+         "sorbelt-cli: --texy2 \"\" is read as 0: it is empty\n"},
+        {"texts with blanks around them and in exponent form", {"0", "0", " 1e-1 ", "\t-.5", "100", "100", "2.", "+7E+0\n"}},
         {"equal texture values", {"0", "0", "0.25", "0.25", "1", "1", "0.25", "0.25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes original = GoodFile().Build();
         const std::string path = Place("part.kon", original);
-        const Bytes expected = CoreAssign(original, c.reference);
+        const Bytes expected = CoreAssign(original, c.reference.Points());
 
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(ReadFileBytes(path), expected);
     }
     // The mapping did change the points.
-    EXPECT_NE(CoreAssign(GoodFile().Build(), kSetA), GoodFile().Build());
+    EXPECT_NE(CoreAssign(GoodFile().Build(), kSetA.Points()), GoodFile().Build());
 }
 
 TEST_F(cliAssign, LoaderDiagnosticsOnStandardOutput)
@@ -71,7 +78,7 @@ TEST_F(cliAssign, LoaderDiagnosticsOnStandardOutput)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, EofNotFound(path));
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(ReadFileBytes(path).size(), original.size() - 1);
 }
 
@@ -81,7 +88,7 @@ TEST_F(cliAssign, FileThatDoesNotLoadExitsOneUntouched)
     CliResult result = RunCli(Join({"assign", missing}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     Bytes broken = GoodFile().Build();
@@ -90,7 +97,9 @@ TEST_F(cliAssign, FileThatDoesNotLoadExitsOneUntouched)
     result = RunCli(Join({"assign", path}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "I: 2881 S: 2880\nFormatfehler 1 in " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not loaded: not a construction file (its first bytes are not a construction header); "
+                              "the file was not changed\n");
     EXPECT_EQ(ReadFileBytes(path), broken);
 }
 
@@ -115,7 +124,7 @@ TEST_F(cliAssign, UnusableReferencePointsExitTwoAfterReading)
 
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, EofNotFound(path));  // read as specified
+        EXPECT_EQ(result.out, EofNotFound(path));  // read before the points are checked
         EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": " + c.reason + "\n");
         EXPECT_EQ(ReadFileBytes(path), original);  // not written
     }
@@ -131,7 +140,9 @@ TEST_F(cliAssign, SaveFailureExitsThreeWithTheOriginalIntact)
     const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), 64);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved; the file was left as it was\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not saved: the file would be larger than the file size limit allows; "
+                              "the file was left as it was\n");
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"part.kon"});  // no temporary left
 }
@@ -148,9 +159,9 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     CliResult result = RunCli(Join({"assign", a, missing, b}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
-    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA));
-    EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA));
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
+    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
+    EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA.Points()));
 
     // Unusable points (2) outrank a file that does not load (1).
     WriteFileBytes(a, first);
@@ -170,7 +181,7 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     result = RunCli(Join({"assign", b, a}, kSetA.Args()));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA));
+    EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
 }
 
 // ---------------------------------------------------------------------------
@@ -264,12 +275,14 @@ TEST_F(cliFit, StatusesOfEveryKind)
     CliResult result = RunCli({"assign", missing, "--fit"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
 
     result = RunCli({"assign", path, "--fit"}, 64);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved; the file was left as it was\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not saved: the file would be larger than the file size limit allows; "
+                              "the file was left as it was\n");
     EXPECT_EQ(ReadFileBytes(path), original);
 
     result = RunCli({"assign", path, missing, "--fit"});
@@ -306,13 +319,14 @@ TEST_F(cliCheck, LoadsAndWritesNothing)
     result = RunCli({"check", missing});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
 
     result = RunCli({"check", goodPath, brokenPath, trailingPath});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "I: 2048 S: 2025\nFormatfehler 1 in " + brokenPath + "!\nReturn->" +
                               EofNotFound(trailingPath));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + brokenPath + ": not loaded\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + brokenPath +
+                              ": not loaded: not a construction file (its first bytes are not a construction header)\n");
 
     EXPECT_EQ(ReadFileBytes(goodPath), good);
     EXPECT_EQ(ReadFileBytes(trailingPath), trailing);
@@ -350,11 +364,11 @@ TEST_F(cliInfo, JsonHasTheFileFigures)
     EXPECT_EQ(json["lines"], 2);
     EXPECT_EQ(json["dimensionLines"], 1);
     EXPECT_EQ(json["faceIndexRecords"], kon.index.size());
-    const Reference box = FitOf(kon);
-    EXPECT_EQ(json["x"]["min"], ToInt32(box.x1));
-    EXPECT_EQ(json["x"]["max"], ToInt32(box.x2));
-    EXPECT_EQ(json["y"]["min"], ToInt32(box.y1));
-    EXPECT_EQ(json["y"]["max"], ToInt32(box.y2));
+    const ReferencePoints box = FitOf(kon);
+    EXPECT_EQ(json["x"]["min"], box.x1);
+    EXPECT_EQ(json["x"]["max"], box.x2);
+    EXPECT_EQ(json["y"]["min"], box.y1);
+    EXPECT_EQ(json["y"]["max"], box.y2);
     EXPECT_EQ(json["texX"]["min"], 0.0);  // SamplePoint(n).texX is 0.5 n
     EXPECT_EQ(json["texX"]["max"], 3.5);
     EXPECT_EQ(json["texY"]["min"], -1.75);
@@ -387,7 +401,7 @@ TEST_F(cliInfo, TextFormAndFilesThatDoNotLoad)
 
     CliResult result = RunCli({"info", path, missing, path});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, CantOpen(missing) + "sorbelt-cli: " + missing + ": not loaded\n");
+    EXPECT_EQ(result.err, CantOpen(missing) + "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
     // Two blocks, one a file, with an empty line between them.
     const std::string block = result.out.substr(0, result.out.size() / 2);
     EXPECT_EQ(result.out, block + "\n" + block);
@@ -400,7 +414,7 @@ TEST_F(cliInfo, TextFormAndFilesThatDoNotLoad)
 
     result = RunCli({"info", "--json", missing});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(nlohmann::json::parse(result.out)["loaded"], false);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,18 @@ int32_t ToInt32(const std::string& text)
     return static_cast<int32_t>(std::stol(text));
 }
 
+ReferencePoints Reference::Points() const
+{
+    return {.x1 = ToInt32(x1),
+            .y1 = ToInt32(y1),
+            .texX1 = texX1,
+            .texY1 = texY1,
+            .x2 = ToInt32(x2),
+            .y2 = ToInt32(y2),
+            .texX2 = texX2,
+            .texY2 = texY2};
+}
+
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -55,7 +67,7 @@ std::string CantOpen(const std::string& path)
 
 /// What the core itself makes of `original` under the job's steps: load,
 /// map with the reference points, save.
-Bytes CoreAssign(const Bytes& original, const Reference& r)
+Bytes CoreAssign(const Bytes& original, const ReferencePoints& points)
 {
     TempDir scratch;
     const std::string path = scratch.File("core.kon");
@@ -63,22 +75,21 @@ Bytes CoreAssign(const Bytes& original, const Reference& r)
     CConstruction construction;
     CaptureStdout([&] { construction.LoadConstruction(path.c_str()); });
     EXPECT_EQ(construction.loaded, 1);
-    MapTextureCoordinates(construction, ToInt32(r.x1), ToInt32(r.y1), r.texX1, r.texY1, ToInt32(r.x2),
-                          ToInt32(r.y2), r.texX2, r.texY2);
+    MapTextureCoordinates(construction, points);
     EXPECT_EQ(construction.SaveConstruction(path.c_str()), 1);
     return ReadFileBytes(path);
 }
 
 /// The reference points that fit the texture 0..1 over the points of `kon`,
 /// found here from the points themselves.
-Reference FitOf(const KonFile& kon)
+ReferencePoints FitOf(const KonFile& kon)
 {
     const auto [xMin, xMax] = std::minmax_element(kon.points.begin(), kon.points.end(),
                                                   [](const CObPunkt& a, const CObPunkt& b) { return a.x < b.x; });
     const auto [yMin, yMax] = std::minmax_element(kon.points.begin(), kon.points.end(),
                                                   [](const CObPunkt& a, const CObPunkt& b) { return a.y < b.y; });
-    return {std::to_string(xMin->x), std::to_string(yMin->y), "0", "0",
-            std::to_string(xMax->x), std::to_string(yMax->y), "1", "1"};
+    return {.x1 = xMin->x, .y1 = yMin->y, .texX1 = "0", .texY1 = "0",
+            .x2 = xMax->x, .y2 = yMax->y, .texX2 = "1", .texY2 = "1"};
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "KonBuilder.h"
+#include "ReferencePoints.h"
 #include "TestFiles.h"
 
-/// Reference points as they are typed on the command line.
+/// Reference points as they are typed on the command line, signs and
+/// leading zeros included.
 struct Reference {
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
 
@@ -20,6 +22,8 @@ struct Reference {
         return {"--x1", x1, "--y1", y1, "--texx1", texX1, "--texy1", texY1,
                 "--x2", x2, "--y2", y2, "--texx2", texX2, "--texy2", texY2};
     }
+    /// The reference points the typed words stand for.
+    ReferencePoints Points() const;
 };
 
 /// Reference set A of the mapping: (0, 0) gets (0, 0), (1000, 400) gets (1, 1).
@@ -45,11 +49,11 @@ std::string CantOpen(const std::string& path);
 
 /// What the core itself makes of `original` under the job's steps: load,
 /// map with the reference points, save.
-Bytes CoreAssign(const Bytes& original, const Reference& r);
+Bytes CoreAssign(const Bytes& original, const ReferencePoints& points);
 
 /// The reference points that fit the texture 0..1 over the points of `kon`,
 /// found here from the points themselves.
-Reference FitOf(const KonFile& kon);
+ReferencePoints FitOf(const KonFile& kon);
 
 /// The names in `folder`, sorted.
 std::vector<std::string> FolderEntries(const std::string& folder);

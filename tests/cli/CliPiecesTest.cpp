@@ -13,9 +13,10 @@
 #include "BinaryInput.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-#include "FitReferencePoints.h"
 #include "Int32Argument.h"
 #include "KonBuilder.h"
+#include "PointBoundingBox.h"
+#include "UnspannedAxes.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST(cliFit, NoPointsGiveNoBox)
 
 TEST(cliFit, SmallestCoordinateGetsZeroLargestOne)
 {
-    const ReferencePoints points = FitReferencePoints(BoundingBox{{-10, 30}, {-20, 40}});
+    const ReferencePoints points =
+        FitReferencePoints(BoundingBox{.x = {.min = -10, .max = 30}, .y = {.min = -20, .max = 40}});
     EXPECT_EQ(points.x1, -10);
     EXPECT_EQ(points.texX1, "0");
     EXPECT_EQ(points.x2, 30);
@@ -150,7 +152,10 @@ TEST(cliFit, NamesTheAxesThePointsDoNotSpan)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axes);
-        EXPECT_EQ(AxesNotSpanned(ReferencePoints{c.x1, c.y1, "0", "0", c.x2, c.y2, "1", "1"}), c.axes);
+        const ReferencePoints points{.x1 = c.x1, .y1 = c.y1, .texX1 = "0", .texY1 = "0",
+                                     .x2 = c.x2, .y2 = c.y2, .texX2 = "1", .texY2 = "1"};
+        EXPECT_EQ(AxesNotSpanned(points), c.axes);
+        EXPECT_EQ(AxesSpanned(points).Both(), c.axes[0] == '\0');
     }
 }
 

@@ -21,16 +21,15 @@ namespace {
 using cliPreview = CliFiles;
 
 /// What the renderer makes of the file at `path` (which loads) in-process.
-std::string CorePicture(const std::string& path, const std::optional<Reference>& r)
+std::string CorePicture(const std::string& path, const std::optional<ReferencePoints>& r)
 {
     CConstruction c;
     CaptureStdout([&] { c.LoadConstruction(path.c_str()); });
     PreviewRequest request;
     request.title = std::filesystem::path(path).filename().string();
     if (r)
-        request.map = PreviewMapThrough(ToInt32(r->x1), ToInt32(r->y1), ReadTextureText(r->texX1),
-                                        ReadTextureText(r->texY1), ToInt32(r->x2), ToInt32(r->y2),
-                                        ReadTextureText(r->texX2), ReadTextureText(r->texY2));
+        request.map = PreviewMapThrough(r->x1, r->y1, ReadTextureText(r->texX1), ReadTextureText(r->texY1),
+                                        r->x2, r->y2, ReadTextureText(r->texX2), ReadTextureText(r->texY2));
     return RenderPreviewSvg(c, request).svg;
 }
 
@@ -45,11 +44,11 @@ TEST_F(cliPreview, DrawsTheLoadedFileAndChangesNothing)
     struct Case {
         const char* name;
         std::vector<std::string> texture;
-        std::optional<Reference> reference;
+        std::optional<ReferencePoints> reference;
     };
     const Case cases[] = {
         {"stored coordinates", {}, std::nullopt},
-        {"reference points", kSetA.Args(), kSetA},
+        {"reference points", kSetA.Args(), kSetA.Points()},
         {"fit", {"--fit"}, FitOf(kon)},
     };
     for (const Case& c : cases) {

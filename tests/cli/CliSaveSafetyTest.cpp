@@ -90,10 +90,15 @@ std::string CantWrite(const std::string& path)
     return "Can't write " + path + "!\nReturn->";
 }
 
-std::string NotSaved(const std::string& path)
+// sorbelt-cli's own line, with the cause it reads from the error of the
+// call that failed.
+std::string NotSaved(const std::string& path, const std::string& cause)
 {
-    return "sorbelt-cli: " + path + ": not saved; the file was left as it was\n";
+    return "sorbelt-cli: " + path + ": not saved: " + cause + "; the file was left as it was\n";
 }
+
+// The shim fails every call with EIO.
+constexpr const char* kIoError = "the disk reported an input/output error";
 
 std::vector<std::string> AssignSetA(const std::string& path)
 {
@@ -136,7 +141,7 @@ CliResult AssignWithFault(const std::string& path, const std::string& folder, lo
     CliRunOptions options = AsChild();
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment = {
-        "LD_PRELOAD=" SORBELT_FAULT_SHIM,
+        "LD_PRELOAD=" + ReachableByChild(SORBELT_FAULT_SHIM),
         "SORBELT_FAULT_DIR=" + folder,
         "SORBELT_FAULT_FAIL=" + std::to_string(failAt),
         "SORBELT_FAULT_CHUNK=" + std::to_string(chunk),
@@ -169,7 +174,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     const ChildFolder logs;
     const std::string log = logs.File("calls.log");
     const Bytes original = GoodFile(5).Build();
-    const Bytes expected = CoreAssign(original, kSetA);
+    const Bytes expected = CoreAssign(original, kSetA.Points());
     ASSERT_NE(expected, original);
     const long chunk = 64;
     ASSERT_GT(original.size(), 4u * chunk);
@@ -222,7 +227,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
         if (mustFail || result.status != 0) {
             EXPECT_EQ(result.status, 3);
             EXPECT_EQ(result.out, CantWrite(path));
-            EXPECT_EQ(result.err, NotSaved(path));
+            EXPECT_EQ(result.err, NotSaved(path, kIoError));
             EXPECT_EQ(ReadFileBytes(path), original);
         } else {
             EXPECT_EQ(ReadFileBytes(path), expected);
@@ -257,7 +262,7 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsTheOriginal)
         const CliResult result = RunCli(AssignSetA(path), options);
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, CantWrite(path));
-        EXPECT_EQ(result.err, NotSaved(path));
+        EXPECT_EQ(result.err, NotSaved(path, "the file would be larger than the file size limit allows"));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
     }
@@ -275,7 +280,7 @@ TEST(SavePermissions, AReadOnlyFileCannotBeOpenedAndStaysUntouched)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, CantOpen(path));
-    EXPECT_EQ(result.err, NotSaved(path));
+    EXPECT_EQ(result.err, NotSaved(path, "no permission to write it"));
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(ModeOf(path), 0444u);
 }
@@ -291,7 +296,7 @@ TEST(SavePermissions, AFileInAFolderThatMayNotBeWrittenIsSavedInPlace)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(InodeOf(path), inode);
     EXPECT_EQ(ModeOf(path), 0640u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
@@ -311,7 +316,7 @@ TEST(SavePermissions, ASymbolicLinkStaysALinkAndItsTargetIsRewritten)
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::read_symlink(link).string(), target);
-    EXPECT_EQ(ReadFileBytes(target), CoreAssign(original, kSetA));
+    EXPECT_EQ(ReadFileBytes(target), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(ModeOf(target), 0600u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"link.kon"});
     EXPECT_EQ(FolderEntries(elsewhere.Path()), std::vector<std::string>{"real.kon"});
@@ -327,7 +332,7 @@ TEST(SavePermissions, ThePermissionBitsAreKept)
 
         const CliResult result = RunCli(AssignSetA(path), AsChild());
         EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
         EXPECT_EQ(ModeOf(path), mode);
     }
 }

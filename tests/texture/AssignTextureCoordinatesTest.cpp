@@ -13,6 +13,7 @@
 #include "Construction.h"
 #include "KonBuilder.h"
 #include "MapTextureCoordinates.h"
+#include "PointBoundingBox.h"
 #include "TestFiles.h"
 
 namespace {
@@ -39,17 +40,8 @@ private:
 
 TextureJobMembers Members(const std::string& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    TextureJobMembers m;
-    m.m_path = path;
-    m.m_x1 = x1;
-    m.m_y1 = y1;
-    m.m_x2 = x2;
-    m.m_y2 = y2;
-    m.m_texX1 = "0";
-    m.m_texY1 = "0";
-    m.m_texX2 = "1";
-    m.m_texY2 = "1";
-    return m;
+    return {.m_path = path,
+            .points = {.x1 = x1, .y1 = y1, .texX1 = "0", .texY1 = "0", .x2 = x2, .y2 = y2, .texX2 = "1", .texY2 = "1"}};
 }
 
 Bytes SampleFile()
@@ -70,16 +62,16 @@ Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
     in.OpenMemory(original.data(), original.size(), "expected.kon");
     c.LoadConstruction(in);
     EXPECT_EQ(c.loaded, 1);
-    MapTextureCoordinates(c, m.m_x1, m.m_y1, m.m_texX1, m.m_texY1, m.m_x2, m.m_y2, m.m_texX2, m.m_texY2);
+    MapTextureCoordinates(c, m.points);
     BinaryOutput out;
     c.WriteConstruction(out);
     return out.Bytes();
 }
 
-JobResult RunJob(FakeDialog& dialog, std::string& printed)
+JobResult RunJob(FakeDialog& dialog, std::string& printed, ReferenceSource source = ReferenceSource::Given)
 {
     JobResult result;
-    printed = CaptureStdout([&] { result = AssignTextureCoordinates(dialog); });
+    printed = CaptureStdout([&] { result = AssignTextureCoordinates(dialog, source); });
     return result;
 }
 
@@ -199,6 +191,46 @@ TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOrigina
     EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");
     EXPECT_EQ(result.diagnostic, "Can't write " + path + "!\n");
     EXPECT_EQ(dialog.endedWithOK, 1);
+    EXPECT_EQ(ReadFileBytes(path), original);
+}
+
+TEST(AssignTextureCoordinatesTest, FittedReferencePointsComeFromTheLoadedPointsNotTheDialog)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes original = SampleFile();
+    WriteFileBytes(path, original);
+    // Reference points of the dialog that span nothing: they must not be used.
+    FakeDialog dialog(Members(path, 4, 4, 4, 4));
+
+    std::string printed;
+    const JobResult result = RunJob(dialog, printed, ReferenceSource::Fitted);
+
+    const ReferencePoints fitted{.x1 = SamplePoint(1).x, .y1 = SamplePoint(3).y, .texX1 = "0", .texY1 = "0",
+                                 .x2 = SamplePoint(3).x, .y2 = SamplePoint(1).y, .texX2 = "1", .texY2 = "1"};
+    EXPECT_EQ(result.outcome, JobOutcome::Saved);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(dialog.endedWithOK, 1);
+    EXPECT_EQ(result.points.x1, fitted.x1);
+    EXPECT_EQ(result.points.y1, fitted.y1);
+    EXPECT_EQ(result.points.x2, fitted.x2);
+    EXPECT_EQ(result.points.y2, fitted.y2);
+    EXPECT_EQ(ReadFileBytes(path), Mapped(original, {.m_path = path, .points = fitted}));
+}
+
+TEST(AssignTextureCoordinatesTest, FittingAFileWithoutPointsReadsItAndLeavesItAsItWas)
+{
+    TempDir dir;
+    const std::string path = dir.File("empty.kon");
+    const Bytes original = KonFile().Build();
+    WriteFileBytes(path, original);
+    FakeDialog dialog(Members(path, 0, 0, 1, 1));
+
+    std::string printed;
+    const JobResult result = RunJob(dialog, printed, ReferenceSource::Fitted);
+
+    EXPECT_EQ(result.outcome, JobOutcome::NoPoints);
+    EXPECT_EQ(dialog.endedWithOK, 0);
     EXPECT_EQ(ReadFileBytes(path), original);
 }
 

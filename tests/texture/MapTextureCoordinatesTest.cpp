@@ -15,6 +15,7 @@
 #include "Construction.h"
 #include "FloatingPointSetup.h"
 #include "MapTextureCoordinates.h"
+#include "ReferencePoints.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ testing::AssertionResult HasBits(float value, uint32_t expected)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "got " << Hex(Bits(value)) << ", expected " << Hex(expected);
 }
-
-/// Two reference points as the dialog passes them.
-struct ReferencePoints {
-    int32_t x1, y1;
-    const char* texX1;
-    const char* texY1;
-    int32_t x2, y2;
-    const char* texX2;
-    const char* texY2;
-};
 
 /// A point with every field given a distinct pattern, so that a stray write
 /// to any of them shows.
@@ -97,7 +88,7 @@ void SetPoints(CConstruction& construction, const std::vector<std::pair<int32_t,
 
 void Map(CConstruction& construction, const ReferencePoints& r)
 {
-    MapTextureCoordinates(construction, r.x1, r.y1, r.texX1, r.texY1, r.x2, r.y2, r.texX2, r.texY2);
+    MapTextureCoordinates(construction, r);
 }
 
 bool SameBytes(const CObPunkt& a, const CObPunkt& b)
@@ -141,10 +132,15 @@ void ExpectMapping(const MappingCase& c)
     }
 }
 
-// The reference sets of the worked examples.
-const ReferencePoints kSetA = {0, 0, "0", "0", 1000, 400, "1", "1"};
-const ReferencePoints kSetB = {18, 0, "0", "0", 19, 1, "0.9", "1"};
-const ReferencePoints kSetC = {0, 0, "0", "0", 128, 128, "1", "-1"};
+// Set A maps a box of 1000 by 400 onto 0..1; with set B the float32
+// coefficients put both reference points one quantum off their texture
+// values; set C's steps of 1/128 give scaled values of exact halves.
+const ReferencePoints kSetA = {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+                               .x2 = 1000, .y2 = 400, .texX2 = "1", .texY2 = "1"};
+const ReferencePoints kSetB = {.x1 = 18, .y1 = 0, .texX1 = "0", .texY1 = "0",
+                               .x2 = 19, .y2 = 1, .texX2 = "0.9", .texY2 = "1"};
+const ReferencePoints kSetC = {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+                               .x2 = 128, .y2 = 128, .texX2 = "1", .texY2 = "-1"};
 
 TEST(MapTextureCoordinatesTest, WorkedExamples)
 {
@@ -180,38 +176,48 @@ TEST(MapTextureCoordinatesTest, EdgeCases)
     const MappingCase cases[] = {
         // n = 300 gives 0.000299999985, one unit in the last place below the
         // float32 nearest to 0.0003 (0x399D4952): the quantum lies below 1e-6.
-        {"0.0003 at X 1", {0, 0, "0", "0", 1000, 1, "0.3", "0"}, {{1, 0, 0x399D4951, kZero}}},
+        {"0.0003 at X 1", {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+                           .x2 = 1000, .y2 = 1, .texX2 = "0.3", .texY2 = "0"}, {{1, 0, 0x399D4951, kZero}}},
         // The offset is the float32 just below 0.0000025: v is 2.49999994, so
         // two quanta, not three.
-        {"both 0.0000025", {0, 0, "0.0000025", "0", 5, 1, "0.0000025", "0"},
+        {"both 0.0000025", {.x1 = 0, .y1 = 0, .texX1 = "0.0000025", .texY1 = "0",
+                            .x2 = 5, .y2 = 1, .texX2 = "0.0000025", .texY2 = "0"},
          {{-100, 0, kTwoQuanta, kZero}, {0, 0, kTwoQuanta, kZero}, {7, 0, kTwoQuanta, kZero}}},
-        {"both -0.0000025", {0, 0, "-0.0000025", "0", 5, 1, "-0.0000025", "0"},
+        {"both -0.0000025", {.x1 = 0, .y1 = 0, .texX1 = "-0.0000025", .texY1 = "0",
+                             .x2 = 5, .y2 = 1, .texX2 = "-0.0000025", .texY2 = "0"},
          {{-100, 0, kMinusTwoQuanta, kZero}, {0, 0, kMinusTwoQuanta, kZero}, {7, 0, kMinusTwoQuanta, kZero}}},
-        {"both 0.0078125", {0, 0, "0.0078125", "0", 5, 1, "0.0078125", "0"},
+        {"both 0.0078125", {.x1 = 0, .y1 = 0, .texX1 = "0.0078125", .texY1 = "0",
+                            .x2 = 5, .y2 = 1, .texX2 = "0.0078125", .texY2 = "0"},
          {{-100, 0, k7813Quanta, kZero}, {3, 0, k7813Quanta, kZero}}},
         // Equal texture values: every point gets the value, quantized
         // (float32 of 0.3 is 0.300000012; 300000 quanta are 0x3E99999A).
-        {"both 0.3 on both axes", {-5, -5, "0.3", "0.3", 5, 5, "0.3", "0.3"},
+        {"both 0.3 on both axes", {.x1 = -5, .y1 = -5, .texX1 = "0.3", .texY1 = "0.3",
+                                   .x2 = 5, .y2 = 5, .texX2 = "0.3", .texY2 = "0.3"},
          {{-7, 123, 0x3E99999A, 0x3E99999A}, {123456, 0, 0x3E99999A, 0x3E99999A}}},
         // Texts read like atof in the C locale.
-        {"comma, letters, empty", {0, 0, "0,5", "abc", 10, 10, "0,5", ""},
+        {"comma, letters, empty", {.x1 = 0, .y1 = 0, .texX1 = "0,5", .texY1 = "abc",
+                                   .x2 = 10, .y2 = 10, .texX2 = "0,5", .texY2 = ""},
          {{3, 3, kZero, kZero}, {-20, 40, kZero, kZero}}},
-        {"blank and trailing letters", {0, 0, " 2.5e-1xyz", "+.25", 10, 10, " 2.5e-1xyz", "0.25e"},
+        {"blank and trailing letters", {.x1 = 0, .y1 = 0, .texX1 = " 2.5e-1xyz", .texY1 = "+.25",
+                                        .x2 = 10, .y2 = 10, .texX2 = " 2.5e-1xyz", .texY2 = "0.25e"},
          {{3, 3, 0x3E800000, 0x3E800000}}},
         // The reference points span the whole int32 range: the difference is
         // 4294967295, not -1 as a 32-bit difference would wrap to.
-        {"references at both ends of int32", {kInt32Min, kInt32Min, "0", "1", kInt32Max, kInt32Max, "1", "0"},
+        {"references at both ends of int32", {.x1 = kInt32Min, .y1 = kInt32Min, .texX1 = "0", .texY1 = "1",
+                                              .x2 = kInt32Max, .y2 = kInt32Max, .texX2 = "1", .texY2 = "0"},
          {
              {kInt32Min, kInt32Min, kZero, 0x3F800000},
              {0, 0, 0x3F000000, 0x3F000000},   // 0.5
              {kInt32Max, kInt32Max, 0x3F800000, kZero},
          }},
         // Beyond +-2147.48 the whole number of millionths saturates.
-        {"3000 and -3000", {0, 0, "3000", "-3000", 1, 1, "3000", "-3000"},
+        {"3000 and -3000", {.x1 = 0, .y1 = 0, .texX1 = "3000", .texY1 = "-3000",
+                            .x2 = 1, .y2 = 1, .texX2 = "3000", .texY2 = "-3000"},
          {{0, 0, kInt32MaxQuanta, kInt32MinQuanta}, {-9, 9, kInt32MaxQuanta, kInt32MinQuanta}}},
         // A text that overflows a double: sx = -inf and ox = +inf on X, so
         // points right of 0 give NaN (0), points left of it +inf (saturated).
-        {"overflowing text", {1, 1, "1e999", "-1e999", 2, 2, "0", "0"},
+        {"overflowing text", {.x1 = 1, .y1 = 1, .texX1 = "1e999", .texY1 = "-1e999",
+                              .x2 = 2, .y2 = 2, .texX2 = "0", .texY2 = "0"},
          {
              {5, 5, kZero, kZero},
              {0, 0, kZero, kZero},
@@ -292,8 +298,8 @@ TEST(MapTextureCoordinatesTest, ChangesNothingWithoutAMap)
     // Equal reference positions on an axis define no map; a count without an
     // array (what a failed load leaves) has no points to map.
     const ReferencePoints unusable[] = {
-        {5, 0, "0", "0", 5, 1, "1", "1"},
-        {0, 7, "0", "0", 1, 7, "1", "1"},
+        {.x1 = 5, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 5, .y2 = 1, .texX2 = "1", .texY2 = "1"},
+        {.x1 = 0, .y1 = 7, .texX1 = "0", .texY1 = "0", .x2 = 1, .y2 = 7, .texX2 = "1", .texY2 = "1"},
     };
     for (const ReferencePoints& r : unusable) {
         CConstruction construction;

@@ -1,4 +1,4 @@
-#include "FitReferencePoints.h"
+#include "PointBoundingBox.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ std::optional<BoundingBox> PointBoundingBox(const CConstruction& construction)
     if (construction.points.count <= 0 || construction.points.items == nullptr)
         return std::nullopt;
     const CObPunkt& first = construction.points[0];
-    BoundingBox box{{first.x, first.x}, {first.y, first.y}};
+    BoundingBox box{.x = {.min = first.x, .max = first.x}, .y = {.min = first.y, .max = first.y}};
     for (int i = 1; i < construction.points.count; ++i) {
         const CObPunkt& p = construction.points[i];
         box.x.min = std::min(box.x.min, p.x);
@@ -22,5 +22,6 @@ std::optional<BoundingBox> PointBoundingBox(const CConstruction& construction)
 
 ReferencePoints FitReferencePoints(const BoundingBox& box)
 {
-    return ReferencePoints{box.x.min, box.y.min, "0", "0", box.x.max, box.y.max, "1", "1"};
+    return {.x1 = box.x.min, .y1 = box.y.min, .texX1 = "0", .texY1 = "0",
+            .x2 = box.x.max, .y2 = box.y.max, .texX2 = "1", .texY2 = "1"};
 }

@@ -23,5 +23,6 @@ struct BoundingBox {
 std::optional<BoundingBox> PointBoundingBox(const CConstruction& construction);
 
 /// Reference points that give the box the texture range 0 to 1 on both axes:
-/// the smallest x gets TexX "0", the largest "1", and likewise for y.
+/// the smallest x gets TexX "0", the largest "1", and likewise for y. They
+/// span an axis exactly when the box has a width (or height) on it.
 ReferencePoints FitReferencePoints(const BoundingBox& box);
