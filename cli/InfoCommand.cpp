@@ -2,42 +2,13 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 #include "CliMessage.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
+#include "StdoutToStderr.h"
 
 namespace {
-
-/// While it lives, whatever is written to standard output goes to standard
-/// error instead.
-class StdoutToStderr {
-public:
-    StdoutToStderr()
-    {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ >= 0 && ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-    ~StdoutToStderr()
-    {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-        }
-    }
-    StdoutToStderr(const StdoutToStderr&) = delete;
-    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
 
 // One object a line, whatever bytes the path holds: bytes that are not UTF-8
 // become U+FFFD.
