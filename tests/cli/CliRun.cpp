@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 // Reads both pipes until both are closed, so neither can fill up and block
 // the child.
 void Drain(int outFd, int errFd, std::string& out, std::string& err)
@@ -139,7 +137,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
-        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (dropPrivileges && (::setgroups(options.groups.size(), options.groups.data()) != 0 ||
+                               ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,101 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ChildFiles.h"
 #include "CliFixtures.h"
-#include "CliRun.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-/// The child's user owns `path` (when the tests run as root the child is
-/// nobody).
-void GiveToChild(const std::string& path)
-{
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
-    }
-}
-
-/// A folder under /tmp that the child's user owns and may enter.
-class ChildFolder {
-public:
-    ChildFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/sorbelt-cli-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = std::filesystem::canonical(pattern).string();
-        ::chmod(path_.c_str(), 0755);
-        GiveToChild(path_);
-    }
-    ~ChildFolder()
-    {
-        ::chmod(path_.c_str(), 0700);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ChildFolder(const ChildFolder&) = delete;
-    ChildFolder& operator=(const ChildFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-    /// Writes `bytes` to `name`, owned by the child's user with `mode`.
-    std::string Place(const std::string& name, const Bytes& bytes, mode_t mode = 0644) const
-    {
-        const std::string path = File(name);
-        ::chmod(path_.c_str(), 0755);
-        WriteFileBytes(path, bytes);
-        GiveToChild(path);
-        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-        return path;
-    }
-    /// Lets nobody, the owner included, create or remove files here.
-    void Seal() const { ASSERT_EQ(::chmod(path_.c_str(), 0555), 0); }
-
-private:
-    std::string path_;
-};
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-ino_t InodeOf(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-std::string CantWrite(const std::string& path)
-{
-    return "Can't write " + path + "!\nReturn->";
-}
-
-// sorbelt-cli's own line, with the cause it reads from the error of the
-// call that failed.
-std::string NotSaved(const std::string& path, const std::string& cause)
-{
-    return "sorbelt-cli: " + path + ": not saved: " + cause + "; the file was left as it was\n";
-}
-
 // The shim fails every call with EIO.
 constexpr const char* kIoError = "the disk reported an input/output error";
-
-std::vector<std::string> AssignSetA(const std::string& path)
-{
-    return Join({"assign", path}, kSetA.Args());
-}
-
-CliRunOptions AsChild()
-{
-    CliRunOptions options;
-    options.unprivileged = true;
-    return options;
-}
 
 // ---------------------------------------------------------------------------
 // Every step of a save failing in turn
@@ -153,7 +66,10 @@ CliResult AssignWithFault(const std::string& path, const std::string& folder, lo
     return RunCli(AssignSetA(path), options);
 }
 
-enum class Way { BesideTheFile, InPlace };
+/// How the save goes: a new file renamed over the target, a rewrite in place
+/// (the folder may not be written), or a rename the file system refuses
+/// (the file is a mount point) and then a rewrite in place.
+enum class Way { BesideTheFile, InPlace, RenameRefused };
 
 struct WayCase {
     const char* name;
@@ -178,6 +94,16 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     ASSERT_NE(expected, original);
     const long chunk = 64;
     ASSERT_GT(original.size(), 4u * chunk);
+
+    // The refused rename: the file is a mount of one elsewhere, whose inode
+    // each reset writes anew.
+    const ChildFolder elsewhere;
+    std::unique_ptr<BindMount> mount;
+    if (way == Way::RenameRefused) {
+        mount = std::make_unique<BindMount>(elsewhere.Place("source.kon", original), folder.Place("part.kon", {}));
+        if (!mount->Mounted())
+            GTEST_SKIP() << "cannot bind-mount a file here (needs root with the right to mount)";
+    }
 
     const auto reset = [&] {
         const std::string path = folder.Place("part.kon", original);
@@ -209,7 +135,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     EXPECT_GE(writes, static_cast<int>(expected.size() / chunk));
     EXPECT_GE(flushes, 1);
     EXPECT_GE(closes, 1);
-    EXPECT_EQ(renames, way == Way::BesideTheFile ? 1 : 0);
+    EXPECT_EQ(renames, way == Way::InPlace ? 0 : 1);
 
     written.clear();
     for (const Call& call : calls) {
@@ -237,7 +163,8 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveFaults,
                          testing::Values(WayCase{"BesideTheFile", Way::BesideTheFile},
-                                         WayCase{"InPlace", Way::InPlace}),
+                                         WayCase{"InPlace", Way::InPlace},
+                                         WayCase{"RenameRefused", Way::RenameRefused}),
                          [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
