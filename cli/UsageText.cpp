@@ -55,6 +55,7 @@ SYNOPSIS
     sorbelt-cli assign FILE... --fit
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
+    sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
     sorbelt-cli help [COMMAND]
     sorbelt-cli --help | --version
 
@@ -103,6 +104,23 @@ COMMANDS
         not load included ("loaded": false and the loader's "diagnostic").
         The loader's diagnostics go to standard error here.
 
+    preview FILE [--x1 X ... --texy2 TEX | --fit] -o OUT.svg
+        Load FILE and draw it as an SVG picture in OUT.svg (-o or --output;
+        "-": standard output), writing nothing else: construction space with
+        x to the right and y up, the points' bounding box and labelled axes,
+        every face filled with a texture checker (8 x 8 squares to a tile,
+        the whole texture lines drawn stronger), edges, points, lines,
+        dashed lines and dimension lines each in a style of their own (a
+        line record is drawn from point i0 to point i1). With the eight
+        reference options, or --fit, the checker shows the map assign would
+        write and the reference points are marked "(X, Y) -> (TexX, TexY)";
+        without them it shows the texture coordinates stored in FILE, each
+        face fanned into triangles that take the map of their own corners (a
+        triangle without texture area is drawn flat and counted in a note).
+        A FILE that does not load gives no picture (exit status 1), nor do
+        reference points that do not span both axes (2); a picture that
+        cannot be written leaves nothing behind (3).
+
     help [COMMAND]
         Print this manual, or the part of it that tells of COMMAND.
 
@@ -116,7 +134,8 @@ EXIT STATUS
     2   A usage error (nothing was read), or assign could not map a FILE
         because the reference points do not span both axes (the file was
         read, not written).
-    3   assign could not save a FILE; it was left as it was.
+    3   assign could not save a FILE; it was left as it was. preview could
+        not write its picture.
     With several files the highest status of any of them.
 
 EXAMPLES
@@ -126,5 +145,6 @@ EXAMPLES
     sorbelt-cli assign part.kon --fit < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
+    sorbelt-cli preview part.kon --fit -o part.svg < /dev/null
 )manual";
 }

@@ -20,6 +20,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   locales
   valgrind hyperfine time
+  # the preview tests: an XML and a PNG reader, and a real SVG renderer
+  libtinyxml2-dev libpng-dev librsvg2-bin
   # the dialog under a virtual display (its tests, and the README's xvfb-run)
   xvfb xauth
   # the bash completion and its test
