@@ -112,7 +112,7 @@ std::vector<CommandDescription> DescribeCommands()
                 names.push_back("-" + name);
             for (const std::string& name : names) {
                 description.options.push_back(name);
-                if (option->get_type_size() != 0)
+                if (option->get_items_expected_min() > 0)
                     description.valueOptions.push_back(name);
             }
         }
