@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "FileDialog.h"
+#include "KeptDiagnostics.h"
 #include "Resource.h"
 #include "WinApp.h"
 
@@ -49,8 +50,9 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::OnOK()
 {
     SetStatusText(QString());
-    const JobResult result = AssignTextureCoordinates(*this);
-    SetStatusText(JobStatusText(result));
+    KeptDiagnostics diagnostics(*console_);
+    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
+    SetStatusText(JobStatusText(result, diagnostics.LastMessageLine()));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -130,20 +132,15 @@ QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
     return QPoint((clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2);
 }
 
-QString JobStatusText(const JobResult& result)
+QString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
         return QStringLiteral("Keine Datei angegeben.");
-    case JobOutcome::NotLoaded: {
-        // The message names the path in the file system's encoding.
-        QString text = QString::fromLocal8Bit(result.diagnostic).trimmed();
-        text.replace(u'\n', u' ');
-        text.remove(u'\r');
-        if (text.isEmpty())
-            text = QStringLiteral("Die Datei wurde nicht geladen.");
-        return text;
-    }
+    case JobOutcome::NotLoaded:
+        if (lastMessageLine.empty())
+            return QStringLiteral("Die Datei wurde nicht geladen.");
+        return QString::fromLocal8Bit(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)

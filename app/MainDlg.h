@@ -1,9 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include <QIcon>
 #include <QPoint>
 
 #include "AssignTextureCoordinates.h"
+#include "ConsoleDiagnostics.h"
 #include "Dialog.h"
 
 class QPaintEvent;
@@ -37,6 +40,11 @@ public:
     /// The icon shown while the minimized dialog is dragged.
     QIcon OnQueryDragIcon() const;
 
+    /// Where the job's diagnostics are shown besides the status line: the
+    /// process's console unless it is given another sink, which must outlive
+    /// the dialog's use of it.
+    void SetConsole(DiagnosticSink& console) { console_ = &console; }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -52,6 +60,9 @@ protected:
 
 private:
     void SetStatusText(const QString& text);
+
+    ConsoleDiagnostics processConsole_;
+    DiagnosticSink* console_ = &processConsole_;
 };
 
 /// Where an icon of cx × cy is drawn to stand centred in a client area of
@@ -60,6 +71,7 @@ private:
 QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 
 /// The dialog's one-line explanation of a job that left it open: an empty
-/// path, the loader's message, or reference points that share an axis.
-/// Empty when the job ended the dialog.
-QString JobStatusText(const JobResult& result);
+/// path, the loader's last message (`lastMessageLine`, in the file system's
+/// encoding), or reference points that share an axis. Empty when the job
+/// ended the dialog.
+QString JobStatusText(const JobResult& result, const std::string& lastMessageLine);

@@ -2,12 +2,16 @@
 
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
+#include "ConsoleDiagnostics.h"
+#include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
 ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source)
 {
     CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points});
-    const JobResult result = AssignTextureCoordinates(dialog, source);
+    ConsoleDiagnostics console;
+    KeptDiagnostics diagnostics(console);
+    const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;

@@ -2,61 +2,31 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 #include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-
-namespace {
-
-/// While it lives, whatever is written to standard output goes to standard
-/// error instead.
-class StdoutToStderr {
-public:
-    StdoutToStderr()
-    {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ >= 0 && ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-    ~StdoutToStderr()
-    {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-        }
-    }
-    StdoutToStderr(const StdoutToStderr&) = delete;
-    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
-
-}  // namespace
+#include "KeptDiagnostics.h"
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {
     ExitStatus status = ExitStatus::Success;
     bool first = true;
     for (const std::string& file : files) {
+        // The loader's diagnostics on standard error, so that standard output
+        // holds the report alone.
+        ConsoleDiagnostics console(stderr, stdin);
+        KeptDiagnostics diagnostics(console);
         CConstruction construction;
-        {
-            StdoutToStderr diagnostics;
-            construction.LoadConstruction(file.c_str());
-        }
+        construction.LoadConstruction(file.c_str(), diagnostics);
         if (!construction.loaded) {
             ReportCliMessage(file, "not loaded");
             status = WorseStatus(status, ExitStatus::NotLoaded);
             continue;
         }
 
-        const ConstructionInfo info = CollectConstructionInfo(construction, file);
+        ConstructionInfo info = CollectConstructionInfo(construction, file);
+        info.diagnostic = diagnostics.LastMessage();
         std::string text;
         if (json) {
             // Paths and messages need not be UTF-8; such bytes become U+FFFD.
