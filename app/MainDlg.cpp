@@ -1,23 +1,15 @@
 #include "MainDlg.h"
 
-#include <QFile>
-#include <QLabel>
-#include <QPainter>
-#include <QStyle>
+#include <string>
 
 #include "FileDialog.h"
 #include "KeptDiagnostics.h"
 #include "Resource.h"
 #include "WinApp.h"
 
-CMainDlg::CMainDlg(QWidget* parent) : CDialog(kMainDialogTemplate, parent)
+CMainDlg::CMainDlg(CWnd* pParent)
+    : CDialog(kMainDialogTemplate, pParent), m_hIcon(AfxLoadIcon(IDR_MAINFRAME))
 {
-    m_hIcon.addFile(QString::fromLatin1(kMainFrameIcon32), QSize(32, 32));
-    m_hIcon.addFile(QString::fromLatin1(kMainFrameIcon16), QSize(16, 16));
-    connect(this, &CDialog::Clicked, this, [this](int id) {
-        if (id == IDC_BROWSE)
-            OnBrowse();
-    });
 }
 
 CMainDlg::~CMainDlg() = default;
@@ -39,20 +31,20 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CMainDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // One icon in both sizes serves as the big and the small one.
-    setWindowIcon(m_hIcon);
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     if (afxArgc >= 2)
-        m_path = QFile::decodeName(afxArgv[1]);
+        m_path = CString(afxArgv[1]);
     UpdateData(FALSE);
     return TRUE;
 }
 
 void CMainDlg::OnOK()
 {
-    SetStatusText(QString());
+    SetDlgItemText(IDC_STATUS, CString());
     KeptDiagnostics diagnostics(*console_);
     const JobResult result = AssignTextureCoordinates(*this, diagnostics);
-    SetStatusText(JobStatusText(result, diagnostics.LastMessageLine()));
+    SetDlgItemText(IDC_STATUS, JobStatusText(result, diagnostics.LastMessageLine()));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -62,17 +54,17 @@ int CMainDlg::UpdateData(int saveAndValidate)
 
 TextureJobMembers CMainDlg::JobMembers() const
 {
-    // The path in the file system's own encoding, for fopen; the texture
-    // texts are read in their ASCII decimal form only.
-    return {.m_path = QFile::encodeName(m_path).toStdString(),
+    // The path in UTF-8, as the file layer takes it on every system; the
+    // texture texts are read in their ASCII decimal form only.
+    return {.m_path = m_path.Utf8(),
             .points = {.x1 = m_x1,
                        .y1 = m_y1,
-                       .texX1 = m_texX1.toStdString(),
-                       .texY1 = m_texY1.toStdString(),
+                       .texX1 = m_texX1.Utf8(),
+                       .texY1 = m_texY1.Utf8(),
                        .x2 = m_x2,
                        .y2 = m_y2,
-                       .texX2 = m_texX2.toStdString(),
-                       .texY2 = m_texY2.toStdString()}};
+                       .texX2 = m_texX2.Utf8(),
+                       .texY2 = m_texY2.Utf8()}};
 }
 
 void CMainDlg::EndDialogOK()
@@ -80,78 +72,66 @@ void CMainDlg::EndDialogOK()
     CDialog::OnOK();
 }
 
+void CMainDlg::OnClicked(int id)
+{
+    if (id == IDC_BROWSE)
+        OnBrowse();
+}
+
 void CMainDlg::OnBrowse()
 {
     UpdateData(TRUE);
-    CFileDialog dialog(TRUE, QStringLiteral("kon"), m_path, 0,
-                       QStringLiteral("Konstruktion|*.kon|Alle Dateien|*.*"), this);
-    if (dialog.DoModal() == IDOK && !dialog.GetPathName().isEmpty())
+    CFileDialog dialog(TRUE, "kon", m_path, 0, "Konstruktion|*.kon|Alle Dateien|*.*", this);
+    if (dialog.DoModal() == IDOK && !dialog.GetPathName().IsEmpty())
         m_path = dialog.GetPathName();
     UpdateData(FALSE);
 }
 
-void CMainDlg::paintEvent(QPaintEvent* event)
+void CMainDlg::OnPaint()
 {
-    OnPaint(event);
-}
-
-void CMainDlg::OnPaint(QPaintEvent* event)
-{
-    if (!isMinimized()) {
-        CDialog::paintEvent(event);
+    if (!IsIconic()) {
+        Default();
         return;
     }
     // Window systems that draw a minimized window themselves show the window
     // icon instead; this paints it where one does not.
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const int cx = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
-    const int cy = cx;
-    const QPoint at = CenteredIconPosition(width(), height(), cx, cy);
-    m_hIcon.paint(&painter, QRect(at, QSize(cx, cy)));
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cx = GetSystemMetrics(SM_CXICON);
+    const int cy = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const CPoint at = CenteredIconPosition(rect.Width(), rect.Height(), cx, cy);
+    dc.DrawIcon(at.x, at.y, m_hIcon);
 }
 
-QIcon CMainDlg::OnQueryDragIcon() const
+HICON CMainDlg::OnQueryDragIcon()
 {
     return m_hIcon;
 }
 
-void CMainDlg::SetStatusText(const QString& text)
+CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 {
-    auto* status = qobject_cast<QLabel*>(GetDlgItem(IDC_STATUS));
-    if (status == nullptr)
-        return;
-    // A long path is shortened in the middle; the whole text stays in the
-    // tooltip.
-    status->setText(status->fontMetrics().elidedText(text, Qt::ElideMiddle, status->width()));
-    status->setToolTip(text);
+    return CPoint{(clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2};
 }
 
-QPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
-{
-    return QPoint((clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2);
-}
-
-QString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
-        return QStringLiteral("Keine Datei angegeben.");
+        return "Keine Datei angegeben.";
     case JobOutcome::NotLoaded:
-        if (lastMessageLine.empty())
-            return QStringLiteral("Die Datei wurde nicht geladen.");
-        return QString::fromLocal8Bit(lastMessageLine);
+        return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)
-            return QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
-        return !spanned.x ? QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.")
-                          : QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y.");
+            return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
+        return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
     }
     case JobOutcome::NoPoints:  // the dialog maps with its own reference points
     case JobOutcome::Saved:
     case JobOutcome::SaveFailed:
         break;
     }
-    return QString();
+    return CString();
 }

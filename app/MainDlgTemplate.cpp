@@ -29,7 +29,7 @@ constexpr DialogControl kMainDialogControls[] = {
     {IDC_STATIC, ControlKind::GroupBox, "Punkt1", 10, 48, 320, 30, 0},
     {IDC_STATIC, ControlKind::GroupBox, "Punkt2", 10, 83, 320, 35, 0},
     // Says why OK left the dialog open; takes no focus.
-    {IDC_STATUS, ControlKind::LText, "", 15, 152, 325, 8, 0},
+    {IDC_STATUS, ControlKind::LText, "", 15, 152, 325, 8, PathEllipsis},
 };
 
 }  // namespace

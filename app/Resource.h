@@ -21,7 +21,3 @@ inline constexpr int IDC_STATUS = 1012;
 
 /// The main dialog.
 extern const DialogTemplate kMainDialogTemplate;
-
-/// The application icon, 16 and 32 pixels.
-inline constexpr const char* kMainFrameIcon16 = ":/icons/sorbelt-16.png";
-inline constexpr const char* kMainFrameIcon32 = ":/icons/sorbelt-32.png";

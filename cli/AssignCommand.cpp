@@ -3,6 +3,7 @@
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
 #include "ConsoleDiagnostics.h"
+#include "FailureCause.h"
 #include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
@@ -12,11 +13,13 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
     ConsoleDiagnostics console;
     KeptDiagnostics diagnostics(console);
     const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
+    const std::string& diagnostic = diagnostics.LastMessage();
+    NoteCoreOutput(diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, "not loaded; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount) + "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");
@@ -25,7 +28,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, UnspannedAxesReason(result.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
-        ReportCliMessage(file, "not saved; the file was left as it was");
+        ReportCliMessage(file, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was");
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
         break;

@@ -73,6 +73,11 @@ std::string CoordinateText(const std::optional<BoundingBox>& box, CoordinateRang
     return std::to_string(range.min) + " .. " + std::to_string(range.max);
 }
 
+nlohmann::ordered_json DiagnosticJson(const std::string& diagnostic)
+{
+    return diagnostic.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(diagnostic);
+}
+
 }  // namespace
 
 std::string FloatText(float value)
@@ -111,6 +116,7 @@ nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info)
 
     return {
         {"path", info.path},
+        {"loaded", true},
         {"points", info.points},
         {"faces", info.faces},
         {"facesByVertexCount", byVertexCount},
@@ -123,9 +129,13 @@ nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info)
         {"y", CoordinateJson(info.box, &BoundingBox::y)},
         {"texX", TextureJson(info.texX)},
         {"texY", TextureJson(info.texY)},
-        {"diagnostic", info.diagnostic.empty() ? nlohmann::ordered_json(nullptr)
-                                               : nlohmann::ordered_json(info.diagnostic)},
+        {"diagnostic", DiagnosticJson(info.diagnostic)},
     };
+}
+
+nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string& diagnostic)
+{
+    return {{"path", path}, {"loaded", false}, {"diagnostic", DiagnosticJson(diagnostic)}};
 }
 
 std::string ConstructionInfoText(const ConstructionInfo& info)

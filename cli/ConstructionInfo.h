@@ -47,8 +47,12 @@ struct ConstructionInfo {
 /// diagnostic is the caller's to fill in.
 ConstructionInfo CollectConstructionInfo(const CConstruction& construction, const std::string& path);
 
-/// The figures as one JSON object, keys in a fixed order.
+/// The figures as one JSON object, keys in a fixed order, with "loaded": true.
 nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info);
+
+/// The object for a file that did not load: its path, "loaded": false and
+/// the diagnostic that ended the load (null when there was none).
+nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string& diagnostic);
 
 /// The figures as text for people, one item a line, ending in a line end.
 std::string ConstructionInfoText(const ConstructionInfo& info);

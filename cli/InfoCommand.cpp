@@ -6,7 +6,22 @@
 #include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
+#include "FailureCause.h"
 #include "KeptDiagnostics.h"
+
+namespace {
+
+// One object a line, whatever bytes the path holds: bytes that are not UTF-8
+// become U+FFFD.
+void WriteJsonLine(const nlohmann::ordered_json& json)
+{
+    const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    StartOnFreshLine(stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {
@@ -19,25 +34,26 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
         KeptDiagnostics diagnostics(console);
         CConstruction construction;
         construction.LoadConstruction(file.c_str(), diagnostics);
+        const std::string& diagnostic = diagnostics.LastMessage();
+        NoteCoreOutput(diagnostic, stderr);
         if (!construction.loaded) {
-            ReportCliMessage(file, "not loaded");
+            ReportCliMessage(file, NotLoadedText(file, diagnostic, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
+            if (json)
+                WriteJsonLine(NotLoadedJson(file, diagnostic));
             continue;
         }
 
         ConstructionInfo info = CollectConstructionInfo(construction, file);
-        info.diagnostic = diagnostics.LastMessage();
-        std::string text;
+        info.diagnostic = diagnostic;
         if (json) {
-            // Paths and messages need not be UTF-8; such bytes become U+FFFD.
-            text = ConstructionInfoJson(info).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                   "\n";
-        } else {
-            if (!first)
-                text.push_back('\n');
-            text += ConstructionInfoText(info);
+            WriteJsonLine(ConstructionInfoJson(info));
+            continue;
         }
+        // Blocks of text, one a file, with an empty line between them.
+        const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
+        StartOnFreshLine(stdout);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     }

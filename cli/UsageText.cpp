@@ -1,8 +1,52 @@
 #include "UsageText.h"
 
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kCommandsHeading = "COMMANDS\n";
+
+// A line of the manual that opens a command's entry: four spaces, a name.
+bool OpensEntry(std::string_view line)
+{
+    return line.size() > 4 && line.substr(0, 4) == "    " && line[4] != ' ';
+}
+
+}  // namespace
+
+std::string CommandManualText(const std::string& command)
+{
+    const std::string manual = UsageText();
+    size_t at = manual.find(kCommandsHeading);
+    if (at == std::string::npos)
+        return "";
+    at += kCommandsHeading.size();
+
+    std::string text;
+    bool inEntry = false;
+    while (at < manual.size()) {
+        const size_t end = manual.find('\n', at);
+        const std::string_view line = std::string_view(manual).substr(at, end - at + 1);
+        at = end == std::string::npos ? manual.size() : end + 1;
+        if (!line.empty() && line[0] != ' ' && line[0] != '\n')
+            break;  // the next section
+        if (OpensEntry(line)) {
+            const std::string_view name = line.substr(4, line.find_first_of(" \n", 4) - 4);
+            inEntry = name == command;
+            if (inEntry && !text.empty())
+                text += "\n";
+        } else if (line == "\n") {
+            continue;
+        }
+        if (inEntry)
+            text += line;
+    }
+    return text;
+}
+
 std::string UsageText()
 {
-    return R"(NAME
+    return R"manual(NAME
     sorbelt-cli - assign texture coordinates to construction files (.kon)
 
 SYNOPSIS
@@ -11,6 +55,7 @@ SYNOPSIS
     sorbelt-cli assign FILE... --fit
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
+    sorbelt-cli help [COMMAND]
     sorbelt-cli --help | --version
 
 DESCRIPTION
@@ -18,8 +63,11 @@ DESCRIPTION
     the loader and the saver are printed on standard output, each followed by
     the prompt "Return->" and one line read from standard input; give
     "< /dev/null" to answer them all at once. Messages of sorbelt-cli itself go
-    to standard error as "sorbelt-cli: FILE: reason". Options may stand
-    before or after the files; "--" ends the options.
+    to standard error as "sorbelt-cli: FILE: reason"; for a file that did not
+    load or was not saved the reason names the cause in plain words, as in
+    "not loaded: cut short (the file ends inside a section)" or "not saved:
+    no permission to write it". Options may stand before or after the files;
+    "--" ends the options.
 
 COMMANDS
     assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
@@ -28,9 +76,12 @@ COMMANDS
         per axis that takes (--x1, --y1) to (--texx1, --texy1) and (--x2,
         --y2) to (--texx2, --texy2), and write FILE back in place; every
         other value is carried through unchanged. X and Y are signed 32-bit
-        integers. The TEX texts are read as decimal numbers; a text that does
-        not begin with a number reads 0. The file is read even when x1 = x2 or
-        y1 = y2, but it is then not written (exit status 2).
+        integers. The TEX texts are read as decimal numbers with a point, as far
+        as they are one: "0,5" reads 0 and "1.5mm" reads 1.5, and a text that
+        does not begin with a number reads 0; such a text is used as read, and
+        a warning on standard error names the option, the text and the value.
+        The file is read even when x1 = x2 or y1 = y2, but it is then not
+        written (exit status 2).
 
     assign FILE... --fit
         As above, with the reference points taken from the bounding box of
@@ -47,8 +98,12 @@ COMMANDS
         by vertex count), formats, dashed lines, lines and dimension lines,
         the number of face index records, the range of x and y and the range
         of texX and texY (NaN and infinite values counted apart). With --json,
-        one JSON object a file, one a line. The loader's diagnostics go to
-        standard error here.
+        one JSON object a file, one a line, a file that did not load included
+        ("loaded": false and the loader's "diagnostic"). The loader's
+        diagnostics go to standard error here.
+
+    help [COMMAND]
+        Print this manual, or the part of it that tells of COMMAND.
 
 OPTIONS
     -h, --help     Print this text and exit.
@@ -69,5 +124,5 @@ EXAMPLES
     sorbelt-cli assign part.kon --fit < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
-)";
+)manual";
 }

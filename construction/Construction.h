@@ -62,4 +62,7 @@ public:
     /// (the console without them), the file then being left as it was.
     int SaveConstruction(const char* path) const;
     int SaveConstruction(const char* path, DiagnosticSink& diagnostics) const;
+    /// The errno value of the call that made the last save fail, 0 when the
+    /// save succeeded or failed before touching the file.
+    mutable int lastSaveError = 0;
 };

@@ -124,7 +124,8 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d) const
     if (CountFaceIndexRecordsWide() > 32767)
         return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
-    switch (ReplaceFileContents(path, ConstructionContent(*this))) {
+    lastSaveError = 0;
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:

@@ -23,7 +23,12 @@ std::string KeptDiagnostics::LastMessageLine() const
         else if (c != '\r')
             line.push_back(c);
     }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    size_t begin = 0;
+    size_t end = line.size();
+    while (begin < end && isBlank(line[begin]))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1]))
+        --end;
+    return line.substr(begin, end - begin);
 }

@@ -18,8 +18,8 @@ public:
     /// The last message as it was formatted, line end included; empty when
     /// none was reported.
     const std::string& LastMessage() const { return last_; }
-    /// The last message as one line: its line end dropped, a line break
-    /// inside it (from a path) shown as a space.
+    /// The last message as one line, for a status line: line ends shown as
+    /// blanks (a path may hold one), blanks at either end dropped.
     std::string LastMessageLine() const;
 
 private:

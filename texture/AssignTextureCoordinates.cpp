@@ -20,6 +20,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& di
     }
 
     construction.LoadConstruction(m.m_path.c_str(), diagnostics);
+    result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
@@ -41,6 +42,7 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& di
 
     MapTextureCoordinates(construction, result.points);
     const int saved = construction.SaveConstruction(m.m_path.c_str(), diagnostics);
+    result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();
     return result;

@@ -11,6 +11,12 @@ class DiagnosticSink;
 struct TextureJobMembers {
     std::string m_path;
     ReferencePoints points;
+    /// After a failed save, the errno value of the call that failed (0 when
+    /// none is known).
+    int saveError = 0;
+    /// The points the construction held when the job ended, so that a front
+    /// end can name the range a wrong point index left.
+    int pointCount = 0;
 };
 
 /// What the job takes from a dialog, and no more: take the values from the
@@ -48,6 +54,12 @@ struct JobResult {
     /// The reference points the job mapped with, or would have: the
     /// dialog's, or those fitted to the loaded points.
     ReferencePoints points;
+    /// After a failed save, the errno value of the call that failed (0 when
+    /// none is known).
+    int saveError = 0;
+    /// The points the construction held when the job ended, so that a front
+    /// end can name the range a wrong point index left.
+    int pointCount = 0;
 };
 
 /// The work of the dialog's OK: take the values, load, check the reference

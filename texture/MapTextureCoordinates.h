@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,10 @@ class CConstruction;
 /// digits with at most one point, an optional exponent; the rest is ignored,
 /// and a text without such a leading number reads 0.
 double ReadTextureText(std::string_view text);
+
+/// How many leading characters of `text` ReadTextureText takes: the white
+/// space and the number; 0 when the text does not begin with a number.
+size_t TextureTextLength(std::string_view text);
 
 /// The whole number of millionths for a value already scaled by 1000000:
 /// v + 0.5 (v - 0.5 when v is not above 0), rounded to double, truncated

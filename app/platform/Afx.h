@@ -1,20 +1,28 @@
 #pragma once
 
-#include <QString>
-
-// The few basic types and results the dialog framework's users spell in its
-// own manner.
-
-using BOOL = int;
-inline constexpr BOOL TRUE = 1;
-inline constexpr BOOL FALSE = 0;
-
-/// Results of DoModal.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// The basic types of the dialog framework, as its users spell them. The
+// backend supplies those the platform has its own of (BOOL, TRUE, FALSE,
+// IDOK, HICON and the message numbers: <windows.h> on Win32).
+#include "AfxBackend.h"
+#include "AfxString.h"
 
 /// The id of a control nothing refers to.
 inline constexpr int IDC_STATIC = -1;
 
-/// Texts of dialogs and their members.
-using CString = QString;
+/// A point in pixels.
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const CPoint&) const = default;
+};
+
+/// A rectangle in pixels, its right and bottom edges outside it.
+struct CRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const CRect&) const = default;
+};

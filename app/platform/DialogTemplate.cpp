@@ -1,25 +1,5 @@
 #include "DialogTemplate.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QString>
-
-int MulDiv(int a, int b, int c)
-{
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = c / 2;
-    const long long q = product >= 0 ? (product + half) / c : -((-product + half) / c);
-    return static_cast<int>(q);
-}
-
-DialogUnits DialogUnits::FromFont(const QFont& font, const QPaintDevice* device)
-{
-    const QFontMetrics metrics = device != nullptr ? QFontMetrics(font, device) : QFontMetrics(font);
-    const int width = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return DialogUnits(MulDiv(width, 1, 52), metrics.height());
-}
-
 int DialogUnits::MapX(int units) const
 {
     return MulDiv(units, baseX_, 4);
@@ -30,7 +10,9 @@ int DialogUnits::MapY(int units) const
     return MulDiv(units, baseY_, 8);
 }
 
-QRect DialogUnits::Map(int x, int y, int cx, int cy) const
+CRect DialogUnits::Map(int x, int y, int cx, int cy) const
 {
-    return QRect(MapX(x), MapY(y), MapX(cx), MapY(cy));
+    const int left = MapX(x);
+    const int top = MapY(y);
+    return CRect{left, top, left + MapX(cx), top + MapY(cy)};
 }

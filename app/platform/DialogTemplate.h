@@ -2,10 +2,7 @@
 
 #include <span>
 
-#include <QRect>
-
-class QFont;
-class QPaintDevice;
+#include "Afx.h"
 
 /// The kinds of control a dialog template holds.
 enum class ControlKind {
@@ -23,6 +20,7 @@ enum ControlStyle : unsigned {
     Border = 1u << 2,       ///< framed
     AutoHScroll = 1u << 3,  ///< text scrolls sideways instead of stopping at the edge
     Number = 1u << 4,       ///< accepts only digits from the keyboard
+    PathEllipsis = 1u << 5, ///< static text too long for the control is shortened in the middle
 };
 
 /// One control of a dialog template; position and size in dialog units.
@@ -56,15 +54,12 @@ struct DialogTemplate {
 class DialogUnits {
 public:
     DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
-    /// The base units of `font` as drawn on `device` (the screen when null):
-    /// the average width of the 52 Latin letters, rounded, and the height.
-    static DialogUnits FromFont(const QFont& font, const QPaintDevice* device = nullptr);
 
     int BaseX() const { return baseX_; }
     int BaseY() const { return baseY_; }
-    /// Each of the four values converted on its own, rounded half away
-    /// from zero.
-    QRect Map(int x, int y, int cx, int cy) const;
+    /// The rectangle of a control: each of the four values converted on its
+    /// own, rounded half away from zero, as the dialog manager places it.
+    CRect Map(int x, int y, int cx, int cy) const;
     int MapX(int units) const;
     int MapY(int units) const;
 
@@ -73,5 +68,6 @@ private:
     int baseY_;
 };
 
-/// a * b / c, rounded half away from zero (c > 0).
-int MulDiv(int a, int b, int c);
+/// The average width of these 52 letters, rounded, is a font's base unit
+/// across.
+inline constexpr const char* kDialogUnitLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

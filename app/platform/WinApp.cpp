@@ -1,7 +1,5 @@
 #include "WinApp.h"
 
-#include <QApplication>
-
 namespace {
 
 CWinApp* theApplication = nullptr;
@@ -30,21 +28,4 @@ BOOL CWinApp::InitInstance()
 CWinApp* AfxGetApp()
 {
     return theApplication;
-}
-
-int AfxWinMain(int argc, char** argv)
-{
-    afxArgc = argc;
-    afxArgv = argv;
-
-    // Qt sees the program name only; every argument belongs to the program.
-    static char fallbackName[] = "sorbelt";
-    static char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
-    static int qtArgc = 1;
-    QApplication application(qtArgc, qtArgv);
-
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr || !app->InitInstance())
-        return 0;
-    return QApplication::exec();
 }

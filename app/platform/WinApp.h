@@ -2,10 +2,9 @@
 
 #include "Afx.h"
 
-class QWidget;
-
 /// The application object. Exactly one is constructed, statically, before
-/// main runs; AfxWinMain then starts Qt and calls its InitInstance.
+/// the program's entry runs; AfxWinMain then starts the backend and calls
+/// its InitInstance.
 class CWinApp {
 public:
     explicit CWinApp(const char* appName = nullptr);
@@ -13,26 +12,30 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    /// Sets the application up. TRUE runs Qt's event loop afterwards until
-    /// the last window closes; FALSE ends the program at once.
+    /// Sets the application up. TRUE runs the backend's event loop
+    /// afterwards until the last window closes; FALSE ends the program at
+    /// once.
     virtual BOOL InitInstance();
 
     /// The application's name, null when it was given none.
     const char* m_pszAppName;
     /// The application's main window, if any.
-    QWidget* m_pMainWnd = nullptr;
+    CWnd* m_pMainWnd = nullptr;
 };
 
 /// The application object, or null before one is constructed.
 CWinApp* AfxGetApp();
 
-/// The command line as main received it, program name first and every
-/// argument as given: Qt is not shown it, so none of them is taken for an
-/// option of Qt's. (Qt's settings come from its environment variables,
-/// QT_QPA_PLATFORM and the like.)
+/// The program's icon resource `id`; shared, never destroyed.
+HICON AfxLoadIcon(int id);
+
+/// The command line, program name first and every argument as given: on
+/// Linux the bytes main received, on Windows the wide command line in
+/// UTF-8. The backend is not shown it, so none of the arguments is taken
+/// for an option of its own.
 extern int afxArgc;
 extern char** afxArgv;
 
-/// The program: keeps the command line, starts Qt and runs the application
-/// object. Returns the process's exit code.
+/// The program: keeps the command line, starts the backend and runs the
+/// application object. Returns the process's exit code.
 int AfxWinMain(int argc, char** argv);

@@ -15,6 +15,7 @@
 #include "Construction.h"
 #include "MainApp.h"
 #include "MainDlg.h"
+#include "QtString.h"
 #include "Resource.h"
 #include "TestFiles.h"
 
@@ -55,7 +56,8 @@ struct CapturedMessages {
     DataExchangeMessage previous;
     CapturedMessages()
     {
-        previous = SetDataExchangeMessage([this](CDialog&, const QString& text) { texts.append(text); });
+        previous =
+            SetDataExchangeMessage([this](CDialog&, const CString& text) { texts.append(ToQString(text)); });
     }
     ~CapturedMessages() { SetDataExchangeMessage(previous); }
 };
@@ -75,6 +77,8 @@ private slots:
     void commandLineFillsPath();
     void okMapsAndSaves_data();
     void okMapsAndSaves();
+    void pathNotInTheLocaleEncoding_data();
+    void pathNotInTheLocaleEncoding();
     void cancelLeavesFileUntouched_data();
     void cancelLeavesFileUntouched();
     void statusSaysWhyDialogStaysOpen_data();
@@ -129,7 +133,7 @@ void MainDlgTest::commandLineFillsPath()
         dlg.EndDialog(IDCANCEL);
     });
     QCOMPARE(result, IDCANCEL);
-    QCOMPARE(dlg.m_path, path);
+    QCOMPARE(ToQString(dlg.m_path), path);
 }
 
 void MainDlgTest::okMapsAndSaves_data()
@@ -184,6 +188,49 @@ void MainDlgTest::okMapsAndSaves()
     QCOMPARE(result, IDOK);
     QCOMPARE(dlg.JobMembers().m_path, path);
     QVERIFY(ReadFileBytes(path) == expected);
+}
+
+void MainDlgTest::pathNotInTheLocaleEncoding_data()
+{
+    QTest::addColumn<bool>("retyped");
+    QTest::newRow("as passed") << false;
+    QTest::newRow("retyped in the field") << true;
+}
+
+// A Latin-1 name is not valid UTF-8: the field shows it altered, yet the file
+// opened is the one passed, until the user types a path of their own.
+void MainDlgTest::pathNotInTheLocaleEncoding()
+{
+    QFETCH(bool, retyped);
+    TempDir dir;
+    const std::string latin1 = dir.File("caf\xe9.kon");
+    const std::string utf8 = dir.File("caf\xc3\xa9.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(latin1, input);
+    WriteFileBytes(utf8, input);
+    const QStringList values{"0", "0", "0", "0", "1000", "400", "1", "1"};
+    const Bytes expected = ExpectedAfterJob(
+        input, {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 1000, .y2 = 400, .texX2 = "1", .texY2 = "1"});
+
+    ScopedCommandLine commandLine({"sorbelt", latin1});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        QVERIFY(Edit(dlg, IDC_PATH)->text() != QString::fromUtf8(utf8));
+        if (retyped) {
+            // As an input method types it: keyClicks knows ASCII only.
+            Edit(dlg, IDC_PATH)->clear();
+            Edit(dlg, IDC_PATH)->insert(QString::fromUtf8(utf8));
+        }
+        TypeValues(dlg, values);
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    const std::string saved = retyped ? utf8 : latin1;
+    const std::string untouched = retyped ? latin1 : utf8;
+    QCOMPARE(dlg.JobMembers().m_path, saved);
+    QVERIFY(ReadFileBytes(saved) == expected);
+    QVERIFY(ReadFileBytes(untouched) == input);
 }
 
 void MainDlgTest::cancelLeavesFileUntouched_data()
@@ -333,7 +380,7 @@ void MainDlgTest::browseFillsPathFromFileDialog()
         QCOMPARE(QFileInfo(Edit(dlg, IDC_PATH)->text()).canonicalFilePath(),
                  QFileInfo(QString::fromStdString(chosen)).canonicalFilePath());
         QVERIFY(QFileInfo(Edit(dlg, IDC_PATH)->text()).isAbsolute());
-        QCOMPARE(dlg.m_path, Edit(dlg, IDC_PATH)->text());
+        QCOMPARE(ToQString(dlg.m_path), Edit(dlg, IDC_PATH)->text());
     });
     QDir::setCurrent(previousDir);
 }
@@ -552,7 +599,7 @@ void MainDlgTest::invalidIntegerFailsExchange()
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.m_x2 = 99;
         dlg.m_y1 = 98;
-        dlg.m_texY2 = QStringLiteral("old");
+        dlg.m_texY2 = "old";
         Edit(dlg, IDC_PATH)->setText(QStringLiteral("p.kon"));
         Edit(dlg, IDC_X1)->setText(QStringLiteral("5"));
         Edit(dlg, IDC_X2)->setText(x2Text);
@@ -562,14 +609,14 @@ void MainDlgTest::invalidIntegerFailsExchange()
 
         const int ok = dlg.UpdateData(TRUE);
         // Fields before the one in question are taken in either way.
-        QCOMPARE(dlg.m_path, QStringLiteral("p.kon"));
+        QCOMPARE(ToQString(dlg.m_path), QStringLiteral("p.kon"));
         QCOMPARE(dlg.m_x1, 5);
         if (valid) {
             QCOMPARE(ok, TRUE);
             QVERIFY(messages.texts.isEmpty());
             QCOMPARE(dlg.m_x2, x2);
             QCOMPARE(dlg.m_y1, 6);
-            QCOMPARE(dlg.m_texY2, QStringLiteral("new"));
+            QCOMPARE(ToQString(dlg.m_texY2), QStringLiteral("new"));
         } else {
             QCOMPARE(ok, FALSE);
             QCOMPARE(messages.texts, QStringList{QStringLiteral("Bitte eine ganze Zahl eingeben.")});
@@ -577,7 +624,7 @@ void MainDlgTest::invalidIntegerFailsExchange()
             QCOMPARE(Edit(dlg, IDC_X2)->selectedText(), x2Text);
             QCOMPARE(dlg.m_x2, 99);
             QCOMPARE(dlg.m_y1, 98);
-            QCOMPARE(dlg.m_texY2, QStringLiteral("old"));
+            QCOMPARE(ToQString(dlg.m_texY2), QStringLiteral("old"));
         }
     });
 }
@@ -661,7 +708,8 @@ void MainDlgTest::windowIconHasBothSizes()
         QVERIFY(sizes.contains(QSize(32, 32)));
         QCOMPARE(dlg.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
         QVERIFY(!dlg.windowIcon().pixmap(16, 16).toImage().allGray());
-        QCOMPARE(dlg.OnQueryDragIcon().cacheKey(), dlg.m_hIcon.cacheKey());
+        QCOMPARE(dlg.OnQueryDragIcon(), dlg.m_hIcon);
+        QCOMPARE(dlg.windowIcon().cacheKey(), dlg.m_hIcon->cacheKey());
     });
 }
 
@@ -669,7 +717,7 @@ void MainDlgTest::iconCentredByFormula_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
-    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QPoint>("at");  // x, y
     QTest::newRow("even room") << 100 << 60 << QPoint(34, 14);
     QTest::newRow("odd room rounds up") << 101 << 61 << QPoint(35, 15);
     QTest::newRow("just the icon") << 32 << 32 << QPoint(0, 0);
@@ -684,7 +732,8 @@ void MainDlgTest::iconCentredByFormula()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QPoint, at);
-    QCOMPARE(CenteredIconPosition(width, height, 32, 32), at);
+    const CPoint position = CenteredIconPosition(width, height, 32, 32);
+    QCOMPARE(QPoint(position.x, position.y), at);
 }
 
 void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
@@ -701,16 +750,16 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
             if (modal != nullptr && modal->isVisible())
                 modal->close();
         });
-        auto* dlg = qobject_cast<CMainDlg*>(modal);
+        auto* dlg = dynamic_cast<CMainDlg*>(modal);
         QVERIFY(dlg != nullptr);
         seen = true;
-        QCOMPARE(app.m_pMainWnd, dlg);
+        QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(dlg));
         QCOMPARE(Edit(*dlg, IDC_PATH)->text(), QString::fromStdString(path));
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QCOMPARE(app.InitInstance(), FALSE);
     QVERIFY(seen);
-    QCOMPARE(app.m_pMainWnd, nullptr);
+    QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(nullptr));
 }
 
 SORBELT_QTEST_MAIN(MainDlgTest)

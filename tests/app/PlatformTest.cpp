@@ -6,6 +6,7 @@
 #include "Dialog.h"
 #include "DialogTemplate.h"
 #include "FileDialog.h"
+#include "QtString.h"
 
 namespace {
 
@@ -78,8 +79,10 @@ void PlatformTest::dialogUnitsConvertEachValue()
 {
     // The base units of MS Sans Serif 8 on a 96 dpi screen.
     const DialogUnits units(6, 13);
-    QCOMPARE(units.Map(17, 134, 50, 14), QRect(26, 218, 75, 23));
-    QCOMPARE(units.Map(280, 57, 39, 15), QRect(420, 93, 59, 24));
+    // left, top, width, height
+    auto geometry = [](const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+    QCOMPARE(geometry(units.Map(17, 134, 50, 14)), QRect(26, 218, 75, 23));
+    QCOMPARE(geometry(units.Map(280, 57, 39, 15)), QRect(420, 93, 59, 24));
     QCOMPARE(QSize(units.MapX(362), units.MapY(166)), QSize(543, 270));
 }
 
@@ -101,7 +104,7 @@ void PlatformTest::filterBecomesNameFilters()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
-    QCOMPARE(CFileDialog::NameFilters(filter), nameFilters);
+    QCOMPARE(CFileDialog::NameFilters(FromQString(filter)), nameFilters);
 }
 
 void PlatformTest::endDialogInOnInitDialogReturnsAtOnce()

@@ -2,18 +2,20 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 // Reads both pipes until both are closed, so neither can fill up and block
 // the child.
@@ -44,7 +46,50 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err)
     }
 }
 
+/// The folder of this process's copies that every user may reach.
+class ReachableCopies {
+public:
+    ~ReachableCopies()
+    {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    const std::string& CopyOf(const std::string& file)
+    {
+        auto found = copies_.find(file);
+        if (found != copies_.end())
+            return found->second;
+        if (folder_.empty()) {
+            std::string pattern = std::filesystem::temp_directory_path().string() + "/sorbelt-bin-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr || ::chmod(pattern.c_str(), 0755) != 0)
+                throw std::runtime_error("cannot make a folder for the child's copies");
+            folder_ = pattern;
+        }
+        const std::string copy = folder_ + "/" + std::to_string(copies_.size()) + "-" +
+                                 std::filesystem::path(file).filename().string();
+        std::filesystem::copy_file(file, copy);
+        if (::chmod(copy.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make " + copy + " executable");
+        return copies_.emplace(file, copy).first->second;
+    }
+
+private:
+    std::string folder_;
+    std::map<std::string, std::string> copies_;
+};
+
 }  // namespace
+
+std::string ReachableByChild(const std::string& file)
+{
+    if (::geteuid() != 0)
+        return file;
+    static ReachableCopies copies;
+    return copies.CopyOf(file);
+}
 
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 {
@@ -56,7 +101,8 @@ CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options)
 {
     const long fileSizeLimit = options.fileSizeLimit;
-    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(SORBELT_CLI_PATH) : SORBELT_CLI_PATH};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
@@ -70,7 +116,6 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     for (std::string& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
 
     int outPipe[2];
     int errPipe[2];
@@ -92,7 +137,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
-        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (dropPrivileges && (::setgroups(options.groups.size(), options.groups.data()) != 0 ||
+                               ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -107,5 +153,46 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input)
+{
+    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    CliResult result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            result.out.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;  // EIO once the child has closed its side
+    }
+    ::close(terminal);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (size_t at = result.out.find("\r\n"); at != std::string::npos; at = result.out.find("\r\n", at))
+        result.out.erase(at, 1);
     return result;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 /// What one run of the sorbelt-cli binary gave.
 struct CliResult {
     int status = -1;  ///< the exit status, or 128 + the signal that ended it
@@ -16,11 +18,30 @@ struct CliResult {
 /// makes a save fail even for root.
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0);
 
+/// The user an unprivileged child runs as when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
 /// How a child is started beyond its arguments.
 struct CliRunOptions {
     long fileSizeLimit = 0;                ///< as for RunCli above
     std::vector<std::string> environment;  ///< "NAME=value" added to the child's environment
     bool unprivileged = false;             ///< run as nobody when the test runs as root
+    std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 };
 
+/// Runs sorbelt-cli with `args`; an unprivileged child runs a copy it can
+/// reach (ReachableByChild).
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options);
+
+/// Runs sorbelt-cli with standard output and standard error on one new
+/// terminal (a pseudo-terminal) and standard input from `input` (a file, or
+/// /dev/null). `out` holds what the terminal showed, its "\r\n" line ends
+/// turned back into "\n"; `err` stays empty.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null");
+
+/// `file` where an unprivileged child can reach it. When the tests run as
+/// root the child is nobody, who may not be able to enter the build folder
+/// (a checkout under /root or a 0700 home): the file is then copied once into
+/// a folder of this test process's own that every user may enter, removed
+/// when the process ends. Otherwise `file` itself.
+std::string ReachableByChild(const std::string& file);

@@ -3,8 +3,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "QtString.h"
+
 CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension, const CString& fileName,
-                         unsigned flags, const CString& filter, QWidget* parent)
+                         unsigned flags, const CString& filter, CWnd* parent)
     : openFileDialog_(openFileDialog),
       defaultExtension_(defaultExtension),
       fileName_(fileName),
@@ -16,7 +18,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension, c
 
 QStringList CFileDialog::NameFilters(const CString& filter)
 {
-    const QStringList parts = filter.split(u'|');
+    const QStringList parts = ToQString(filter).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty())
@@ -39,19 +41,19 @@ int CFileDialog::DoModal()
     // Without flags the dialog takes any name, also one of a file that does
     // not exist yet.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultExtension_);
+    dialog.setDefaultSuffix(ToQString(defaultExtension_));
     const QStringList filters = NameFilters(filter_);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!fileName_.isEmpty()) {
-        const QFileInfo start(fileName_);
+    if (!fileName_.IsEmpty()) {
+        const QFileInfo start(ToQString(fileName_));
         dialog.setDirectory(start.absolutePath());
         dialog.selectFile(start.fileName());
     }
 
-    pathName_.clear();
+    pathName_.Empty();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    pathName_ = dialog.selectedFiles().constFirst();
+    pathName_ = FromQString(dialog.selectedFiles().constFirst());
     return IDOK;
 }

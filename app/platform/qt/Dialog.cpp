@@ -1,9 +1,8 @@
 #include "Dialog.h"
 
-#include <limits>
-
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,26 +11,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
+
+#include "QtString.h"
 
 namespace {
-
-/// Thrown by CDataExchange::Fail, caught by UpdateData.
-struct DataExchangeFailure {};
-
-DataExchangeMessage& MessageSink()
-{
-    static DataExchangeMessage sink;
-    return sink;
-}
-
-void ShowDataExchangeMessage(CDialog& dialog, const QString& text)
-{
-    if (MessageSink()) {
-        MessageSink()(dialog, text);
-        return;
-    }
-    QMessageBox::warning(&dialog, dialog.windowTitle(), text);
-}
 
 bool IsAsciiDigit(QChar c)
 {
@@ -105,95 +89,57 @@ protected:
     }
 };
 
+/// A static text that shortens a text too long for it in the middle and
+/// keeps the whole one in its tooltip.
+class PathEllipsisLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void SetFullText(const QString& text)
+    {
+        fullText_ = text;
+        setText(fontMetrics().elidedText(text, Qt::ElideMiddle, width()));
+        setToolTip(text);
+    }
+    const QString& FullText() const { return fullText_; }
+
+private:
+    QString fullText_;
+};
+
+/// The base units of `font` as drawn on `device`: the average width of the
+/// 52 Latin letters, rounded, and the height.
+DialogUnits UnitsOfFont(const QFont& font, const QPaintDevice* device)
+{
+    const QFontMetrics metrics(font, device);
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(kDialogUnitLetters));
+    return DialogUnits(MulDiv(width, 1, 52), metrics.height());
+}
+
+// A text that is not valid UTF-8 (a file name from the command line in
+// another encoding) shows altered in an edit field; its bytes are kept with
+// the field and given back for as long as it shows that text unedited.
+constexpr char kBytesProperty[] = "sorbeltBytes";
+
+void SetEditText(QLineEdit& edit, const CString& text, const QString& shown)
+{
+    const bool altered = FromQString(shown) != text;
+    edit.setProperty(kBytesProperty, altered ? QVariant(QByteArray::fromStdString(text.Utf8())) : QVariant());
+    edit.setText(shown);
+}
+
+CString EditText(const QLineEdit& edit)
+{
+    const QVariant bytes = edit.property(kBytesProperty);
+    const QString shown = edit.text();
+    if (bytes.isValid() && shown == QString::fromUtf8(bytes.toByteArray()))
+        return CString(bytes.toByteArray().toStdString());
+    return FromQString(shown);
+}
+
 }  // namespace
 
-DataExchangeMessage SetDataExchangeMessage(DataExchangeMessage show)
-{
-    DataExchangeMessage previous = std::move(MessageSink());
-    MessageSink() = std::move(show);
-    return previous;
-}
-
-bool ParseDialogInteger(const QString& text, int& value)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-
-    bool negative = false;
-    if (begin < end && (text[begin] == u'-' || text[begin] == u'+')) {
-        negative = text[begin] == u'-';
-        ++begin;
-    }
-    if (begin == end)
-        return false;
-
-    // Accumulated as a magnitude, which may reach one past INT_MAX for
-    // INT_MIN.
-    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
-                                     : std::numeric_limits<int>::max();
-    long long magnitude = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        if (!IsAsciiDigit(text[i]))
-            return false;
-        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
-        if (magnitude > limit)
-            return false;
-    }
-    value = static_cast<int>(negative ? -magnitude : magnitude);
-    return true;
-}
-
-CDataExchange::CDataExchange(CDialog* dialog, BOOL saveAndValidate)
-    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
-{
-}
-
-QLineEdit* CDataExchange::PrepareEditCtrl(int id)
-{
-    auto* edit = qobject_cast<QLineEdit*>(m_pDlgWnd->GetDlgItem(id));
-    Q_ASSERT_X(edit != nullptr, "CDataExchange::PrepareEditCtrl", "no edit field with this id");
-    lastControl_ = edit;
-    return edit;
-}
-
-void CDataExchange::Fail()
-{
-    if (m_bSaveAndValidate && lastControl_ != nullptr) {
-        lastControl_->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(lastControl_))
-            edit->selectAll();
-    }
-    throw DataExchangeFailure{};
-}
-
-void DDX_Text(CDataExchange* pDX, int id, CString& value)
-{
-    QLineEdit* edit = pDX->PrepareEditCtrl(id);
-    if (pDX->m_bSaveAndValidate)
-        value = edit->text();
-    else
-        edit->setText(value);
-}
-
-void DDX_Text(CDataExchange* pDX, int id, int& value)
-{
-    QLineEdit* edit = pDX->PrepareEditCtrl(id);
-    if (!pDX->m_bSaveAndValidate) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    if (!ParseDialogInteger(edit->text(), value)) {
-        ShowDataExchangeMessage(*pDX->m_pDlgWnd, QStringLiteral("Bitte eine ganze Zahl eingeben."));
-        pDX->Fail();
-    }
-}
-
-CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
     : QDialog(parent), template_(dialogTemplate), units_(4, 8)
 {
 }
@@ -221,17 +167,6 @@ int CDialog::DoModal()
     return ended_ ? result_ : result;
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate)
-{
-    CDataExchange exchange(this, saveAndValidate);
-    try {
-        DoDataExchange(&exchange);
-    } catch (const DataExchangeFailure&) {
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void CDialog::EndDialog(int result)
 {
     ended_ = true;
@@ -239,13 +174,92 @@ void CDialog::EndDialog(int result)
     done(result);
 }
 
-QWidget* CDialog::GetDlgItem(int id) const
+CWnd* CDialog::GetDlgItem(int id) const
 {
     for (const auto& [controlId, widget] : controls_) {
         if (controlId == id && id != IDC_STATIC)
             return widget;
     }
     return nullptr;
+}
+
+int CDialog::GetDlgItemText(int id, CString& text) const
+{
+    QWidget* widget = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        text = EditText(*edit);
+    else if (auto* shortened = dynamic_cast<PathEllipsisLabel*>(widget))
+        text = FromQString(shortened->FullText());
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        text = FromQString(label->text());
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        text = FromQString(button->text());
+    else
+        text.Empty();
+    return text.GetLength();
+}
+
+void CDialog::SetDlgItemText(int id, const CString& text)
+{
+    QWidget* widget = GetDlgItem(id);
+    const QString shown = ToQString(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        SetEditText(*edit, text, shown);
+    else if (auto* shortened = dynamic_cast<PathEllipsisLabel*>(widget))
+        shortened->SetFullText(shown);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(shown);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(shown);
+}
+
+void CDialog::GotoDlgCtrl(int id)
+{
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr)
+        return;
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->selectAll();
+}
+
+int CDialog::MessageBox(const CString& text, const CString& caption, UINT type)
+{
+    const QString title = caption.IsEmpty() ? windowTitle() : ToQString(caption);
+    if ((type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION)
+        QMessageBox::warning(this, title, ToQString(text));
+    else
+        QMessageBox::information(this, title, ToQString(text));
+    return IDOK;
+}
+
+HICON CDialog::SetIcon(HICON icon, BOOL)
+{
+    const HICON previous = icon_;
+    icon_ = icon;
+    setWindowIcon(icon != nullptr ? *icon : QIcon());
+    return previous;
+}
+
+LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETICON)
+        return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(lParam), wParam == ICON_BIG));
+    if (message == WM_ICONERASEBKGND && wParam != 0) {
+        reinterpret_cast<HDC>(wParam)->fillRect(rect(), palette().window());
+        return 1;
+    }
+    return 0;
+}
+
+BOOL CDialog::IsIconic() const
+{
+    return isMinimized() ? TRUE : FALSE;
+}
+
+void CDialog::GetClientRect(CRect* client) const
+{
+    *client = CRect{0, 0, width(), height()};
 }
 
 void CDialog::DoDataExchange(CDataExchange*)
@@ -266,6 +280,33 @@ void CDialog::OnOK()
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::OnPaint()
+{
+    Default();
+}
+
+HICON CDialog::OnQueryDragIcon()
+{
+    return nullptr;
+}
+
+void CDialog::OnClicked(int)
+{
+}
+
+void CDialog::Default()
+{
+    if (paintEvent_ != nullptr)
+        QDialog::paintEvent(paintEvent_);
+}
+
+void CDialog::paintEvent(QPaintEvent* event)
+{
+    paintEvent_ = event;
+    OnPaint();
+    paintEvent_ = nullptr;
 }
 
 void CDialog::accept()
@@ -289,7 +330,7 @@ void CDialog::CreateControls()
     font.setPointSize(template_.pointSize);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    units_ = DialogUnits::FromFont(font, this);
+    units_ = UnitsOfFont(font, this);
 
     // The template's size is that of the client area; a modal frame is not
     // resized.
@@ -321,13 +362,13 @@ QWidget* CDialog::CreateControl(const DialogControl& control)
             else if (id == IDCANCEL)
                 OnCancel();
             else
-                emit Clicked(id);
+                OnClicked(id);
         });
         widget = button;
         break;
     }
     case ControlKind::LText: {
-        auto* label = new QLabel(text, this);
+        auto* label = (control.style & PathEllipsis) ? new PathEllipsisLabel(text, this) : new QLabel(text, this);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
         widget = label;
@@ -352,6 +393,20 @@ QWidget* CDialog::CreateControl(const DialogControl& control)
     }
     if (control.kind != ControlKind::LText && control.kind != ControlKind::GroupBox)
         widget->setFocusPolicy((control.style & TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-    widget->setGeometry(units_.Map(control.x, control.y, control.cx, control.cy));
+    const CRect rect = units_.Map(control.x, control.y, control.cx, control.cy);
+    widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     return widget;
+}
+
+CPaintDC::CPaintDC(CWnd* window) : painter_(window)
+{
+}
+
+BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
+{
+    if (icon == nullptr)
+        return FALSE;
+    const int size = GetSystemMetrics(SM_CXICON);
+    icon->paint(&painter_, QRect(x, y, size, size));
+    return TRUE;
 }

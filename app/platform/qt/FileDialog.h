@@ -4,8 +4,6 @@
 
 #include "Afx.h"
 
-class QWidget;
-
 /// A file dialog for opening or saving one file.
 class CFileDialog {
 public:
@@ -16,7 +14,7 @@ public:
     /// selected. No flag is used.
     CFileDialog(BOOL openFileDialog, const CString& defaultExtension = {},
                 const CString& fileName = {}, unsigned flags = 0, const CString& filter = {},
-                QWidget* parent = nullptr);
+                CWnd* parent = nullptr);
 
     /// Shows the dialog modally. Returns IDOK when a file was chosen,
     /// IDCANCEL otherwise.
@@ -34,6 +32,6 @@ private:
     CString fileName_;
     [[maybe_unused]] unsigned flags_;
     CString filter_;
-    QWidget* parent_;
+    CWnd* parent_;
     CString pathName_;
 };
