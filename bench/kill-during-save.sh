@@ -13,8 +13,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
 kills=${1:-150}
 
+# A measurement: a compiler warning does not stop it.
 "$root/scripts/setup.sh" "$build" -DSORBELT_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release \
-  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_TESTS=OFF > /dev/null
+  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_TESTS=OFF -DSORBELT_WERROR=OFF > /dev/null
 cli=${SORBELT_CLI:-"$build/cli/sorbelt-cli"}
 
 work=$(mktemp -d)
@@ -44,22 +45,30 @@ load_us=$(median_us check)
 run_us=$(median_us assign "${reference[@]}")
 echo "file $(stat -c %s "$work/old.kon") bytes; a check takes ${load_us} us, an assign ${run_us} us"
 
+# A run that ended before its kill is not counted, and another is made in
+# its place, so that every counted kill interrupted a run.
 old=0 new=0 other=0 leftovers=0 finished=0
 mkdir "$work/trial"
-for ((i = 0; i < kills; i++)); do
-  rm -rf "$work/trial"/* "$work/trial"/.[!.]* 2> /dev/null || true
+for ((counted = 0; counted < kills && finished < 4 * kills;)); do
+  rm -rf "$work/trial"
+  mkdir "$work/trial"
   cp "$work/old.kon" "$work/trial/part.kon"
   delay_us=$(( load_us + (RANDOM * 32768 + RANDOM) % (run_us - load_us + 1) ))
   "$cli" assign "$work/trial/part.kon" "${reference[@]}" < /dev/null > /dev/null 2>&1 &
   pid=$!
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
   kill -KILL "$pid" 2> /dev/null || true
-  if wait "$pid" 2> /dev/null; then finished=$((finished + 1)); fi
+  status=0
+  wait "$pid" 2> /dev/null || status=$?
+  if [ "$status" -ne 137 ]; then
+    finished=$((finished + 1))
+    continue
+  fi
+  counted=$((counted + 1))
   if cmp -s "$work/trial/part.kon" "$work/old.kon"; then old=$((old + 1))
   elif cmp -s "$work/trial/part.kon" "$work/new.kon"; then new=$((new + 1))
   else other=$((other + 1)); fi
-  left=$(find "$work/trial" -mindepth 1 ! -name part.kon | wc -l)
-  leftovers=$((leftovers + (left > 0 ? 1 : 0)))
+  if [ -n "$(find "$work/trial" -mindepth 1 ! -name part.kon)" ]; then leftovers=$((leftovers + 1)); fi
 done
-echo "$kills kills: old content $old, new content $new, other content $other;" \
-  "temporary files left behind after $leftovers; $finished runs had ended before their kill"
+echo "$counted kills: old content $old, new content $new, other content $other;" \
+  "temporary files left behind after $leftovers ($finished runs had ended before their kill and were not counted)"

@@ -29,6 +29,28 @@ CLI::Validator NonEmptyPath()
         "");
 }
 
+/// Adds --x1 to --texy2 to `command`, each excluding `fit`, in that order;
+/// the texture options also to `textureOptions` when that is given.
+std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args, CLI::Option* fit,
+                                              std::vector<std::pair<CLI::Option*, const std::string*>>* textureOptions)
+{
+    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
+        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
+        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
+    }};
+    std::vector<CLI::Option*> options;
+    for (const auto& [name, target] : reference) {
+        CLI::Option* option = command->add_option(name, *target);
+        if (std::string(name).find("tex") == std::string::npos)
+            option->check(Int32Text());
+        else if (textureOptions != nullptr)
+            textureOptions->emplace_back(option, target);
+        option->excludes(fit);
+        options.push_back(option);
+    }
+    return options;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(Arguments& args)
@@ -42,19 +64,7 @@ CommandLine::CommandLine(Arguments& args)
     assign = app.add_subcommand("assign", "Map and rewrite construction files");
     assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
-    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
-        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
-        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
-    }};
-    for (const auto& [name, target] : reference) {
-        CLI::Option* option = assign->add_option(name, *target);
-        if (std::string(name).find("tex") == std::string::npos)
-            option->check(Int32Text());
-        else
-            textureOptions.emplace_back(option, target);
-        option->excludes(fit);
-        referenceOptions.push_back(option);
-    }
+    referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
 
     check = app.add_subcommand("check", "Load construction files, write nothing");
     check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
@@ -62,6 +72,14 @@ CommandLine::CommandLine(Arguments& args)
     info = app.add_subcommand("info", "Show what construction files hold");
     info->add_option("FILE", args.infoFiles, "Construction files")->required()->check(NonEmptyPath());
     info->add_flag("--json", args.json, "One JSON object a file");
+
+    preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG, write nothing else");
+    preview->add_option("FILE", args.previewFile, "Construction file")->required()->check(NonEmptyPath());
+    preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
+        ->required()
+        ->check(NonEmptyPath());
+    CLI::Option* previewFit = preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
+    previewReferenceOptions = AddReferenceOptions(preview, args, previewFit, nullptr);
 
     help = app.add_subcommand("help", "Print the manual, or the part of one command");
     help->add_option("COMMAND", args.helpTopic, "A command");
@@ -88,7 +106,7 @@ std::vector<CommandDescription> DescribeCommands()
                 names.push_back("-" + name);
             for (const std::string& name : names) {
                 description.options.push_back(name);
-                if (option->get_type_size() != 0)
+                if (option->get_items_expected_min() > 0)
                     description.valueOptions.push_back(name);
             }
         }

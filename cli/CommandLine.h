@@ -12,6 +12,8 @@ struct Arguments {
     std::vector<std::string> checkFiles;
     std::vector<std::string> infoFiles;
     std::string helpTopic;
+    std::string previewFile;
+    std::string previewOutput;
     bool fit = false;
     bool json = false;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
@@ -28,8 +30,11 @@ struct CommandLine {
     CLI::App* check = nullptr;
     CLI::App* info = nullptr;
     CLI::App* help = nullptr;
-    /// --x1 to --texy2, in that order.
+    CLI::App* preview = nullptr;
+    /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
+    /// The same of preview.
+    std::vector<CLI::Option*> previewReferenceOptions;
     /// --texx1, --texy1, --texx2, --texy2 with the texts they bind.
     std::vector<std::pair<CLI::Option*, const std::string*>> textureOptions;
 };

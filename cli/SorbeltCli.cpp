@@ -1,5 +1,6 @@
 #include "SorbeltCli.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
+#include "PreviewCommand.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
 
@@ -49,6 +51,46 @@ std::string ParseErrorReason(const CommandLine& commandLine, const CLI::ParseErr
             return UnknownCommand(word);
     }
     return "no command given; the commands are " + CommandNames();
+}
+
+/// The names of the options in `options` that were not given.
+std::string MissingOptions(const std::vector<CLI::Option*>& options)
+{
+    std::string missing;
+    for (const CLI::Option* option : options)
+        if (option->count() == 0)
+            missing += (missing.empty() ? "" : ", ") + option->get_name();
+    return missing;
+}
+
+ReferencePoints GivenReferencePoints(const Arguments& args)
+{
+    return ReferencePoints{.x1 = Coordinate(args.x1),
+                           .y1 = Coordinate(args.y1),
+                           .texX1 = args.texX1,
+                           .texY1 = args.texY1,
+                           .x2 = Coordinate(args.x2),
+                           .y2 = Coordinate(args.y2),
+                           .texX2 = args.texX2,
+                           .texY2 = args.texY2};
+}
+
+int Preview(const CommandLine& commandLine, const Arguments& args)
+{
+    PreviewOptions options{.file = args.previewFile, .output = args.previewOutput, .texture = PreviewTexture::Stored, .points = {}};
+    const std::vector<CLI::Option*>& reference = commandLine.previewReferenceOptions;
+    const size_t given = static_cast<size_t>(
+        std::count_if(reference.begin(), reference.end(), [](const CLI::Option* o) { return o->count() > 0; }));
+    if (args.fit) {
+        options.texture = PreviewTexture::Fit;
+    } else if (given == reference.size()) {
+        options.texture = PreviewTexture::Reference;
+        options.points = GivenReferencePoints(args);
+    } else if (given > 0) {
+        return static_cast<int>(UsageError("preview needs " + MissingOptions(reference) +
+                                           " (all eight reference options, --fit, or none of them)"));
+    }
+    return static_cast<int>(RunPreviewCommand(options));
 }
 
 int Help(const std::string& topic)
@@ -88,10 +130,7 @@ int RunSorbeltCli(int argc, char** argv)
     if (commandLine.assign->parsed()) {
         if (args.fit)
             return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted));
-        std::string missing;
-        for (const CLI::Option* option : commandLine.referenceOptions)
-            if (option->count() == 0)
-                missing += (missing.empty() ? "" : ", ") + option->get_name();
+        const std::string missing = MissingOptions(commandLine.referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
         // The texts keep the value they read; the user learns what that is.
@@ -100,16 +139,10 @@ int RunSorbeltCli(int argc, char** argv)
             if (!warning.empty())
                 ReportCliMessage(warning);
         }
-        const ReferencePoints points{.x1 = Coordinate(args.x1),
-                                     .y1 = Coordinate(args.y1),
-                                     .texX1 = args.texX1,
-                                     .texY1 = args.texY1,
-                                     .x2 = Coordinate(args.x2),
-                                     .y2 = Coordinate(args.y2),
-                                     .texX2 = args.texX2,
-                                     .texY2 = args.texY2};
-        return static_cast<int>(RunAssignCommand(args.assignFiles, points, ReferenceSource::Given));
+        return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given));
     }
+    if (commandLine.preview->parsed())
+        return Preview(commandLine, args);
     if (commandLine.check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));
     return static_cast<int>(RunInfoCommand(args.infoFiles, args.json));

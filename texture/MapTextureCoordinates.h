@@ -24,6 +24,16 @@ size_t TextureTextLength(std::string_view text);
 /// the int32 range it saturates to INT32_MIN or INT32_MAX; NaN gives 0.
 int32_t RoundScaledTextureValue(double v);
 
+/// The map of one axis, texture = scale * construction + offset.
+struct AxisMap {
+    float scale;
+    float offset;
+};
+
+/// The map of one axis that takes construction coordinate c1 to texture
+/// value tex1 and c2 to tex2 (c1 != c2), its coefficients held as float32.
+AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2);
+
 /// The quantised texture value of construction coordinate `c` under scale `s`
 /// and offset `o`: rounded to a whole number of millionths, half away from
 /// zero, and held as float32.
