@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FailureCause.h"
-#include "StdoutToStderr.h"
+#include "KeptDiagnostics.h"
 
 namespace {
 
@@ -18,15 +19,17 @@ constexpr int kTrouble = 2;
 /// The construction in `path`, or none after saying why it did not load.
 std::unique_ptr<CConstruction> Load(const std::string& path)
 {
+    // The loader's diagnostics on standard error, so that standard output
+    // holds the comparison alone.
+    ConsoleDiagnostics console(stderr, stdin);
+    KeptDiagnostics diagnostics(console);
     auto construction = std::make_unique<CConstruction>();
-    {
-        StdoutToStderr diagnostics;
-        construction->LoadConstruction(path.c_str());
-    }
-    NoteCoreOutput(construction->lastDiagnostic, stderr);
+    construction->LoadConstruction(path.c_str(), diagnostics);
+    const std::string& diagnostic = diagnostics.LastMessage();
+    NoteCoreOutput(diagnostic, stderr);
     if (construction->loaded)
         return construction;
-    ReportCliMessage(path, NotLoadedText(path, construction->lastDiagnostic, construction->points.count));
+    ReportCliMessage(path, NotLoadedText(path, diagnostic, construction->points.count));
     return nullptr;
 }
 

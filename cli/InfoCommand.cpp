@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
-#include "StdoutToStderr.h"
+#include "KeptDiagnostics.h"
 
 namespace {
 
@@ -27,21 +28,24 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
     ExitStatus status = ExitStatus::Success;
     bool first = true;
     for (const std::string& file : files) {
+        // The loader's diagnostics on standard error, so that standard output
+        // holds the report alone.
+        ConsoleDiagnostics console(stderr, stdin);
+        KeptDiagnostics diagnostics(console);
         CConstruction construction;
-        {
-            StdoutToStderr diagnostics;
-            construction.LoadConstruction(file.c_str());
-        }
-        NoteCoreOutput(construction.lastDiagnostic, stderr);
+        construction.LoadConstruction(file.c_str(), diagnostics);
+        const std::string& diagnostic = diagnostics.LastMessage();
+        NoteCoreOutput(diagnostic, stderr);
         if (!construction.loaded) {
-            ReportCliMessage(file, NotLoadedText(file, construction.lastDiagnostic, construction.points.count));
+            ReportCliMessage(file, NotLoadedText(file, diagnostic, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
             if (json)
-                WriteJsonLine(NotLoadedJson(file, construction.lastDiagnostic));
+                WriteJsonLine(NotLoadedJson(file, diagnostic));
             continue;
         }
 
-        const ConstructionInfo info = CollectConstructionInfo(construction, file);
+        ConstructionInfo info = CollectConstructionInfo(construction, file);
+        info.diagnostic = diagnostic;
         if (json) {
             WriteJsonLine(ConstructionInfoJson(info));
             continue;
