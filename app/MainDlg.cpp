@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FileDialog.h"
+#include "KeptDiagnostics.h"
 #include "Resource.h"
 #include "WinApp.h"
 
@@ -41,8 +42,9 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
-    const JobResult result = AssignTextureCoordinates(*this);
-    SetDlgItemText(IDC_STATUS, JobStatusText(result));
+    KeptDiagnostics diagnostics(*console_);
+    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
+    SetDlgItemText(IDC_STATUS, JobStatusText(result, diagnostics.LastMessageLine()));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -113,40 +115,13 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
     return CPoint{(clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2};
 }
 
-namespace {
-
-/// The loader's message on one line: line ends become blanks, blanks at
-/// either end go.
-std::string OneLine(const std::string& message)
-{
-    std::string line;
-    for (char c : message) {
-        if (c == '\n')
-            line += ' ';
-        else if (c != '\r')
-            line += c;
-    }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.substr(begin, end - begin);
-}
-
-}  // namespace
-
-CString JobStatusText(const JobResult& result)
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
         return "Keine Datei angegeben.";
-    case JobOutcome::NotLoaded: {
-        const std::string text = OneLine(result.diagnostic);
-        return text.empty() ? CString("Die Datei wurde nicht geladen.") : CString(text);
-    }
+    case JobOutcome::NotLoaded:
+        return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)

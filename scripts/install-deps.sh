@@ -41,31 +41,39 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
-# Stops with one line when the work needs root and there is no way to it.
-need_root() {
-  if [ "$(id -u)" -ne 0 ] && ! command -v sudo > /dev/null; then
-    echo "install-deps: $1; installing needs root and sudo is not installed:" \
-      "run su -c '$script' once, or install sudo, then try again" >&2
-    exit 1
-  fi
-}
-
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# wine32 is a package of the i386 architecture, which dpkg must know first.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "install-deps: adding the i386 architecture for wine32"
-  as_root dpkg --add-architecture i386
-fi
-
+# What is missing, all of it first, so that one line can name it.
 missing=()
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
+# wine32 is a package of the i386 architecture, which dpkg must know first.
+need_i386=
+dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+need_locale=
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || need_locale=1
+
+if [ "$(id -u)" -ne 0 ] && ! command -v sudo > /dev/null &&
+  { [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; }; then
+  what=()
+  [ ${#missing[@]} -eq 0 ] || what+=("Debian packages ${missing[*]}")
+  [ -z "$need_i386" ] || what+=("the i386 architecture (for wine32)")
+  [ -z "$need_locale" ] || what+=("the locale de_DE.UTF-8")
+  joined=$(printf '%s, ' "${what[@]}")
+  echo "install-deps: missing ${joined%, }; installing needs root and sudo is not installed:" \
+    "run su -c '$script' once, or install sudo, then try again" >&2
+  exit 1
+fi
+
+if [ -n "$need_i386" ]; then
+  echo "install-deps: adding the i386 architecture for wine32"
+  as_root dpkg --add-architecture i386
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
-  need_root "missing Debian packages: ${missing[*]}"
   echo "install-deps: installing ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
@@ -73,8 +81,7 @@ fi
 
 # The tests run the mapping under a German locale, whose decimal comma must
 # not change a single bit.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  need_root "the locale de_DE.UTF-8 the tests use is missing"
+if [ -n "$need_locale" ]; then
   echo "install-deps: generating the locale de_DE.UTF-8"
   # Listed in /etc/locale.gen it survives the locales package regenerating
   # its archive on a later upgrade.

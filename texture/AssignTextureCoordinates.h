@@ -4,11 +4,19 @@
 
 #include "ReferencePoints.h"
 
+class DiagnosticSink;
+
 /// The values the job reads from its dialog: the path of the construction
 /// file and the two reference points.
 struct TextureJobMembers {
     std::string m_path;
     ReferencePoints points;
+    /// After a failed save, the errno value of the call that failed (0 when
+    /// none is known).
+    int saveError = 0;
+    /// The points the construction held when the job ended, so that a front
+    /// end can name the range a wrong point index left.
+    int pointCount = 0;
 };
 
 /// What the job takes from a dialog, and no more: take the values from the
@@ -46,8 +54,6 @@ struct JobResult {
     /// The reference points the job mapped with, or would have: the
     /// dialog's, or those fitted to the loaded points.
     ReferencePoints points;
-    /// The last diagnostic the loader or saver reported, line end included.
-    std::string diagnostic;
     /// After a failed save, the errno value of the call that failed (0 when
     /// none is known).
     int saveError = 0;
@@ -57,8 +63,10 @@ struct JobResult {
 };
 
 /// The work of the dialog's OK: take the values, load, check the reference
-/// points, map, save in place, end with OK. Front ends may use the result to
-/// tell the user why nothing happened; the dialog itself is ended only on
-/// the saved and save-failed paths. With ReferenceSource::Fitted the
-/// dialog's reference points are not used; the file is still loaded once.
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource source = ReferenceSource::Given);
+/// points, map, save in place, end with OK. The loader's and the saver's
+/// diagnostics go to `diagnostics`. Front ends may use the result to tell the
+/// user why nothing happened; the dialog itself is ended only on the saved
+/// and save-failed paths. With ReferenceSource::Fitted the dialog's reference
+/// points are not used; the file is still loaded once.
+JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics,
+                                   ReferenceSource source = ReferenceSource::Given);
