@@ -3,6 +3,7 @@
 #include <string>
 
 #include "FileDialog.h"
+#include "KeptDiagnostics.h"
 #include "Resource.h"
 #include "TextureTextCheck.h"
 #include "WinApp.h"
@@ -42,9 +43,10 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
-    const JobResult result = AssignTextureCoordinates(*this);
+    KeptDiagnostics diagnostics(*console_);
+    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
     // The texts keep the value they read; the user learns what that is.
-    std::string status = JobStatusText(result).Utf8();
+    std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
     const std::string texts = TextureTextsStatus(JobMembers().points);
     if (!texts.empty())
         status += (status.empty() ? "" : " ") + texts;
@@ -121,27 +123,6 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 
 namespace {
 
-/// The loader's message on one line: line ends become blanks, blanks at
-/// either end go.
-std::string OneLine(const std::string& message)
-{
-    std::string line;
-    for (char c : message) {
-        if (c == '\n')
-            line += ' ';
-        else if (c != '\r')
-            line += c;
-    }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.substr(begin, end - begin);
-}
-
 // "Punkt2 TexX "0,5" wird als 0 gelesen: ...", or empty.
 std::string TextureTextStatus(const char* field, const std::string& text)
 {
@@ -181,15 +162,13 @@ std::string TextureTextsStatus(const ReferencePoints& points)
     return status;
 }
 
-CString JobStatusText(const JobResult& result)
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
         return "Keine Datei angegeben.";
-    case JobOutcome::NotLoaded: {
-        const std::string text = OneLine(result.diagnostic);
-        return text.empty() ? CString("Die Datei wurde nicht geladen.") : CString(text);
-    }
+    case JobOutcome::NotLoaded:
+        return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)

@@ -2,19 +2,24 @@
 
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
+#include "ConsoleDiagnostics.h"
 #include "FailureCause.h"
+#include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
 ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source)
 {
     CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points});
-    const JobResult result = AssignTextureCoordinates(dialog, source);
-    NoteCoreOutput(result.diagnostic, stdout);
+    ConsoleDiagnostics console;
+    KeptDiagnostics diagnostics(console);
+    const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
+    const std::string& diagnostic = diagnostics.LastMessage();
+    NoteCoreOutput(diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, NotLoadedText(file, result.diagnostic, result.pointCount) + "; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount) + "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");
@@ -23,7 +28,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, UnspannedAxesReason(result.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
-        ReportCliMessage(file, NotSavedText(result.diagnostic, result.saveError) + "; the file was left as it was");
+        ReportCliMessage(file, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was");
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
         break;

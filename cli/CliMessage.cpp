@@ -15,11 +15,11 @@ bool IsTerminal(std::FILE* stream)
 
 }  // namespace
 
-void NoteCoreOutput(const std::string& lastDiagnostic, std::FILE* promptStream)
+void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream)
 {
     // A reply typed at the terminal ends the prompt's line with its echo; a
     // reply from a file or the end of input shows nothing.
-    if (!lastDiagnostic.empty())
+    if (!lastMessage.empty())
         openPrompt = std::feof(stdin) || !IsTerminal(stdin) ? promptStream : nullptr;
 }
 

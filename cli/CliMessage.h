@@ -13,7 +13,7 @@ void ReportCliMessage(const std::string& reason);
 /// went to. A prompt not answered by a line typed at the terminal leaves the
 /// terminal's cursor behind "Return->"; the next line sorbelt-cli writes to
 /// a terminal then starts on a fresh line.
-void NoteCoreOutput(const std::string& lastDiagnostic, std::FILE* promptStream);
+void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream);
 
 /// Ends the line a prompt left open, when `stream` and that prompt's stream
 /// are terminals; for output of sorbelt-cli's own other than its messages.

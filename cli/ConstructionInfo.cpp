@@ -105,7 +105,6 @@ ConstructionInfo CollectConstructionInfo(const CConstruction& construction, cons
         info.texX = RangeOf(construction, &CObPunkt::texX);
         info.texY = RangeOf(construction, &CObPunkt::texY);
     }
-    info.diagnostic = construction.lastDiagnostic;
     return info;
 }
 

@@ -43,7 +43,8 @@ struct ConstructionInfo {
     std::string diagnostic;
 };
 
-/// Gathers the figures of a loaded construction read from `path`.
+/// Gathers the figures of a loaded construction read from `path`; the
+/// diagnostic is the caller's to fill in.
 ConstructionInfo CollectConstructionInfo(const CConstruction& construction, const std::string& path);
 
 /// The figures as one JSON object, keys in a fixed order, with "loaded": true.

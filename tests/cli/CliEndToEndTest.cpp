@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
+#include "CapturedDiagnostics.h"
 #include "CliRun.h"
 #include "Construction.h"
 #include "KonBuilder.h"
@@ -201,7 +202,8 @@ TEST_F(cliFit, MapsTheBoundingBoxOntoZeroToOne)
 
     // The texture spans 0 to 1 on both axes, up to the float32 coefficients.
     CConstruction fitted;
-    CaptureStdout([&] { fitted.LoadConstruction(path.c_str()); });
+    CapturedDiagnostics quiet;
+    fitted.LoadConstruction(path.c_str(), quiet);
     ASSERT_EQ(fitted.loaded, 1);
     float texXMin = 9, texXMax = -9, texYMin = 9, texYMax = -9;
     for (int i = 0; i < fitted.points.count; ++i) {

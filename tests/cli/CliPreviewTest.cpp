@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CapturedDiagnostics.h"
 #include "CliFixtures.h"
 #include "CliRun.h"
 #include "Construction.h"
@@ -24,7 +25,8 @@ using cliPreview = CliFiles;
 std::string CorePicture(const std::string& path, const std::optional<ReferencePoints>& r)
 {
     CConstruction c;
-    CaptureStdout([&] { c.LoadConstruction(path.c_str()); });
+    CapturedDiagnostics quiet;
+    c.LoadConstruction(path.c_str(), quiet);
     PreviewRequest request;
     request.title = std::filesystem::path(path).filename().string();
     if (r)
