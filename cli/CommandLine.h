@@ -12,6 +12,9 @@ struct Arguments {
     std::vector<std::string> checkFiles;
     std::vector<std::string> infoFiles;
     std::string helpTopic;
+    std::string diffOld;
+    std::string diffNew;
+    bool ignoreTexture = false;
     std::string previewFile;
     std::string previewOutput;
     bool fit = false;
@@ -31,6 +34,7 @@ struct CommandLine {
     CLI::App* info = nullptr;
     CLI::App* help = nullptr;
     CLI::App* preview = nullptr;
+    CLI::App* diff = nullptr;
     /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
     /// The same of preview.

@@ -11,6 +11,7 @@
 #include "CliMessage.h"
 #include "CommandLine.h"
 #include "CommandList.h"
+#include "DiffCommand.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
@@ -141,6 +142,8 @@ int RunSorbeltCli(int argc, char** argv)
         }
         return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given));
     }
+    if (commandLine.diff->parsed())
+        return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);
     if (commandLine.preview->parsed())
         return Preview(commandLine, args);
     if (commandLine.check->parsed())
