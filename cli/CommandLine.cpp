@@ -65,6 +65,7 @@ CommandLine::CommandLine(Arguments& args)
     assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
     referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
+    assign->add_flag("--dry-run", args.dryRun, "Map in memory, say what would change, write nothing");
 
     check = app.add_subcommand("check", "Load construction files, write nothing");
     check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());

@@ -18,6 +18,7 @@ struct Arguments {
     std::string previewFile;
     std::string previewOutput;
     bool fit = false;
+    bool dryRun = false;
     bool json = false;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
 };

@@ -53,6 +53,7 @@ SYNOPSIS
     sorbelt-cli assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
                                --x2 X --y2 Y --texx2 TEX --texy2 TEX
     sorbelt-cli assign FILE... --fit
+    sorbelt-cli assign FILE... (reference options | --fit) --dry-run
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
     sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
@@ -92,6 +93,13 @@ COMMANDS
         or whose points all share one x or one y, is not written (exit
         status 2). --fit and the eight reference options exclude each
         other.
+
+    assign FILE... (--x1 X ... --texy2 TEX | --fit) --dry-run
+        Load FILE and map it in memory only: print how many points would
+        get new texture coordinates and the ranges texX and texY would
+        then have, and write nothing (not even the file's times change).
+        The exit status is the one assign would give, 3 when FILE could not
+        be opened for writing.
 
     check FILE...
         Load FILE and write nothing.
@@ -158,6 +166,7 @@ EXAMPLES
                                 --x2 1000 --y2 400 --texx2 1 --texy2 1 \
                                 < /dev/null
     sorbelt-cli assign part.kon --fit < /dev/null
+    sorbelt-cli assign part.kon --fit --dry-run < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
     sorbelt-cli preview part.kon --fit -o part.svg < /dev/null
