@@ -3,7 +3,9 @@
 #include <string>
 
 #include "FileDialog.h"
+#include "KeptDiagnostics.h"
 #include "Resource.h"
+#include "TextureTextCheck.h"
 #include "WinApp.h"
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -41,8 +43,14 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
-    const JobResult result = AssignTextureCoordinates(*this);
-    SetDlgItemText(IDC_STATUS, JobStatusText(result));
+    KeptDiagnostics diagnostics(*console_);
+    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
+    // The texts keep the value they read; the user learns what that is.
+    std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
+    const std::string texts = TextureTextsStatus(JobMembers().points);
+    if (!texts.empty())
+        status += (status.empty() ? "" : " ") + texts;
+    SetDlgItemText(IDC_STATUS, CString(status));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -115,38 +123,52 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 
 namespace {
 
-/// The loader's message on one line: line ends become blanks, blanks at
-/// either end go.
-std::string OneLine(const std::string& message)
+// "Punkt2 TexX "0,5" wird als 0 gelesen: ...", or empty.
+std::string TextureTextStatus(const char* field, const std::string& text)
 {
-    std::string line;
-    for (char c : message) {
-        if (c == '\n')
-            line += ' ';
-        else if (c != '\r')
-            line += c;
+    const TextureTextCheck check = CheckTextureText(text);
+    std::string reason;
+    switch (check.problem) {
+    case TextureTextProblem::None:
+    case TextureTextProblem::Empty:
+        return "";
+    case TextureTextProblem::NotANumber:
+        reason = "es beginnt nicht mit einer Zahl";
+        break;
+    case TextureTextProblem::DecimalComma:
+        reason = "das Dezimalzeichen ist der Punkt";
+        break;
+    case TextureTextProblem::TextAfterNumber:
+        reason = "\"" + std::string(check.rest) + "\" nach der Zahl wird nicht gelesen";
+        break;
     }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.substr(begin, end - begin);
+    return std::string(field) + " \"" + text + "\" wird als " + TextureValueText(check.value) + " gelesen: " +
+           reason + ".";
 }
 
 }  // namespace
 
-CString JobStatusText(const JobResult& result)
+std::string TextureTextsStatus(const ReferencePoints& points)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"Punkt1 TexX", &points.texX1}, {"Punkt1 TexY", &points.texY1},
+        {"Punkt2 TexX", &points.texX2}, {"Punkt2 TexY", &points.texY2}};
+    std::string status;
+    for (const auto& [field, text] : fields) {
+        const std::string one = TextureTextStatus(field, *text);
+        if (!one.empty())
+            status += (status.empty() ? "" : " ") + one;
+    }
+    return status;
+}
+
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
         return "Keine Datei angegeben.";
-    case JobOutcome::NotLoaded: {
-        const std::string text = OneLine(result.diagnostic);
-        return text.empty() ? CString("Die Datei wurde nicht geladen.") : CString(text);
-    }
+    case JobOutcome::NotLoaded:
+        return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)

@@ -1,8 +1,9 @@
 # Installation and the Debian package.
 #
-#   cmake --install <build> [--prefix /usr]   the programs, desktop entry,
-#                                             MIME type and icons
-#   cpack -G DEB  (in the build folder)       sorbelt_<version>_<arch>.deb
+#   cmake --install <build> [--prefix /usr]   the programs, their manual
+#                                             pages, the bash completion, the
+#                                             desktop entry, MIME type, icons
+#   cpack --config <build>/CPackConfig.cmake  sorbelt_<version>_<arch>.deb
 include(GNUInstallDirs)
 
 if(TARGET sorbelt)
@@ -19,8 +20,32 @@ if(TARGET sorbelt)
   endforeach()
   install(FILES ${PROJECT_SOURCE_DIR}/app/res/sorbelt.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # Manual pages are installed compressed, without name or time stamp.
+  if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+    set(dialog_man ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.1)
+    add_custom_command(OUTPUT ${dialog_man}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/sorbelt.1 ${dialog_man}
+      COMMAND gzip -9nf ${dialog_man}
+      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/sorbelt.1 VERBATIM)
+    add_custom_target(sorbelt-manual ALL DEPENDS ${dialog_man}.gz)
+    install(FILES ${dialog_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endif()
-# sorbelt-cli installs itself (cli/CMakeLists.txt).
+# sorbelt-cli installs itself, its manual page and its bash completion
+# (cli/CMakeLists.txt).
+
+# What Debian asks of every package: the copyright file and a changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorbelt)
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9nkf ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
+  add_custom_target(sorbelt-changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorbelt)
+endif()
 
 set(CPACK_PACKAGE_NAME sorbelt)
 set(CPACK_PACKAGE_VENDOR "Sorbelt")

@@ -1,4 +1,5 @@
 #include "BinaryInput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "Diagnostics.h"
 #include "LoadMessages.h"
@@ -21,57 +22,46 @@ namespace {
 constexpr const char* kTruncated = kTruncatedMessage;
 constexpr const char* kNoMemory = kNoMemoryMessage;
 
-// Formats a message naming the file, reports it and yields 0.
-int Fail(const CConstruction& document, const char* format, const char* path)
-{
-    FormatMessage(format, path);
-    document.Report();
-    return 0;
-}
-
 // Reads a section's count word. A count that is missing or negative ends
 // the load.
-int ReadCount(const CConstruction& document, BinaryInput& file, int16_t& count)
+int ReadCount(BinaryInput& file, int16_t& count, DiagnosticSink& d)
 {
     if (!file.ReadInt16(count))
-        return Fail(document, kTruncated, file.Path());
-    if (count < 0) {
-        FormatMessage("Falsche Anzahl %d in %s!\n", count, file.Path());
-        document.Report();
-        return 0;
-    }
+        return Fail(d, kTruncated, file.Path());
+    if (count < 0)
+        return Fail(d, "Falsche Anzahl %d in %s!\n", count, file.Path());
     return 1;
 }
 
-int ReadClassHeader(const CConstruction& document, BinaryInput& file, const char* name,
-                    const char* headerMessage, const char* nameMessage)
+int ReadClassHeader(BinaryInput& file, const char* name, const char* headerMessage, const char* nameMessage,
+                    DiagnosticSink& d)
 {
-    if (!CheckWord(file, kNewClassMark) || !CheckWord(file, 0))
-        return Fail(document, headerMessage, file.Path());
+    if (!CheckWord(file, kNewClassMark, d) || !CheckWord(file, 0, d))
+        return Fail(d, headerMessage, file.Path());
     if (!CheckClassName(file, name))
-        return Fail(document, nameMessage, file.Path());
+        return Fail(d, nameMessage, file.Path());
     return 1;
 }
 
 // Reads one of the three line sections and advances the running tag.
-int ReadLineSection(const CConstruction& document, BinaryInput& file, CountedList<LineRecord>& list,
-                    const char* name, uint16_t& tag)
+int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char* name, uint16_t& tag,
+                    DiagnosticSink& d)
 {
-    if (!ReadCount(document, file, list.count))
+    if (!ReadCount(file, list.count, d))
         return 0;
     if (list.count == 0)
         return 1;
-    if (!ReadClassHeader(document, file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n"))
+    if (!ReadClassHeader(file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
         return 0;
     if (!list.Allocate(list.count))
-        return Fail(document, kNoMemory, file.Path());
-    switch (ReadFramedRecords(file, list.items, list.count, tag)) {
+        return Fail(d, kNoMemory, file.Path());
+    switch (ReadFramedRecords(file, list.items, list.count, tag, d)) {
     case FramedRead::Read:
         break;
     case FramedRead::Truncated:
-        return Fail(document, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        return Fail(document, "Formatfehler 20 in %s!\n", file.Path());
+        return Fail(d, "Formatfehler 20 in %s!\n", file.Path());
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
@@ -81,41 +71,47 @@ int ReadLineSection(const CConstruction& document, BinaryInput& file, CountedLis
 
 void CConstruction::LoadConstruction(const char* path)
 {
-    BinaryInput file;
-    if (!file.Open(path)) {
-        Fail(*this, "Can't open %s!\n", path);
-        return;
-    }
-    LoadConstruction(file);
+    ConsoleDiagnostics console;
+    LoadConstruction(path, console);
 }
 
-void CConstruction::LoadConstruction(BinaryInput& file)
+void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
+{
+    BinaryInput file;
+    if (!file.Open(path)) {
+        Fail(d, "Can't open %s!\n", path);
+        return;
+    }
+    LoadConstruction(file, d);
+}
+
+void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
 {
     const char* path = file.Path();
 
     static constexpr uint16_t kHeader[] = {2880, 0, 2025, 0};
     for (uint16_t word : kHeader)
-        if (!CheckWord(file, word)) {
-            Fail(*this, "Formatfehler 1 in %s!\n", path);
+        if (!CheckWord(file, word, d)) {
+            Fail(d, "Formatfehler 1 in %s!\n", path);
             return;
         }
 
     uint16_t tag = kFirstClassTag;
-    if (!ReadCount(*this, file, points.count))
+    if (!ReadCount(file, points.count, d))
         return;
     if (points.count != 0) {
-        if (!ReadClassHeader(*this, file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n") ||
-            !ReadPointArray(file, kFirstClassTag))
+        if (!ReadClassHeader(file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n", d) ||
+            !ReadPointArray(file, kFirstClassTag, d))
             return;
         tag = AdvanceClassTag(kFirstClassTag, points.count);
     }
 
     int16_t indexCount;
-    if (!ReadCount(*this, file, indexCount))
+    if (!ReadCount(file, indexCount, d))
         return;
     if (indexCount != 0) {
-        if (!ReadClassHeader(*this, file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n") ||
-            !DecodeFaceIndex(file, indexCount, tag))
+        if (!ReadClassHeader(file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n", d) ||
+            !DecodeFaceIndex(file, indexCount, tag, d))
             return;
         // Every record read takes a class index, also those a canonical
         // stream would not hold.
@@ -123,73 +119,71 @@ void CConstruction::LoadConstruction(BinaryInput& file)
     }
 
     int16_t formatCount;
-    if (!ReadCount(*this, file, formatCount))
+    if (!ReadCount(file, formatCount, d))
         return;
     // A construction without formats is written without the CObFormat class
     // header; one that has the header anyway is read as well.
     uint16_t next = 0;
     const bool formatHeader = formatCount != 0 || (file.PeekWord(next) && next == kNewClassMark);
     if (formatHeader &&
-        !ReadClassHeader(*this, file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n"))
+        !ReadClassHeader(file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
         return;
-    if (!ReadFormatArray(file, formatCount, tag))
+    if (!ReadFormatArray(file, formatCount, tag, d))
         return;
     if (formatHeader)
         tag = AdvanceClassTag(tag, formatCount);
 
-    if (!ReadLineSection(*this, file, dashedLines, kDashedLineClass, tag) ||
-        !ReadLineSection(*this, file, lines, kLineClass, tag))
+    if (!ReadLineSection(file, dashedLines, kDashedLineClass, tag, d) ||
+        !ReadLineSection(file, lines, kLineClass, tag, d))
         return;
 
+    // Read and compared directly, not with CheckWord: no "I: S:" line.
     uint16_t zero;
     if (!file.ReadWord(zero)) {
-        Fail(*this, kTruncated, path);
+        Fail(d, kTruncated, path);
         return;
     }
     if (zero != 0) {
-        Fail(*this, "Formatfehler Juhu in %s!\n", path);
+        Fail(d, "Formatfehler Juhu in %s!\n", path);
         return;
     }
 
-    if (!ReadLineSection(*this, file, dimensionLines, kDimensionLineClass, tag))
+    if (!ReadLineSection(file, dimensionLines, kDimensionLineClass, tag, d))
         return;
 
     loaded = 1;
     if (!file.AtEnd())
-        Fail(*this, "EOF not found: %s!\n", path);
+        Fail(d, "EOF not found: %s!\n", path);
 }
 
-int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag)
+int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)
 {
     if (!points.Allocate(points.count))
-        return Fail(*this, kNoMemory, file.Path());
-    switch (ReadFramedRecords(file, points.items, points.count, classTag)) {
+        return Fail(d, kNoMemory, file.Path());
+    switch (ReadFramedRecords(file, points.items, points.count, classTag, d)) {
     case FramedRead::Read:
-        break;
+        return 1;
     case FramedRead::Truncated:
-        return Fail(*this, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        FormatMessage("Formatfehler 12!\n");
-        Report();
-        return 0;
+        break;
     }
-    return 1;
+    return Fail(d, "Formatfehler 12!\n");
 }
 
-int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag)
+int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
     if (!formats.Allocate(recordCount))
-        return Fail(*this, kNoMemory, file.Path());
+        return Fail(d, kNoMemory, file.Path());
     formats.count = recordCount;
-    switch (ReadFramedRecords(file, formats.items, recordCount, classTag)) {
+    switch (ReadFramedRecords(file, formats.items, recordCount, classTag, d)) {
     case FramedRead::Read:
-        break;
+        return 1;
     case FramedRead::Truncated:
-        return Fail(*this, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        FormatMessage("Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
-        Report();
-        return 0;
+        break;
     }
-    return 1;
+    // The expected tag sign-extended from 16 to 32 bits: 0x800C shows as ffff800c.
+    return Fail(d, "Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
 }

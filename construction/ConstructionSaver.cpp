@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "BinaryOutput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "Diagnostics.h"
 #include "FileReplace.h"
@@ -112,24 +113,25 @@ void CConstruction::WriteConstruction(BinaryOutput& file) const
 
 int CConstruction::SaveConstruction(const char* path) const
 {
+    ConsoleDiagnostics console;
+    return SaveConstruction(path, console);
+}
+
+int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d) const
+{
     // A face list that needs more index records than a count word can hold
     // cannot be written faithfully; the file is left alone.
-    if (CountFaceIndexRecordsWide() > 32767) {
-        FormatMessage("Anzahl Flaechen nicht OK: %s!\n", path);
-        Report();
-        return 0;
-    }
+    if (CountFaceIndexRecordsWide() > 32767)
+        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
-    switch (ReplaceFileContents(path, ConstructionContent(*this))) {
+    lastSaveError = 0;
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
-        FormatMessage("Can't open %s!\n", path);
-        break;
+        return Fail(d, "Can't open %s!\n", path);
     case ReplaceResult::CantWrite:
-        FormatMessage("Can't write %s!\n", path);
         break;
     }
-    Report();
-    return 0;
+    return Fail(d, "Can't write %s!\n", path);
 }

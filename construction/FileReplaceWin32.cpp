@@ -36,18 +36,33 @@ int LastErrno()
         return EEXIST;
     case ERROR_NOT_SAME_DEVICE:
         return EXDEV;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
     default:
         return EIO;
     }
 }
 
-// A step a test asked to fail fails as a device error would.
+// A step a test asked to fail fails with the system's error for the errno
+// value it asked for.
 int StepFails(FileStep step)
 {
-    if (!FileStepFails(step))
+    switch (FileStepFails(step)) {
+    case 0:
         return 0;
-    ::SetLastError(ERROR_WRITE_FAULT);
-    return 1;
+    case ENOSPC:
+        ::SetLastError(ERROR_DISK_FULL);
+        return 1;
+    case EFBIG:
+        ::SetLastError(ERROR_FILE_TOO_LARGE);
+        return 1;
+    case EACCES:
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return 1;
+    default:
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return 1;
+    }
 }
 
 /// A handle closed on every way out unless Close was called.

@@ -177,13 +177,13 @@ inline void EncodeRecord(unsigned char* p, const CObIndex& r)
 enum class FramedRead { Read, Truncated, WrongTag };
 
 /// Reads one record and, when `tagFollows`, checks the class tag behind it
-/// with CheckWord (which prints its line on a mismatch). Where the record and
+/// with CheckWord (which shows its line on `diagnostics` on a mismatch). Where the record and
 /// its tag stand in the buffer they are decoded in place; elsewhere, near the
 /// end of the stream, field by field, so a cut-short file reads exactly as
 /// before.
 template <class T>
 [[gnu::always_inline]] inline FramedRead ReadFramedRecord(BinaryInput& file, T& record, bool tagFollows,
-                                                          uint16_t classTag)
+                                                          uint16_t classTag, DiagnosticSink& diagnostics)
 {
     constexpr size_t size = kRecordSize<T>;
     if (const unsigned char* p = file.Peek(tagFollows ? size + 2 : size)) {
@@ -202,7 +202,7 @@ template <class T>
     } else if (!tagFollows) {
         return FramedRead::Read;
     }
-    return CheckWord(file, classTag) ? FramedRead::Read : FramedRead::WrongTag;
+    return CheckWord(file, classTag, diagnostics) ? FramedRead::Read : FramedRead::WrongTag;
 }
 
 /// Reads the `count` records of a section into `items`, with `classTag`
@@ -210,7 +210,7 @@ template <class T>
 /// the records that stand whole in the buffer with their tag are decoded in
 /// one run, the others one by one. Returns how the section ended.
 template <class T>
-FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t classTag)
+FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t classTag, DiagnosticSink& diagnostics)
 {
     constexpr size_t size = kRecordSize<T>;
     int i = 0;
@@ -229,7 +229,7 @@ FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t cl
         file.Skip(static_cast<size_t>(k) * (size + 2));
         i += k;
         // A wrong tag, a record across the end of the buffer, or the last.
-        const FramedRead one = ReadFramedRecord(file, items[i], i + 1 < count, classTag);
+        const FramedRead one = ReadFramedRecord(file, items[i], i + 1 < count, classTag, diagnostics);
         if (one != FramedRead::Read)
             return one;
         ++i;

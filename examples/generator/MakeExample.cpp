@@ -4,6 +4,7 @@
 //
 //   make-example OUTPUT.kon
 
+#include <initializer_list>
 #include <cstdio>
 
 #include "Construction.h"

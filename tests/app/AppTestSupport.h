@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,11 +8,21 @@
 #include <QStringList>
 #include <QtTest>
 
+#include "CapturedDiagnostics.h"
 #include "KonBuilder.h"
+#include "MainDlg.h"
 #include "ReferencePoints.h"
 
 class CDialog;
 class QFileDialog;
+
+/// The main dialog with its console captured: what the job showed there
+/// stands in `console`, and no prompt waits for standard input.
+class TestMainDlg : public CMainDlg {
+public:
+    TestMainDlg() { SetConsole(console); }
+    CapturedDiagnostics console;
+};
 
 /// Runs dialog.DoModal() and, inside its modal loop, `drive`. A dialog that
 /// `drive` leaves open is ended with -2, so a failing test cannot hang.
@@ -53,14 +62,10 @@ FileStamp StampOf(const std::string& path);
 /// A small construction with points, faces, formats and lines.
 Bytes SampleConstruction();
 
-/// The test main: standard input on /dev/null, so that every diagnostic's
-/// prompt is answered at once; Qt's own file dialog, so that tests can
-/// drive it.
+/// The test main: Qt's own file dialog, so that tests can drive it.
 #define SORBELT_QTEST_MAIN(TestClass)                                    \
     int main(int argc, char** argv)                                      \
     {                                                                    \
-        if (std::freopen("/dev/null", "r", stdin) == nullptr)            \
-            return 2;                                                    \
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);         \
         QApplication application(argc, argv);                            \
         TestClass test;                                                  \

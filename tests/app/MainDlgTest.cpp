@@ -83,6 +83,8 @@ private slots:
     void cancelLeavesFileUntouched();
     void statusSaysWhyDialogStaysOpen_data();
     void statusSaysWhyDialogStaysOpen();
+    void statusNamesTextureTextsNotReadWhole_data();
+    void statusNamesTextureTextsNotReadWhole();
     void correctedValuesThenSave();
     void browseFillsPathFromFileDialog();
     void browseStartsAtPathAndCancelKeepsIt();
@@ -122,7 +124,7 @@ void MainDlgTest::commandLineFillsPath()
         argv.push_back(QFile::encodeName(argument).toStdString());
     ScopedCommandLine commandLine(argv);
 
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         QCOMPARE(Edit(dlg, IDC_PATH)->text(), path);
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2})
@@ -174,7 +176,7 @@ void MainDlgTest::okMapsAndSaves()
 
     ScopedCommandLine commandLine(pathOnCommandLine ? std::vector<std::string>{"sorbelt", path}
                                                     : std::vector<std::string>{"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         if (!pathOnCommandLine)
             QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(path));
@@ -250,7 +252,7 @@ void MainDlgTest::cancelLeavesFileUntouched()
     const FileStamp before = StampOf(path);
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"1", "2", "0.5", "0.5", "3", "4", "1", "1"});
         if (how == u"escape")
@@ -303,7 +305,7 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
 
     ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
                                                : std::vector<std::string>{"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, values);
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
@@ -314,8 +316,54 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
+    // The console shows the loader's message as it stands, with its prompt.
+    QCOMPARE(QString::fromStdString(dlg.console.Text()),
+             status.contains(u"%1") ? expected + QStringLiteral("\nReturn->") : QString());
     if (!path.empty())
         QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
+{
+    QTest::addColumn<QString>("file");  // "empty" (a file of 0 bytes) or "good"
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("status");  // %1 stands for the path
+    // Said after the reason the dialog stays open, each text as read.
+    QTest::newRow("same X, a decimal comma")
+        << QStringLiteral("good") << QStringList{"5", "0", "0,5", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X. "
+                          "Punkt1 TexX \"0,5\" wird als 0 gelesen: das Dezimalzeichen ist der Punkt.");
+    QTest::newRow("file does not load, letters and a unit")
+        << QStringLiteral("empty") << QStringList{"0", "0", "0", "abc", "100", "100", "2.5mm", "1"}
+        << QStringLiteral("Formatfehler 1 in %1! "
+                          "Punkt1 TexY \"abc\" wird als 0 gelesen: es beginnt nicht mit einer Zahl. "
+                          "Punkt2 TexX \"2.5mm\" wird als 2.5 gelesen: \"mm\" nach der Zahl wird nicht gelesen.");
+    QTest::newRow("an empty field reads 0 unremarked")
+        << QStringLiteral("good") << QStringList{"5", "0", "", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+
+    TempDir dir;
+    const std::string path = dir.File(Utf8(file) + ".kon");
+    WriteFileBytes(path, file == u"good" ? SampleConstruction() : Bytes{});
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        QTRY_COMPARE(Status(dlg)->toolTip(), expected);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
 }
 
 void MainDlgTest::correctedValuesThenSave()
@@ -328,7 +376,7 @@ void MainDlgTest::correctedValuesThenSave()
         input, {.x1 = 5, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 6, .y2 = 9, .texX2 = "1", .texY2 = "1"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"5", "0", "0", "0", "5", "9", "1", "1"});
         QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Return);
@@ -351,7 +399,7 @@ void MainDlgTest::browseFillsPathFromFileDialog()
     QDir::setCurrent(QString::fromStdString(dir.Path()));
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QTimer::singleShot(0, &dlg, [&] {
             QFileDialog* files = WaitForFileDialog();
@@ -389,7 +437,7 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
     WriteFileBytes(start, SampleConstruction());
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         // Typed, not yet taken into m_path: the browser takes it first.
         QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(start));
@@ -416,7 +464,7 @@ void MainDlgTest::browseAddsDefaultSuffix()
 {
     TempDir dir;
     ScopedCommandLine commandLine({"sorbelt", dir.File("old.kon")});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QTimer::singleShot(0, &dlg, [&] {
             QFileDialog* files = WaitForFileDialog();
@@ -440,7 +488,7 @@ void MainDlgTest::browseAddsDefaultSuffix()
 void MainDlgTest::tabOrderFollowsTemplate()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
@@ -485,7 +533,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
     };
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Sorbelt"));
         // Dialog units of the dialog's font: a quarter of the average width
@@ -539,7 +587,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
 void MainDlgTest::coordinateFieldsTakeDigitsOnly()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2}) {
             QLineEdit* edit = Edit(dlg, id);
@@ -591,7 +639,7 @@ void MainDlgTest::invalidIntegerFailsExchange()
     QFETCH(int, x2);
     CapturedMessages messages;
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.m_x2 = 99;
@@ -634,7 +682,7 @@ void MainDlgTest::invalidIntegerJobGoesOn()
     const FileStamp before = StampOf(path);
     CapturedMessages messages;
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         TypeValues(dlg, {"5", "1", "0", "0", "", "9", "1", "1"});
@@ -679,7 +727,7 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
                                                     .texY2 = "0.75"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"0", "0", "0.5", "0.25", "100", "100", "1.5", "0.75"});
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
@@ -688,7 +736,8 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
     QCOMPARE(result, IDOK);
     QVERIFY(ReadFileBytes(path) == expected);
     CConstruction saved;
-    saved.LoadConstruction(path.c_str());
+    CapturedDiagnostics quiet;
+    saved.LoadConstruction(path.c_str(), quiet);
     QVERIFY(saved.loaded);
     QCOMPARE(saved.points[0].texX, 0.5f);
     QCOMPARE(saved.points[0].texY, 0.75f);
@@ -697,7 +746,7 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
 void MainDlgTest::windowIconHasBothSizes()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         const QList<QSize> sizes = dlg.windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));

@@ -34,7 +34,7 @@ TEST_F(cliFileFault, EveryFailedStepLeavesTheFileAsItWas)
         const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), options);
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
-        EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved; the file was left as it was\n");
+        EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved: the disk reported an input/output error; the file was left as it was\n");
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"part.kon"});
     }

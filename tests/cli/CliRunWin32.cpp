@@ -111,11 +111,11 @@ CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options)
 {
     // Windows has no file size limit for a process: the save's first write
-    // fails through the fault seam instead.
+    // fails as if the file had reached one, through the fault seam.
     std::vector<std::string> environment = options.environment;
     const bool failWrites = options.fileSizeLimit > 0;
     if (failWrites)
-        environment.emplace_back("SORBELT_FILE_FAULT=write:1");
+        environment.emplace_back("SORBELT_FILE_FAULT=write:1:EFBIG");
     const std::wstring program = Wide(failWrites           ? SORBELT_CLI_FAULTS_PATH
                                       : options.program.empty() ? SORBELT_CLI_PATH
                                                                 : options.program);

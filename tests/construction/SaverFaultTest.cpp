@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "InjectedFileFaults.h"
 #include "LoadHelpers.h"
@@ -53,9 +54,10 @@ const FaultCase kFaults[] = {
 /// as a failed write.
 void ExpectFailedSave(const CConstruction& doc, const std::string& path, const FaultCase& c)
 {
-    int result = -1;
+    CapturedDiagnostics captured;
     const InjectedFileFault fault(c.step, c.nth);
-    const std::string printed = CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
+    const int result = doc.SaveConstruction(path.c_str(), captured);
+    const std::string printed = captured.Text();
     EXPECT_GE(fault.Taken(), c.nth) << "the save took fewer steps than the case fails";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");
@@ -77,9 +79,8 @@ TEST_P(SaverFaultTest, AFailedStepLeavesTheOriginalAndNoTemporaryFile)
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"part.kon"});
 
     // Without the fault the same save goes through.
-    int result = -1;
-    CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
-    EXPECT_EQ(result, 1);
+    CapturedDiagnostics quiet;
+    EXPECT_EQ(doc.SaveConstruction(path.c_str(), quiet), 1);
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
 }
 
@@ -103,9 +104,8 @@ TEST_P(SaverInPlaceFaultTest, AFileOfTwoNamesGetsItsOldBytesBackUnderBoth)
     EXPECT_EQ(ReadFileBytes(other), original);
     EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other-name.kon", "part.kon"}));
 
-    int result = -1;
-    CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
-    EXPECT_EQ(result, 1);
+    CapturedDiagnostics quiet;
+    EXPECT_EQ(doc.SaveConstruction(path.c_str(), quiet), 1);
     EXPECT_EQ(ReadFileBytes(other), ComposedFile(doc));
 }
 

@@ -17,6 +17,7 @@
 
 #include "Construction.h"
 #include "FileLayout.h"
+#include "CapturedDiagnostics.h"
 #include "LoadHelpers.h"
 #include "TestFiles.h"
 
@@ -62,10 +63,15 @@ void FillSample(CConstruction& doc, int points)
     SetList(doc.dimensionLines, {SampleLine(3)});
 }
 
-std::string Save(const CConstruction& doc, const std::string& path, int& result)
+// Saves to `path` and returns what the console would have shown; the last
+// message reported goes to `lastMessage` when one is given.
+std::string Save(const CConstruction& doc, const std::string& path, int& result, std::string* lastMessage = nullptr)
 {
-    result = -1;
-    return CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
+    CapturedDiagnostics captured;
+    result = doc.SaveConstruction(path.c_str(), captured);
+    if (lastMessage != nullptr)
+        *lastMessage = captured.LastMessage();
+    return captured.Text();
 }
 
 TEST(SaverTest, A381ByteFileHasEveryItemAtItsOffset)
@@ -259,9 +265,10 @@ TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
         CConstruction doc;
         FillSample(doc, 3);
         int result = -1;
-        EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
+        std::string last;
+        EXPECT_EQ(Save(doc, path, result, &last), "Can't open " + path + "!\nReturn->");
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
+        EXPECT_EQ(last, "Can't open " + path + "!\n");
         EXPECT_TRUE(Listing(dir.Path()).empty());
     }
 }
@@ -345,10 +352,8 @@ TEST(SaverTest, AWriteThatFailsLeavesTheOriginalAndNoTemporaryFile)
         {
             FileSizeLimit limit(1024);
             ASSERT_TRUE(limit.Active());
-            output = CaptureStdout([&] {
-                result = doc.SaveConstruction(path.c_str());
-                limit.Restore();
-            });
+            output = Save(doc, path, result);
+            limit.Restore();
         }
         EXPECT_EQ(output, "Can't write " + path + "!\nReturn->");
         EXPECT_EQ(result, 0);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "LoadHelpers.h"
 #include "TestFiles.h"
@@ -62,8 +63,9 @@ void Fill(CConstruction& doc)
 
 std::string Save(const CConstruction& doc, const std::string& path, int& result)
 {
-    result = -1;
-    return CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
+    CapturedDiagnostics captured;
+    result = doc.SaveConstruction(path.c_str(), captured);
+    return captured.Text();
 }
 
 TEST(SaverWindowsTest, TheReadOnlyAttributeMeansTheFileCannotBeOpened)

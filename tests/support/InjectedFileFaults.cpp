@@ -2,10 +2,13 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3   the third write fails (flush, close, replace)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (flush, close, replace)
+//   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
+//                                     (EIO, ENOSPC, EFBIG, EACCES)
 
 #include "InjectedFileFaults.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -15,10 +18,16 @@ struct Fault {
     bool set = false;
     FileStep step = FileStep::Write;
     int nth = 0;
+    int error = EIO;
     int taken = 0;
 };
 
 constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+
+constexpr struct {
+    const char* name;
+    int value;
+} kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG}, {"EACCES", EACCES}};
 
 Fault FromEnvironment()
 {
@@ -28,12 +37,19 @@ Fault FromEnvironment()
         return fault;
     const std::string spec = text;
     const size_t colon = spec.find(':');
+    if (colon == std::string::npos)
+        return fault;
     for (FileStep step : kSteps)
-        if (spec.compare(0, colon, FileStepName(step)) == 0 && colon != std::string::npos) {
+        if (spec.compare(0, colon, FileStepName(step)) == 0) {
             fault.set = true;
             fault.step = step;
             fault.nth = std::atoi(spec.c_str() + colon + 1);
         }
+    const size_t second = spec.find(':', colon + 1);
+    if (second != std::string::npos)
+        for (const auto& error : kErrors)
+            if (spec.compare(second + 1, std::string::npos, error.name) == 0)
+                fault.error = error.value;
     return fault;
 }
 
@@ -50,12 +66,12 @@ int FileStepFails(FileStep step)
     Fault& fault = Current();
     if (!fault.set || fault.step != step)
         return 0;
-    return ++fault.taken == fault.nth;
+    return ++fault.taken == fault.nth ? fault.error : 0;
 }
 
 InjectedFileFault::InjectedFileFault(FileStep step, int nth)
 {
-    Current() = Fault{true, step, nth, 0};
+    Current() = Fault{true, step, nth, EIO, 0};
 }
 
 InjectedFileFault::~InjectedFileFault()

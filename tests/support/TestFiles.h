@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "KonBuilder.h"
@@ -30,6 +29,3 @@ private:
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
-
-/// Runs `action` and returns what it wrote to standard output.
-std::string CaptureStdout(const std::function<void()>& action);
