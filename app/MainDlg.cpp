@@ -8,6 +8,7 @@
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
 #include "Resource.h"
+#include "TextureTextCheck.h"
 #include "WinApp.h"
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -47,7 +48,12 @@ void CMainDlg::OnOK()
     SetDlgItemText(IDC_STATUS, CString());
     KeptDiagnostics diagnostics(*console_);
     const JobResult result = AssignTextureCoordinates(*this, diagnostics);
-    SetDlgItemText(IDC_STATUS, JobStatusText(result, diagnostics.LastMessageLine()));
+    // The texts keep the value they read; the user learns what that is.
+    std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
+    const std::string texts = TextureTextsStatus(JobMembers().points);
+    if (!texts.empty())
+        status += (status.empty() ? "" : " ") + texts;
+    SetDlgItemText(IDC_STATUS, CString(status));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -154,6 +160,47 @@ HICON CMainDlg::OnQueryDragIcon()
 CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 {
     return CPoint{(clientWidth - cx + 1) / 2, (clientHeight - cy + 1) / 2};
+}
+
+namespace {
+
+// "Punkt2 TexX "0,5" wird als 0 gelesen: ...", or empty.
+std::string TextureTextStatus(const char* field, const std::string& text)
+{
+    const TextureTextCheck check = CheckTextureText(text);
+    std::string reason;
+    switch (check.problem) {
+    case TextureTextProblem::None:
+    case TextureTextProblem::Empty:
+        return "";
+    case TextureTextProblem::NotANumber:
+        reason = "es beginnt nicht mit einer Zahl";
+        break;
+    case TextureTextProblem::DecimalComma:
+        reason = "das Dezimalzeichen ist der Punkt";
+        break;
+    case TextureTextProblem::TextAfterNumber:
+        reason = "\"" + std::string(check.rest) + "\" nach der Zahl wird nicht gelesen";
+        break;
+    }
+    return std::string(field) + " \"" + text + "\" wird als " + TextureValueText(check.value) + " gelesen: " +
+           reason + ".";
+}
+
+}  // namespace
+
+std::string TextureTextsStatus(const ReferencePoints& points)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"Punkt1 TexX", &points.texX1}, {"Punkt1 TexY", &points.texY1},
+        {"Punkt2 TexX", &points.texX2}, {"Punkt2 TexY", &points.texY2}};
+    std::string status;
+    for (const auto& [field, text] : fields) {
+        const std::string one = TextureTextStatus(field, *text);
+        if (!one.empty())
+            status += (status.empty() ? "" : " ") + one;
+    }
+    return status;
 }
 
 CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)

@@ -70,3 +70,9 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 /// path, the loader's last message (`lastMessageLine`), or reference points
 /// that share an axis. Empty when the job ended the dialog.
 CString JobStatusText(const JobResult& result, const std::string& lastMessageLine);
+
+/// What the dialog adds to its status line for each texture text that is not
+/// read whole ("0,5" reads 0), naming the field, the text and the value read;
+/// empty when every text is one number. An empty field reads 0 unremarked:
+/// the fields start empty.
+std::string TextureTextsStatus(const ReferencePoints& points);

@@ -85,6 +85,8 @@ private slots:
     void cancelLeavesFileUntouched();
     void statusSaysWhyDialogStaysOpen_data();
     void statusSaysWhyDialogStaysOpen();
+    void statusNamesTextureTextsNotReadWhole_data();
+    void statusNamesTextureTextsNotReadWhole();
     void correctedValuesThenSave();
     void browseFillsPathFromFileDialog();
     void browseStartsAtPathAndCancelKeepsIt();
@@ -324,6 +326,49 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
              status.contains(u"%1") ? expected + QStringLiteral("\nReturn->") : QString());
     if (!path.empty())
         QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
+{
+    QTest::addColumn<QString>("file");  // "empty" (a file of 0 bytes) or "good"
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("status");  // %1 stands for the path
+    // Said after the reason the dialog stays open, each text as read.
+    QTest::newRow("same X, a decimal comma")
+        << QStringLiteral("good") << QStringList{"5", "0", "0,5", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X. "
+                          "Punkt1 TexX \"0,5\" wird als 0 gelesen: das Dezimalzeichen ist der Punkt.");
+    QTest::newRow("file does not load, letters and a unit")
+        << QStringLiteral("empty") << QStringList{"0", "0", "0", "abc", "100", "100", "2.5mm", "1"}
+        << QStringLiteral("Formatfehler 1 in %1! "
+                          "Punkt1 TexY \"abc\" wird als 0 gelesen: es beginnt nicht mit einer Zahl. "
+                          "Punkt2 TexX \"2.5mm\" wird als 2.5 gelesen: \"mm\" nach der Zahl wird nicht gelesen.");
+    QTest::newRow("an empty field reads 0 unremarked")
+        << QStringLiteral("good") << QStringList{"5", "0", "", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+
+    TempDir dir;
+    const std::string path = dir.File(Utf8(file) + ".kon");
+    WriteFileBytes(path, file == u"good" ? SampleConstruction() : Bytes{});
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        QTRY_COMPARE(Status(dlg)->toolTip(), expected);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
 }
 
 void MainDlgTest::correctedValuesThenSave()
