@@ -292,6 +292,18 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
 }
 
+/// The file of a row of statusSaysWhyDialogStaysOpen_data in `dir`: "" no
+/// path, "missing", "empty" (0 bytes) or "good".
+std::string PlaceStatusCase(const TempDir& dir, const QString& file)
+{
+    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
+    if (file == u"good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == u"empty")
+        WriteFileBytes(path, {});
+    return path;
+}
+
 void MainDlgTest::statusSaysWhyDialogStaysOpen()
 {
     QFETCH(QString, file);
@@ -300,11 +312,7 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
 
     // A short folder name keeps the message short enough to stand unshortened.
     TempDir dir;
-    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
-    if (file == u"good")
-        WriteFileBytes(path, SampleConstruction());
-    else if (file == u"empty")
-        WriteFileBytes(path, {});
+    const std::string path = PlaceStatusCase(dir, file);
     const FileStamp before = StampOf(path);
     const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
 
@@ -563,11 +571,7 @@ void MainDlgTest::previewSaysWhyThereIsNoPicture()
     QFETCH(QStringList, values);
     QFETCH(QString, status);
     TempDir dir;
-    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
-    if (file == u"good")
-        WriteFileBytes(path, SampleConstruction());
-    else if (file == u"empty")
-        WriteFileBytes(path, {});
+    const std::string path = PlaceStatusCase(dir, file);
     const FileStamp before = StampOf(path);
     const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
 
