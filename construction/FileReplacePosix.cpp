@@ -122,7 +122,6 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-
 mode_t DefaultFileMode()
 {
     const mode_t mask = ::umask(0);
