@@ -3,6 +3,7 @@
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
 #include "ConsoleDiagnostics.h"
+#include "DryRun.h"
 #include "FailureCause.h"
 #include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
@@ -38,10 +39,10 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
 }
 
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const ReferencePoints& points,
-                            ReferenceSource source)
+                            ReferenceSource source, bool dryRun)
 {
     ExitStatus status = ExitStatus::Success;
     for (const std::string& file : files)
-        status = WorseStatus(status, AssignFile(file, points, source));
+        status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source));
     return status;
 }

@@ -65,6 +65,7 @@ CommandLine::CommandLine(Arguments& args)
     assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
     referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
+    assign->add_flag("--dry-run", args.dryRun, "Map in memory, say what would change, write nothing");
 
     check = app.add_subcommand("check", "Load construction files, write nothing");
     check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
@@ -81,6 +82,12 @@ CommandLine::CommandLine(Arguments& args)
     CLI::Option* previewFit = preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
     previewReferenceOptions = AddReferenceOptions(preview, args, previewFit, nullptr);
 
+    diff = app.add_subcommand("diff", "Compare two construction files field by field");
+    diff->add_option("OLD", args.diffOld, "Construction file")->required()->check(NonEmptyPath());
+    diff->add_option("NEW", args.diffNew, "Construction file")->required()->check(NonEmptyPath());
+    diff->add_flag("--ignore-texture", args.ignoreTexture, "Leave texX and texY out");
+    diff->add_flag("--json", args.json, "One JSON object");
+
     help = app.add_subcommand("help", "Print the manual, or the part of one command");
     help->add_option("COMMAND", args.helpTopic, "A command");
 }
@@ -96,7 +103,7 @@ std::vector<CommandDescription> DescribeCommands()
         description.summary = command->get_description();
         for (const CLI::Option* option : command->get_options()) {
             if (option->get_positional()) {
-                description.takesFiles = option->get_name() == "FILE";
+                description.takesFiles = option->get_name() != "COMMAND";
                 continue;
             }
             std::vector<std::string> names = option->get_lnames();

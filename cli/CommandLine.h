@@ -12,9 +12,13 @@ struct Arguments {
     std::vector<std::string> checkFiles;
     std::vector<std::string> infoFiles;
     std::string helpTopic;
+    std::string diffOld;
+    std::string diffNew;
+    bool ignoreTexture = false;
     std::string previewFile;
     std::string previewOutput;
     bool fit = false;
+    bool dryRun = false;
     bool json = false;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
 };
@@ -31,6 +35,7 @@ struct CommandLine {
     CLI::App* info = nullptr;
     CLI::App* help = nullptr;
     CLI::App* preview = nullptr;
+    CLI::App* diff = nullptr;
     /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
     /// The same of preview.

@@ -55,16 +55,6 @@ std::string Line(const std::string& label, const std::string& value)
     return line + value + "\n";
 }
 
-std::string TextureText(const std::optional<TextureRange>& range)
-{
-    if (!range)
-        return "none";
-    std::string text = range->min ? FloatText(*range->min) + " .. " + FloatText(*range->max) : "none";
-    if (range->nonFinite > 0)
-        text += " (" + std::to_string(range->nonFinite) + " not finite)";
-    return text;
-}
-
 std::string CoordinateText(const std::optional<BoundingBox>& box, CoordinateRange BoundingBox::*axis)
 {
     if (!box)
@@ -79,6 +69,16 @@ nlohmann::ordered_json DiagnosticJson(const std::string& diagnostic)
 }
 
 }  // namespace
+
+std::string TextureText(const std::optional<TextureRange>& range)
+{
+    if (!range)
+        return "none";
+    std::string text = range->min ? FloatText(*range->min) + " .. " + FloatText(*range->max) : "none";
+    if (range->nonFinite > 0)
+        text += " (" + std::to_string(range->nonFinite) + " not finite)";
+    return text;
+}
 
 std::string FloatText(float value)
 {

@@ -43,6 +43,10 @@ struct ConstructionInfo {
     std::string diagnostic;
 };
 
+/// A texture range as info shows it: "0 .. 1", "none", with " (2 not
+/// finite)" when some values are NaN or infinite.
+std::string TextureText(const std::optional<TextureRange>& range);
+
 /// Gathers the figures of a loaded construction read from `path`; the
 /// diagnostic is the caller's to fill in.
 ConstructionInfo CollectConstructionInfo(const CConstruction& construction, const std::string& path);

@@ -11,6 +11,7 @@
 #include "CliMessage.h"
 #include "CommandLine.h"
 #include "CommandList.h"
+#include "DiffCommand.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
@@ -129,7 +130,7 @@ int RunSorbeltCli(int argc, char** argv)
         return Help(args.helpTopic);
     if (commandLine.assign->parsed()) {
         if (args.fit)
-            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted));
+            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted, args.dryRun));
         const std::string missing = MissingOptions(commandLine.referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
@@ -139,8 +140,11 @@ int RunSorbeltCli(int argc, char** argv)
             if (!warning.empty())
                 ReportCliMessage(warning);
         }
-        return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given));
+        return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given,
+                                                 args.dryRun));
     }
+    if (commandLine.diff->parsed())
+        return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);
     if (commandLine.preview->parsed())
         return Preview(commandLine, args);
     if (commandLine.check->parsed())

@@ -1,20 +1,6 @@
 #include "TextureTextWarning.h"
 
-#include <charconv>
-
 #include "TextureTextCheck.h"
-
-namespace {
-
-// The shortest decimal text that reads back as `value`.
-std::string ValueText(double value)
-{
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 std::string TextureTextWarning(const std::string& option, const std::string& text)
 {
@@ -36,5 +22,5 @@ std::string TextureTextWarning(const std::string& option, const std::string& tex
         reason = "\"" + std::string(check.rest) + "\" after the number is not read";
         break;
     }
-    return option + " \"" + text + "\" is read as " + ValueText(check.value) + ": " + reason;
+    return option + " \"" + text + "\" is read as " + TextureValueText(check.value) + ": " + reason;
 }

@@ -53,9 +53,11 @@ SYNOPSIS
     sorbelt-cli assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
                                --x2 X --y2 Y --texx2 TEX --texy2 TEX
     sorbelt-cli assign FILE... --fit
+    sorbelt-cli assign FILE... (reference options | --fit) --dry-run
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
     sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
+    sorbelt-cli diff [--ignore-texture] [--json] OLD NEW
     sorbelt-cli help [COMMAND]
     sorbelt-cli --help | --version
 
@@ -92,6 +94,13 @@ COMMANDS
         status 2). --fit and the eight reference options exclude each
         other.
 
+    assign FILE... (--x1 X ... --texy2 TEX | --fit) --dry-run
+        Load FILE and map it in memory only: print how many points would
+        get new texture coordinates and the ranges texX and texY would
+        then have, and write nothing (not even the file's times change).
+        The exit status is the one assign would give, 3 when FILE could not
+        be opened for writing.
+
     check FILE...
         Load FILE and write nothing.
 
@@ -121,6 +130,19 @@ COMMANDS
         reference points that do not span both axes (2); a picture that
         cannot be written leaves nothing behind (3).
 
+    diff [--ignore-texture] [--json] OLD NEW
+        Load both files and compare them section by section and record by
+        record: each field that differs on a line of its own, named as in
+        "points[12].texX: 0 -> 0.25" (floating-point values compared bit for
+        bit, a NaN shown with its bits), a list of another length by its
+        count ("faces: 14 -> 13") before the records both have, then a
+        summary ("2 differences: points 1, faces 1" or "no differences").
+        --ignore-texture leaves texX and texY out, so that it shows whether
+        an assign changed anything else. With --json, one JSON object. The
+        loaders' diagnostics go to standard error. Exit status as diff and
+        cmp: 0 the same, 1 different, 2 trouble (a file that does not load,
+        or a usage error).
+
     help [COMMAND]
         Print this manual, or the part of it that tells of COMMAND.
 
@@ -136,15 +158,18 @@ EXIT STATUS
         read, not written).
     3   assign could not save a FILE; it was left as it was. preview could
         not write its picture.
-    With several files the highest status of any of them.
+    With several files the highest status of any of them. diff has its own:
+    0 the same, 1 different, 2 trouble.
 
 EXAMPLES
     sorbelt-cli assign part.kon --x1 0 --y1 0 --texx1 0 --texy1 0 \
                                 --x2 1000 --y2 400 --texx2 1 --texy2 1 \
                                 < /dev/null
     sorbelt-cli assign part.kon --fit < /dev/null
+    sorbelt-cli assign part.kon --fit --dry-run < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
     sorbelt-cli preview part.kon --fit -o part.svg < /dev/null
+    sorbelt-cli diff --ignore-texture before.kon after.kon < /dev/null
 )manual";
 }

@@ -11,12 +11,6 @@ class DiagnosticSink;
 struct TextureJobMembers {
     std::string m_path;
     ReferencePoints points;
-    /// After a failed save, the errno value of the call that failed (0 when
-    /// none is known).
-    int saveError = 0;
-    /// The points the construction held when the job ended, so that a front
-    /// end can name the range a wrong point index left.
-    int pointCount = 0;
 };
 
 /// What the job takes from a dialog, and no more: take the values from the

@@ -1,5 +1,7 @@
 #include "TextureTextCheck.h"
 
+#include <charconv>
+
 #include "MapTextureCoordinates.h"
 
 namespace {
@@ -31,4 +33,11 @@ TextureTextCheck CheckTextureText(std::string_view text)
     else
         check.problem = used == 0 ? TextureTextProblem::NotANumber : TextureTextProblem::TextAfterNumber;
     return check;
+}
+
+std::string TextureValueText(double value)
+{
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 /// Why a texture text is not read whole. The value read stays what it is;
@@ -21,3 +22,7 @@ struct TextureTextCheck {
 
 /// How `text` is read as a texture value, and what of it is not.
 TextureTextCheck CheckTextureText(std::string_view text);
+
+/// The shortest decimal text that reads back as `value`, to show the user
+/// what a text was read as ("0", "0.25", "1e+300").
+std::string TextureValueText(double value);

@@ -79,7 +79,7 @@ TEST_F(cliCause, EveryLoadFailureIsNamedAfterTheCoreMessage)
 TEST_F(cliCommands, AnUnknownCommandIsNamedAndTheCommandsListed)
 {
     const std::string path = Place("x.kon", GoodFile().Build());
-    const std::string list = "the commands are assign, check, info, preview, help\n";
+    const std::string list = "the commands are assign, check, info, preview, diff, help\n";
     struct Case {
         std::vector<std::string> args;
         std::string first;
