@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "Construction.h"
 #include "FileDialog.h"
 #include "KeptDiagnostics.h"
+#include "MapTextureCoordinates.h"
+#include "PreviewSvg.h"
 #include "Resource.h"
 #include "TextureTextCheck.h"
 #include "WinApp.h"
@@ -82,6 +85,44 @@ void CMainDlg::OnClicked(int id)
 {
     if (id == IDC_BROWSE)
         OnBrowse();
+    else if (id == IDC_PREVIEW)
+        OnPreview();
+}
+
+void CMainDlg::OnPreview()
+{
+    UpdateData(TRUE);
+    const TextureJobMembers members = JobMembers();
+    if (!preview_)
+        preview_ = std::make_unique<CPreviewWindow>(this, "Vorschau");
+    // The same words as the status line after OK.
+    const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
+        JobResult result;
+        result.outcome = outcome;
+        result.points = members.points;
+        preview_->ShowText(JobStatusText(result, lastMessageLine));
+    };
+    if (members.m_path.empty())
+        return showWhy(JobOutcome::EmptyPath, "");
+    // Kept only: the picture window says what went wrong, and nothing waits
+    // for a reply on the console.
+    KeptDiagnostics diagnostics;
+    CConstruction construction;
+    construction.LoadConstruction(members.m_path.c_str(), diagnostics);
+    if (!construction.loaded)
+        return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine());
+    const ReferencePoints& p = members.points;
+    if (!AxesSpanned(p).Both())
+        return showWhy(JobOutcome::UnusablePoints, "");
+
+    const size_t slash = members.m_path.find_last_of("/\\");
+    PreviewRequest request;
+    request.title = slash == std::string::npos ? members.m_path : members.m_path.substr(slash + 1);
+    request.map = PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
+                                    p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
+    // Qt's SVG module draws no patterns.
+    request.explicitChecker = true;
+    preview_->ShowPicture(RenderPreviewSvg(construction, request).svg);
 }
 
 void CMainDlg::OnBrowse()
@@ -123,7 +164,7 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 
 namespace {
 
-// "Punkt2 TexX "0,5" wird als 0 gelesen: ...", or empty.
+// "Punkt2 TexX "0,5" ergibt 0: ...", or empty: short, for the one line.
 std::string TextureTextStatus(const char* field, const std::string& text)
 {
     const TextureTextCheck check = CheckTextureText(text);
@@ -133,17 +174,16 @@ std::string TextureTextStatus(const char* field, const std::string& text)
     case TextureTextProblem::Empty:
         return "";
     case TextureTextProblem::NotANumber:
-        reason = "es beginnt nicht mit einer Zahl";
+        reason = "keine Zahl";
         break;
     case TextureTextProblem::DecimalComma:
-        reason = "das Dezimalzeichen ist der Punkt";
+        reason = "Dezimalzeichen ist der Punkt";
         break;
     case TextureTextProblem::TextAfterNumber:
-        reason = "\"" + std::string(check.rest) + "\" nach der Zahl wird nicht gelesen";
+        reason = "\"" + std::string(check.rest) + "\" wird nicht gelesen";
         break;
     }
-    return std::string(field) + " \"" + text + "\" wird als " + TextureValueText(check.value) + " gelesen: " +
-           reason + ".";
+    return std::string(field) + " \"" + text + "\" ergibt " + TextureValueText(check.value) + ": " + reason + ".";
 }
 
 }  // namespace

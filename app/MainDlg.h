@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "AssignTextureCoordinates.h"
 #include "ConsoleDiagnostics.h"
 #include "Dialog.h"
+#include "PreviewWindow.h"
 
 /// The main dialog: the construction file and two reference points. OK runs
 /// the texture coordinate job.
@@ -49,8 +51,12 @@ protected:
 
     /// "Durchsuchen": fills the path from a file dialog.
     void OnBrowse();
+    /// "Vorschau": shows the picture of the mapping the fields give, in a
+    /// window of its own, or why there is none; writes nothing.
+    void OnPreview();
 
 private:
+    std::unique_ptr<CPreviewWindow> preview_;
     ConsoleDiagnostics processConsole_;
     DiagnosticSink* console_ = &processConsole_;
 };

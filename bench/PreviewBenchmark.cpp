@@ -34,7 +34,9 @@ void BM_PreviewWithMap(benchmark::State& state)
 {
     CConstruction c;
     LargestWithLongPolygon(c);
-    PreviewRequest request{"largest.kon", PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1)};
+    PreviewRequest request;
+    request.title = "largest.kon";
+    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1);
     RunPreview(state, c, request);
 }
 BENCHMARK(BM_PreviewWithMap)->Arg(32767)->Unit(benchmark::kMillisecond);
@@ -44,7 +46,9 @@ void BM_PreviewStored(benchmark::State& state)
     CConstruction c;
     LargestWithLongPolygon(c);
     MapTextureCoordinates(c, 0, 0, "0", "0", 1000, 1000, "1", "1");
-    RunPreview(state, c, PreviewRequest{"largest.kon", std::nullopt});
+    PreviewRequest request;
+    request.title = "largest.kon";
+    RunPreview(state, c, request);
 }
 BENCHMARK(BM_PreviewStored)->Arg(32767)->Unit(benchmark::kMillisecond);
 

@@ -127,6 +127,8 @@ private:
 
     void FitFrame();
     void WriteMappedFaces();
+    /// The checker of a map as squares, for renderers without patterns.
+    void WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform);
     void WriteStoredFaces();
     /// The outlines of the faces of two vertices and of those of `fewest`
     /// or more.
@@ -202,6 +204,10 @@ void PreviewWriter::WriteMappedFaces()
         transform.d = d;
         transform.e = frame_.PictureX((u0 - map.offsetX) / map.scaleX);
         transform.f = frame_.PictureY((v0 - map.offsetY) / map.scaleY);
+        if (request_.explicitChecker) {
+            WriteExplicitChecker(u, v, transform);
+            return;
+        }
         svg_ << "<defs>\n";
         WriteChecker(svg_, u, v, &transform);
         svg_ << "</defs>\n";
@@ -223,6 +229,83 @@ void PreviewWriter::WriteMappedFaces()
     }
     svg_ << "</g>\n";
     WriteEdges(INT32_MAX);
+}
+
+void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform)
+{
+    // The faces' extent in the picture.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 3 || !FaceDrawable(face))
+            continue;
+        for (int32_t k = 0; k < face.count; ++k) {
+            const PlanePoint p = PicturePoint(face.Vertex(k));
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+    }
+    svg_ << "<g id=\"faces\">\n";
+    svg_.SetCoarse(false);
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        svg_ << "M", svg_.Pixel(std::min(x0, x1)) << " ", svg_.Pixel(std::min(y0, y1));
+        svg_ << "H", svg_.Pixel(std::max(x0, x1));
+        svg_ << "V", svg_.Pixel(std::max(y0, y1));
+        svg_ << "H", svg_.Pixel(std::min(x0, x1)) << "Z";
+    };
+    if (left <= right) {
+        // Squares at least 8 pixels wide: a few thousand over the plot.
+        const double cu = u.tile / 8.0, cv = v.tile / 8.0;
+        const double s0 = (left - transform.e) / transform.a, s1 = (right - transform.e) / transform.a;
+        const double t0 = (top - transform.f) / transform.d, t1 = (bottom - transform.f) / transform.d;
+        const long long i0 = static_cast<long long>(std::floor(std::min(s0, s1) / cu));
+        const long long i1 = static_cast<long long>(std::floor(std::max(s0, s1) / cu));
+        const long long j0 = static_cast<long long>(std::floor(std::min(t0, t1) / cv));
+        const long long j1 = static_cast<long long>(std::floor(std::max(t0, t1) / cv));
+        svg_ << "<path fill=\"" << kLight << "\" d=\"";
+        rect(left, top, right, bottom);
+        svg_ << "\"/>\n<path fill=\"" << kDark << "\" d=\"";
+        for (long long i = i0; i <= i1; ++i)
+            for (long long j = j0; j <= j1; ++j)
+                if (((i + j) % 2 + 2) % 2 == 0) {
+                    const double x0 = std::clamp(transform.a * i * cu + transform.e, left, right);
+                    const double x1 = std::clamp(transform.a * (i + 1) * cu + transform.e, left, right);
+                    const double y0 = std::clamp(transform.d * j * cv + transform.f, top, bottom);
+                    const double y1 = std::clamp(transform.d * (j + 1) * cv + transform.f, top, bottom);
+                    rect(x0, y0, x1, y1);
+                }
+        svg_ << "\"/>\n<path fill=\"" << kTileLine << "\" d=\"";
+        const double half = kTileLinePixels / 2.0;
+        for (long long i = i0; i <= i1 + 1; ++i)
+            if (i % 8 == 0) {
+                const double x = transform.a * i * cu + transform.e;
+                if (x >= left && x <= right)
+                    rect(x - half, top, x + half, bottom);
+            }
+        for (long long j = j0; j <= j1 + 1; ++j)
+            if (j % 8 == 0) {
+                const double y = transform.d * j * cv + transform.f;
+                if (y >= top && y <= bottom)
+                    rect(left, y - half, right, y + half);
+            }
+        // White over what lies outside every face: the extent and the faces
+        // under the even-odd rule.
+        svg_ << "\"/>\n<path fill=\"#ffffff\" fill-rule=\"evenodd\" d=\"";
+        rect(left - 1.0, top - 1.0, right + 1.0, bottom + 1.0);
+        svg_.SetCoarse(faceVertices_ > kFineElements);
+        for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+            const Face& face = c_.faces[i];
+            if (face.count < 3 || !FaceDrawable(face))
+                continue;
+            MoveTo(PicturePoint(face.Vertex(0)));
+            for (int32_t k = 1; k < face.count; ++k)
+                LineTo(PicturePoint(face.Vertex(k)));
+            svg_ << "Z";
+        }
+        svg_ << "\"/>\n";
+    }
+    svg_ << "</g>\n";
+    WriteEdges(3);
 }
 
 void PreviewWriter::WriteStoredFaces()
@@ -376,7 +459,7 @@ void PreviewWriter::WritePoints()
          << "\" d=\"";
     for (int i = 0; i < PointCount(); ++i) {
         MoveTo(PicturePoint(i));
-        svg_ << "h0";
+        svg_ << "h.1";  // not h0: some renderers draw no cap on an empty stroke
     }
     svg_ << "\"/>\n";
 }
@@ -572,7 +655,9 @@ PreviewPicture PreviewWriter::Write()
     head.Pixel(std::ceil(height_)) << "\" viewBox=\"0 0 ";
     head.Pixel(std::ceil(width_)) << " ";
     head.Pixel(std::ceil(height_)) << "\">\n<title>";
-    head.Escaped(request_.title) << "</title>\n<rect id=\"background\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
+    head.Escaped(request_.title) << "</title>\n<rect id=\"background\" width=\"";
+    head.Pixel(std::ceil(width_)) << "\" height=\"";
+    head.Pixel(std::ceil(height_)) << "\" fill=\"#ffffff\"/>\n"
         << "<text id=\"title\" font-family=\"sans-serif\" font-size=\"15\" font-weight=\"bold\" x=\"10\" y=\"22\">";
     head.Escaped(request_.title) << "</text>\n<text id=\"subtitle\" font-family=\"sans-serif\" font-size=\"12\" x=\"10\" y=\"40\">"
         << (request_.map ? "texture from two reference points, one affine map per axis"

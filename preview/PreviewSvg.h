@@ -35,6 +35,11 @@ PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
 struct PreviewRequest {
     std::string title;               ///< shown at the top, usually the file's name
     std::optional<PreviewMap> map;   ///< none: the texture coordinates stored in the points
+    /// With a map, draw the checker as squares and white over what lies
+    /// outside the faces instead of as an SVG pattern, for renderers that
+    /// know no patterns (Qt's SVG module before 6.7). Faces that overlap
+    /// show white where they overlap.
+    bool explicitChecker = false;
 };
 
 /// The picture and what it had to leave out or simplify.

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
 
 #include "AppTestSupport.h"
 #include "Construction.h"
@@ -89,6 +91,9 @@ private slots:
     void browseFillsPathFromFileDialog();
     void browseStartsAtPathAndCancelKeepsIt();
     void browseAddsDefaultSuffix();
+    void previewShowsTheMapAndWritesNothing();
+    void previewSaysWhyThereIsNoPicture_data();
+    void previewSaysWhyThereIsNoPicture();
     void tabOrderFollowsTemplate();
     void controlsStandWhereTemplateSays();
     void coordinateFieldsTakeDigitsOnly();
@@ -287,6 +292,18 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
 }
 
+/// The file of a row of statusSaysWhyDialogStaysOpen_data in `dir`: "" no
+/// path, "missing", "empty" (0 bytes) or "good".
+std::string PlaceStatusCase(const TempDir& dir, const QString& file)
+{
+    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
+    if (file == u"good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == u"empty")
+        WriteFileBytes(path, {});
+    return path;
+}
+
 void MainDlgTest::statusSaysWhyDialogStaysOpen()
 {
     QFETCH(QString, file);
@@ -295,11 +312,7 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
 
     // A short folder name keeps the message short enough to stand unshortened.
     TempDir dir;
-    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
-    if (file == u"good")
-        WriteFileBytes(path, SampleConstruction());
-    else if (file == u"empty")
-        WriteFileBytes(path, {});
+    const std::string path = PlaceStatusCase(dir, file);
     const FileStamp before = StampOf(path);
     const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
 
@@ -332,12 +345,12 @@ void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
     QTest::newRow("same X, a decimal comma")
         << QStringLiteral("good") << QStringList{"5", "0", "0,5", "0", "5", "100", "1", "1"}
         << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X. "
-                          "Punkt1 TexX \"0,5\" wird als 0 gelesen: das Dezimalzeichen ist der Punkt.");
+                          "Punkt1 TexX \"0,5\" ergibt 0: Dezimalzeichen ist der Punkt.");
     QTest::newRow("file does not load, letters and a unit")
         << QStringLiteral("empty") << QStringList{"0", "0", "0", "abc", "100", "100", "2.5mm", "1"}
         << QStringLiteral("Formatfehler 1 in %1! "
-                          "Punkt1 TexY \"abc\" wird als 0 gelesen: es beginnt nicht mit einer Zahl. "
-                          "Punkt2 TexX \"2.5mm\" wird als 2.5 gelesen: \"mm\" nach der Zahl wird nicht gelesen.");
+                          "Punkt1 TexY \"abc\" ergibt 0: keine Zahl. "
+                          "Punkt2 TexX \"2.5mm\" ergibt 2.5: \"mm\" wird nicht gelesen.");
     QTest::newRow("an empty field reads 0 unremarked")
         << QStringLiteral("good") << QStringList{"5", "0", "", "0", "5", "100", "1", "1"}
         << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");
@@ -485,6 +498,102 @@ void MainDlgTest::browseAddsDefaultSuffix()
     });
 }
 
+/// The preview window, once a click has opened it.
+QWidget* PreviewWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"preview" && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void MainDlgTest::previewShowsTheMapAndWritesNothing()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    // A square and a triangle beside it.
+    KonFile kon;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {2000, 500}}) {
+        CObPunkt p;
+        p.x = x;
+        p.y = y;
+        kon.points.push_back(p);
+    }
+    kon.index = CanonicalIndex({{0, 1, 2, 3}, {1, 4, 2}});
+    WriteFileBytes(path, kon.Build());
+    const FileStamp before = StampOf(path);
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "1000", "1", "1"});
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        QWidget* window = PreviewWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vorschau"));
+        auto* picture = window->findChild<QSvgWidget*>();
+        QVERIFY(picture != nullptr && picture->isVisible());
+        QVERIFY(picture->renderer()->isValid());
+        const QImage first = picture->grab().toImage();
+        // Pixels of both checker colours: the faces are filled.
+        int light = 0, dark = 0;
+        for (int y = 0; y < first.height(); y += 3)
+            for (int x = 0; x < first.width(); x += 3) {
+                const QRgb pixel = first.pixel(x, y);
+                light += pixel == qRgb(0xee, 0xee, 0xee);
+                dark += pixel == qRgb(0x6f, 0x7f, 0x99);
+            }
+        if (const char* shot = std::getenv("SORBELT_PREVIEW_SCREENSHOT"))
+            window->grab().save(QString::fromLocal8Bit(shot));
+        QVERIFY2(light > 100 && dark > 100, qPrintable(QStringLiteral("%1 light, %2 dark").arg(light).arg(dark)));
+
+        // Pressing it again shows the new values in the same window.
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "1000", "3", "-2"});
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(picture->grab().toImage() != first);
+        QCOMPARE(PreviewWindow(), window);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QVERIFY(StampOf(path) == before);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
+}
+
+void MainDlgTest::previewSaysWhyThereIsNoPicture_data()
+{
+    statusSaysWhyDialogStaysOpen_data();
+}
+
+void MainDlgTest::previewSaysWhyThereIsNoPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+    TempDir dir;
+    const std::string path = PlaceStatusCase(dir, file);
+    const FileStamp before = StampOf(path);
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    TestMainDlg dlg;
+    RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        auto* text = PreviewWindow()->findChild<QLabel*>();
+        QVERIFY(text != nullptr && text->isVisible());
+        QCOMPARE(text->text(), expected);
+        QVERIFY(!PreviewWindow()->findChild<QSvgWidget*>()->isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    if (!path.empty())
+        QVERIFY(StampOf(path) == before);
+    // Nothing on the console: the window says it.
+    QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
+}
+
 void MainDlgTest::tabOrderFollowsTemplate()
 {
     ScopedCommandLine commandLine({"sorbelt"});
@@ -492,7 +601,7 @@ void MainDlgTest::tabOrderFollowsTemplate()
     RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
-        const int order[] = {IDCANCEL, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+        const int order[] = {IDCANCEL, IDC_PREVIEW, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
                              IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
         for (int id : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -515,6 +624,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
     };
     const Expected table[] = {
         {"button", "OK", 17, 134, 50, 14},     {"button", "Abbrechen", 84, 134, 50, 14},
+        {"button", "Vorschau", 151, 134, 50, 14},
         {"label", "Kon Datei", 15, 25, 32, 8}, {"edit", "path", 60, 20, 210, 14},
         {"button", "Durchsuchen", 290, 20, 50, 14}, {"label", "X:", 14, 60, 8, 8},
         {"label", "Y:", 88, 60, 8, 8},         {"label", "TexX:", 162, 60, 18, 8},

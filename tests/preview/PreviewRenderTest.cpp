@@ -115,15 +115,40 @@ void ExpectChecker(const Image& image, const std::vector<PlanePoint>& corners, c
 
 TEST(PreviewRender, TheCheckerLiesWhereTheReferencePointsPutIt)
 {
-    for (const RenderCase& k : kCases) {
-        SCOPED_TRACE(k.name);
-        const auto c = UnitSquare();
-        PreviewRequest request;
-        request.map = PreviewMapThrough(k.x1, k.y1, ReadTextureText(k.texX1), ReadTextureText(k.texY1),
-                                        k.x2, k.y2, ReadTextureText(k.texX2), ReadTextureText(k.texY2));
-        const std::string svg = RenderPreviewSvg(*c, request).svg;
-        ExpectChecker(Render(svg), PointPixels(ParsedSvg(svg)), *request.map);
-    }
+    // As a pattern, and as squares for renderers without patterns.
+    for (const bool explicitChecker : {false, true})
+        for (const RenderCase& k : kCases) {
+            SCOPED_TRACE(std::string(k.name) + (explicitChecker ? ", squares" : ", pattern"));
+            const auto c = UnitSquare();
+            PreviewRequest request;
+            request.map = PreviewMapThrough(k.x1, k.y1, ReadTextureText(k.texX1), ReadTextureText(k.texY1),
+                                            k.x2, k.y2, ReadTextureText(k.texX2), ReadTextureText(k.texY2));
+            request.explicitChecker = explicitChecker;
+            const std::string svg = RenderPreviewSvg(*c, request).svg;
+            ExpectChecker(Render(svg), PointPixels(ParsedSvg(svg)), *request.map);
+        }
+}
+
+TEST(PreviewRender, SquaresStayInsideTheFaces)
+{
+    // A triangle: the squares' extent is the whole square, the half outside
+    // the triangle must stay white.
+    const auto c = MakeConstruction({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{0, 1, 2}});
+    PreviewRequest request;
+    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1);
+    request.explicitChecker = true;
+    const std::string svg = RenderPreviewSvg(*c, request).svg;
+    const Image image = Render(svg);
+    const std::vector<PlanePoint> corners = PointPixels(ParsedSvg(svg));
+    // Above the diagonal from (0, 0) to (1000, 1000): outside; below: inside.
+    const auto at = [&](double x, double y) {
+        return image.At(corners[0].x + x * (corners[1].x - corners[0].x), corners[0].y + y * (corners[3].y - corners[0].y));
+    };
+    EXPECT_TRUE(Near(at(0.2, 0.7), {255, 255, 255}, 3));
+    EXPECT_TRUE(Near(at(0.3 / 8, 0.9), {255, 255, 255}, 3));
+    // The centre of square (6, 1), a light one, below the diagonal.
+    EXPECT_TRUE(Near(at(6.5 / 8, 1.5 / 8), kLight, 10));
+    EXPECT_TRUE(Near(at(6.5 / 8, 2.5 / 8), kDark, 10));
 }
 
 TEST(PreviewRender, StoredCoordinatesAfterAMapShowTheSameChecker)

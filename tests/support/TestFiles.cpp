@@ -10,10 +10,21 @@
 
 #include <gtest/gtest.h>
 
-TempDir::TempDir()
+namespace {
+
+std::string TestTemporaryFolder()
 {
     const char* base = std::getenv("SORBELT_TEST_TMP");
-    std::string root = base != nullptr ? base : std::filesystem::temp_directory_path().string();
+    return base != nullptr ? base : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(TestTemporaryFolder()) {}
+
+TempDir::TempDir(const std::string& folder)
+{
+    std::string root = folder;
     while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))  // Windows's ends in one
         root.pop_back();
     std::filesystem::create_directories(root);
