@@ -165,7 +165,7 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 
 namespace {
 
-// "Punkt2 TexX "0,5" wird als 0 gelesen: ...", or empty.
+// "Punkt2 TexX "0,5" ergibt 0: ...", or empty: short, for the one line.
 std::string TextureTextStatus(const char* field, const std::string& text)
 {
     const TextureTextCheck check = CheckTextureText(text);
@@ -175,17 +175,16 @@ std::string TextureTextStatus(const char* field, const std::string& text)
     case TextureTextProblem::Empty:
         return "";
     case TextureTextProblem::NotANumber:
-        reason = "es beginnt nicht mit einer Zahl";
+        reason = "keine Zahl";
         break;
     case TextureTextProblem::DecimalComma:
-        reason = "das Dezimalzeichen ist der Punkt";
+        reason = "Dezimalzeichen ist der Punkt";
         break;
     case TextureTextProblem::TextAfterNumber:
-        reason = "\"" + std::string(check.rest) + "\" nach der Zahl wird nicht gelesen";
+        reason = "\"" + std::string(check.rest) + "\" wird nicht gelesen";
         break;
     }
-    return std::string(field) + " \"" + text + "\" wird als " + TextureValueText(check.value) + " gelesen: " +
-           reason + ".";
+    return std::string(field) + " \"" + text + "\" ergibt " + TextureValueText(check.value) + ": " + reason + ".";
 }
 
 }  // namespace

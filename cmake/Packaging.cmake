@@ -4,36 +4,8 @@
 #                                             pages, the bash completion, the
 #                                             desktop entry, MIME type, icons
 #   cpack --config <build>/CPackConfig.cmake  sorbelt_<version>_<arch>.deb
-include(GNUInstallDirs)
-
-if(TARGET sorbelt)
-  install(TARGETS sorbelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/sorbelt.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/sorbelt-mime.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-    RENAME sorbelt.xml)
-  foreach(size 16 32)
-    install(FILES ${PROJECT_SOURCE_DIR}/app/res/sorbelt-${size}.png
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME sorbelt.png)
-  endforeach()
-  install(FILES ${PROJECT_SOURCE_DIR}/app/res/sorbelt.svg
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-
-  # Manual pages are installed compressed, without name or time stamp.
-  if(UNIX AND NOT CMAKE_CROSSCOMPILING)
-    set(dialog_man ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.1)
-    add_custom_command(OUTPUT ${dialog_man}.gz
-      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/sorbelt.1 ${dialog_man}
-      COMMAND gzip -9nf ${dialog_man}
-      DEPENDS ${PROJECT_SOURCE_DIR}/packaging/sorbelt.1 VERBATIM)
-    add_custom_target(sorbelt-manual ALL DEPENDS ${dialog_man}.gz)
-    install(FILES ${dialog_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
-endif()
-# sorbelt-cli installs itself, its manual page and its bash completion
-# (cli/CMakeLists.txt).
+# Each program installs itself with what belongs to it: the dialog in
+# app/CMakeLists.txt, sorbelt-cli in cli/CMakeLists.txt.
 
 # What Debian asks of every package: the copyright file and a changelog.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright

@@ -2,7 +2,7 @@
 
 void TextDiagnostics::WordMismatch(int16_t read, int16_t expected)
 {
-    char line[32];
+    char line[32];  // "I: -32768 S: -32768\n" at the longest
     std::snprintf(line, sizeof line, "I: %d S: %d\n", read, expected);
     Show(line);
 }

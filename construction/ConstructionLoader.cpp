@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "BinaryInput.h"
 #include "ConsoleDiagnostics.h"
 #include "Construction.h"
@@ -53,7 +55,7 @@ int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char
         return 1;
     if (!ReadClassHeader(file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
         return 0;
-    if (!list.Allocate(list.count))
+    if (!list.Create(list.count))
         return Fail(d, kNoMemory, file.Path());
     switch (ReadFramedRecords(file, list.items, list.count, tag, d)) {
     case FramedRead::Read:
@@ -65,6 +67,66 @@ int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
+}
+
+// Every section of the file, in order; yields 0 at the first failure, which
+// it has reported.
+int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
+{
+    const char* path = file.Path();
+    for (uint16_t word : {2880, 0, 2025, 0})
+        if (!CheckWord(file, word, d))
+            return Fail(d, "Formatfehler 1 in %s!\n", path);
+
+    uint16_t tag = kFirstClassTag;
+    if (!ReadCount(file, c.points.count, d))
+        return 0;
+    if (c.points.count != 0) {
+        if (!ReadClassHeader(file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n", d) ||
+            !c.ReadPointArray(file, kFirstClassTag, d))
+            return 0;
+        tag = AdvanceClassTag(kFirstClassTag, c.points.count);
+    }
+
+    int16_t indexCount;
+    if (!ReadCount(file, indexCount, d))
+        return 0;
+    if (indexCount != 0) {
+        if (!ReadClassHeader(file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n", d) ||
+            !c.DecodeFaceIndex(file, indexCount, tag, d))
+            return 0;
+        // Every record read takes a class index, also those a canonical
+        // stream would not hold.
+        tag = AdvanceClassTag(tag, indexCount);
+    }
+
+    int16_t formatCount;
+    if (!ReadCount(file, formatCount, d))
+        return 0;
+    // A construction without formats is written without the CObFormat class
+    // header; one that has the header anyway is read as well.
+    uint16_t next = 0;
+    const bool formatHeader = formatCount != 0 || (file.PeekWord(next) && next == kNewClassMark);
+    if (formatHeader &&
+        !ReadClassHeader(file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
+        return 0;
+    if (!c.ReadFormatArray(file, formatCount, tag, d))
+        return 0;
+    if (formatHeader)
+        tag = AdvanceClassTag(tag, formatCount);
+
+    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, d) ||
+        !ReadLineSection(file, c.lines, kLineClass, tag, d))
+        return 0;
+
+    // Read and compared directly, not with CheckWord: no "I: S:" line.
+    uint16_t zero;
+    if (!file.ReadWord(zero))
+        return Fail(d, kTruncated, path);
+    if (zero != 0)
+        return Fail(d, "Formatfehler Juhu in %s!\n", path);
+
+    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, d);
 }
 
 }  // namespace
@@ -87,78 +149,16 @@ void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
 
 void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
 {
-    const char* path = file.Path();
-
-    static constexpr uint16_t kHeader[] = {2880, 0, 2025, 0};
-    for (uint16_t word : kHeader)
-        if (!CheckWord(file, word, d)) {
-            Fail(d, "Formatfehler 1 in %s!\n", path);
-            return;
-        }
-
-    uint16_t tag = kFirstClassTag;
-    if (!ReadCount(file, points.count, d))
+    if (!ReadSections(*this, file, d))
         return;
-    if (points.count != 0) {
-        if (!ReadClassHeader(file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n", d) ||
-            !ReadPointArray(file, kFirstClassTag, d))
-            return;
-        tag = AdvanceClassTag(kFirstClassTag, points.count);
-    }
-
-    int16_t indexCount;
-    if (!ReadCount(file, indexCount, d))
-        return;
-    if (indexCount != 0) {
-        if (!ReadClassHeader(file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n", d) ||
-            !DecodeFaceIndex(file, indexCount, tag, d))
-            return;
-        // Every record read takes a class index, also those a canonical
-        // stream would not hold.
-        tag = AdvanceClassTag(tag, indexCount);
-    }
-
-    int16_t formatCount;
-    if (!ReadCount(file, formatCount, d))
-        return;
-    // A construction without formats is written without the CObFormat class
-    // header; one that has the header anyway is read as well.
-    uint16_t next = 0;
-    const bool formatHeader = formatCount != 0 || (file.PeekWord(next) && next == kNewClassMark);
-    if (formatHeader &&
-        !ReadClassHeader(file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
-        return;
-    if (!ReadFormatArray(file, formatCount, tag, d))
-        return;
-    if (formatHeader)
-        tag = AdvanceClassTag(tag, formatCount);
-
-    if (!ReadLineSection(file, dashedLines, kDashedLineClass, tag, d) ||
-        !ReadLineSection(file, lines, kLineClass, tag, d))
-        return;
-
-    // Read and compared directly, not with CheckWord: no "I: S:" line.
-    uint16_t zero;
-    if (!file.ReadWord(zero)) {
-        Fail(d, kTruncated, path);
-        return;
-    }
-    if (zero != 0) {
-        Fail(d, "Formatfehler Juhu in %s!\n", path);
-        return;
-    }
-
-    if (!ReadLineSection(file, dimensionLines, kDimensionLineClass, tag, d))
-        return;
-
     loaded = 1;
     if (!file.AtEnd())
-        Fail(d, "EOF not found: %s!\n", path);
+        Fail(d, "EOF not found: %s!\n", file.Path());
 }
 
 int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!points.Allocate(points.count))
+    if (!points.Create(points.count))
         return Fail(d, kNoMemory, file.Path());
     switch (ReadFramedRecords(file, points.items, points.count, classTag, d)) {
     case FramedRead::Read:
@@ -173,9 +173,8 @@ int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, Diagnost
 
 int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!formats.Allocate(recordCount))
+    if (!formats.Create(recordCount))
         return Fail(d, kNoMemory, file.Path());
-    formats.count = recordCount;
     switch (ReadFramedRecords(file, formats.items, recordCount, classTag, d)) {
     case FramedRead::Read:
         return 1;

@@ -60,7 +60,8 @@ int ComposeConstruction(const CConstruction& c, BinaryOutput& file, size_t room,
     return sectionDone();
 }
 
-// Room for the records of each section and their class tags.
+// Room for the records of each section, each with the 2 bytes of a class tag
+// (one more than the section holds).
 struct SectionSizes {
     size_t points, faceIndex, formats, dashedLines, lines, dimensionLines;
 };
@@ -121,7 +122,7 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const c
 {
     // A face list that needs more index records than a count word can hold
     // cannot be written faithfully; the file is left alone.
-    if (CountFaceIndexRecordsWide() > 32767)
+    if (CountFaceIndexRecordsWide() > kMaxCount)
         return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
     lastSaveError = 0;

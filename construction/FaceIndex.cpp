@@ -86,7 +86,7 @@ private:
 int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
     const int n = recordCount > 0 ? recordCount : 0;
-    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n) + 1]);
+    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n)]);
     if (!array)
         return Fail(d, kNoMemoryMessage, file.Path());
 
@@ -111,8 +111,8 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
             return Fail(d, "%s", kFixedSections[s - 1].lengthMessage);
         if (!seq.IsMarker(at, section.marker))
             return Fail(d, "%s", section.markerMessage);
-        sectionStart[s] = at + 1;
-        sectionLength[s] = seq.RunLength(at + 1);
+        sectionStart[s] = at + 1;  // behind the section's marker
+        sectionLength[s] = seq.RunLength(sectionStart[s]);
         at = sectionStart[s] + sectionLength[s];
     }
     if (sectionLength[3] % 4 != 0)
@@ -137,12 +137,11 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     int32_t faceCount = polygonCount;
     for (int s = 0; s < 4; ++s)
         faceCount += sectionLength[s] / kFixedSections[s].faceSize;
-    if (faceCount > 32767)
+    if (faceCount > kMaxCount)
         return Fail(d, "Anzahl Flaechen nicht OK!\n");
 
-    if (!faces.Allocate(static_cast<int16_t>(faceCount)))
+    if (!faces.Create(static_cast<int16_t>(faceCount)))
         return Fail(d, kNoMemoryMessage, file.Path());
-    faces.count = static_cast<int16_t>(faceCount);
 
     int next = 0;
     for (int s = 0; s < 4; ++s) {
@@ -162,7 +161,7 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
             return Fail(d, kNoMemoryMessage, file.Path());
         for (int k = 0; k < length; ++k)
             face.SetVertex(k, PointIndex(array[at + k]));
-        at += length + 1;
+        at += length + 1;  // the vertices and the polygon's closing marker
     }
 
     for (int f = 0; f < faces.count; ++f) {

@@ -72,8 +72,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 template <class T>
 void CopyList(const CountedList<T>& from, CountedList<T>& to, int extra = 0)
 {
-    to.count = static_cast<int16_t>(from.count + extra);
-    if (!to.Allocate(to.count))
+    if (!to.Create(static_cast<int16_t>(from.count + extra)))
         FuzzFault("out of memory");
     for (int i = 0; i < from.count; ++i)
         to[i] = from[i];
@@ -87,8 +86,7 @@ void CopyWithMorePoints(const CConstruction& from, CConstruction& to, int extraP
         to.points[i] = from.points.count > 0 ? from.points[i % from.points.count] : CObPunkt{};
         to.points[i].x = i;
     }
-    to.faces.count = from.faces.count;
-    if (!to.faces.Allocate(to.faces.count))
+    if (!to.faces.Create(from.faces.count))
         FuzzFault("out of memory");
     for (int f = 0; f < from.faces.count; ++f) {
         const Face& face = from.faces[f];

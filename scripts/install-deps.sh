@@ -24,8 +24,8 @@ packages=(
   libtinyxml2-dev libpng-dev librsvg2-bin
   # the dialog under a virtual display (its tests, and the README's xvfb-run)
   xvfb xauth
-  # the bash completion and its test
-  bash-completion
+  # the tests of the manual page (groff renders it) and the bash completion
+  groff-base bash-completion
   # the Debian package: cpack -G DEB (dpkg-shlibdeps, file) and its check
   dpkg-dev file lintian
   # the fuzzers: clang and its sanitizer runtime

@@ -345,12 +345,12 @@ void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
     QTest::newRow("same X, a decimal comma")
         << QStringLiteral("good") << QStringList{"5", "0", "0,5", "0", "5", "100", "1", "1"}
         << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X. "
-                          "Punkt1 TexX \"0,5\" wird als 0 gelesen: das Dezimalzeichen ist der Punkt.");
+                          "Punkt1 TexX \"0,5\" ergibt 0: Dezimalzeichen ist der Punkt.");
     QTest::newRow("file does not load, letters and a unit")
         << QStringLiteral("empty") << QStringList{"0", "0", "0", "abc", "100", "100", "2.5mm", "1"}
         << QStringLiteral("Formatfehler 1 in %1! "
-                          "Punkt1 TexY \"abc\" wird als 0 gelesen: es beginnt nicht mit einer Zahl. "
-                          "Punkt2 TexX \"2.5mm\" wird als 2.5 gelesen: \"mm\" nach der Zahl wird nicht gelesen.");
+                          "Punkt1 TexY \"abc\" ergibt 0: keine Zahl. "
+                          "Punkt2 TexX \"2.5mm\" ergibt 2.5: \"mm\" wird nicht gelesen.");
     QTest::newRow("an empty field reads 0 unremarked")
         << QStringLiteral("good") << QStringList{"5", "0", "", "0", "5", "100", "1", "1"}
         << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");

@@ -353,8 +353,7 @@ TEST(FaceIndexTest, AWrongClassTagIsReportedBeforeAnyFaultOfTheSequence)
         bytes[at] = static_cast<unsigned char>(c.found & 0xFF);
         bytes[at + 1] = static_cast<unsigned char>(c.found >> 8);
         CConstruction doc;
-        doc.points.count = 8;
-        doc.points.Allocate(8);
+        doc.points.Create(8);
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "index.kon");
         CapturedDiagnostics captured;

@@ -48,8 +48,7 @@ Bytes IndexSection(const std::vector<CObIndex>& records, uint16_t tag)
 std::string DecodeRecords(CConstruction& doc, const std::vector<CObIndex>& records, uint16_t tag,
                           int16_t pointCount, int& result, std::string* lastMessage)
 {
-    doc.points.count = pointCount;
-    doc.points.Allocate(pointCount);
+    doc.points.Create(pointCount);
     const Bytes bytes = IndexSection(records, tag);
     BinaryInput input;
     input.OpenMemory(bytes.data(), bytes.size(), "index.kon");
@@ -73,8 +72,7 @@ FaceList FacesOf(const CConstruction& doc)
 
 void SetFaces(CConstruction& doc, const FaceList& faces)
 {
-    doc.faces.count = static_cast<int16_t>(faces.size());
-    ASSERT_EQ(doc.faces.Allocate(doc.faces.count), 1);
+    ASSERT_EQ(doc.faces.Create(static_cast<int16_t>(faces.size())), 1);
     for (size_t i = 0; i < faces.size(); ++i) {
         Face& face = doc.faces.items[i];
         ASSERT_EQ(face.Resize(static_cast<int32_t>(faces[i].size())), 1);

@@ -36,8 +36,7 @@ void SetFaces(CConstruction& doc, const FaceList& faces);
 template <class T>
 void SetList(CountedList<T>& list, const std::vector<T>& items)
 {
-    list.count = static_cast<int16_t>(items.size());
-    ASSERT_EQ(list.Allocate(list.count), 1);
+    ASSERT_EQ(list.Create(static_cast<int16_t>(items.size())), 1);
     for (size_t i = 0; i < items.size(); ++i)
         list.items[i] = items[i];
 }

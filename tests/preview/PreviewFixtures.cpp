@@ -11,8 +11,7 @@ std::unique_ptr<CConstruction> MakeConstruction(const std::vector<TestPoint>& po
                                                 const std::vector<std::vector<int16_t>>& faces)
 {
     auto c = std::make_unique<CConstruction>();
-    c->points.count = static_cast<int16_t>(points.size());
-    c->points.Allocate(c->points.count);
+    c->points.Create(static_cast<int16_t>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         CObPunkt& p = c->points[static_cast<int>(i)];
         p.x = points[i].x;
@@ -20,15 +19,14 @@ std::unique_ptr<CConstruction> MakeConstruction(const std::vector<TestPoint>& po
         p.texX = points[i].texX;
         p.texY = points[i].texY;
     }
-    c->faces.count = static_cast<int16_t>(faces.size());
-    c->faces.Allocate(c->faces.count);
+    c->faces.Create(static_cast<int16_t>(faces.size()));
     for (size_t f = 0; f < faces.size(); ++f) {
         Face& face = c->faces[static_cast<int>(f)];
         face.Resize(static_cast<int32_t>(faces[f].size()));
         for (size_t k = 0; k < faces[f].size(); ++k)
             face.SetVertex(static_cast<int32_t>(k), faces[f][k]);
     }
-    c->formats.Allocate(0);
+    c->formats.Create(0);
     c->loaded = 1;
     return c;
 }

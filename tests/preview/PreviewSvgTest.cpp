@@ -204,8 +204,7 @@ TEST(PreviewSvg, LinesJoinTheirTwoPointsEachInItsOwnStyle)
 {
     auto c = MakeConstruction({{0, 0}, {1000, 0}, {1000, 1000}}, {});
     const auto fill = [](CountedList<LineRecord>& list, std::initializer_list<LineRecord> records) {
-        list.count = static_cast<int16_t>(records.size());
-        list.Allocate(list.count);
+        list.Create(static_cast<int16_t>(records.size()));
         int i = 0;
         for (const LineRecord& r : records)
             list[i++] = r;

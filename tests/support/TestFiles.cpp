@@ -9,10 +9,20 @@
 
 #include <gtest/gtest.h>
 
-TempDir::TempDir()
+namespace {
+
+std::string TestTemporaryFolder()
 {
     const char* base = std::getenv("SORBELT_TEST_TMP");
-    std::string root = base != nullptr ? base : std::filesystem::temp_directory_path().string();
+    return base != nullptr ? base : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(TestTemporaryFolder()) {}
+
+TempDir::TempDir(const std::string& root)
+{
     std::filesystem::create_directories(root);
     std::string pattern = root + "/sorbelt-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)

@@ -4,10 +4,13 @@
 
 #include "KonBuilder.h"
 
-/// A fresh, empty folder for one test, removed again with the object.
+/// A fresh, empty folder for one test, removed again with the object: in
+/// `root`, or by default in the test's own temporary folder
+/// (SORBELT_TEST_TMP, else the system's).
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::string& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -103,8 +103,7 @@ TEST(MapTextureDifferentialTest, EveryPointAsTheScalarQuantizationGivesIt)
         const AxisMap mapY = ComputeAxisMap(r.y1, ReadTextureText(r.texY1), r.y2, ReadTextureText(r.texY2));
 
         CConstruction construction;
-        construction.points.count = kPoints;
-        ASSERT_EQ(construction.points.Allocate(kPoints), 1);
+        ASSERT_EQ(construction.points.Create(kPoints), 1);
         for (int i = 0; i < kPoints; ++i) {
             construction.points.items[i] = CObPunkt{};
             construction.points.items[i].x = random.Coordinate(i % 2 == 0 ? r.x1 : r.x2);

@@ -36,8 +36,7 @@ private:
 std::vector<uint32_t> MapSetB()
 {
     CConstruction construction;
-    construction.points.count = 3;
-    if (construction.points.Allocate(3) != 1)
+    if (construction.points.Create(3) != 1)
         return {};
     for (int i = 0; i < 3; ++i) {
         construction.points.items[i].x = 18 + i;
