@@ -9,13 +9,18 @@
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
 #include "UnspannedAxes.h"
+#include "WindowsPath.h"
 
 namespace {
 
 std::string BaseName(const std::string& path)
 {
+#ifdef _WIN32
+    return path.substr(WindowsFolderLength(std::string_view(path)));  // "\" and "C:" too
+#else
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+#endif
 }
 
 PreviewMap MapOf(const ReferencePoints& p)

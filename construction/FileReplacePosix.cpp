@@ -18,12 +18,13 @@
 
 namespace {
 
-// A step a test asked to fail fails as a device error would.
+// A step a test asked to fail fails with the error it asked for.
 int StepFails(FileStep step)
 {
-    if (!FileStepFails(step))
+    const int failure = FileStepFails(step);
+    if (failure == 0)
         return 0;
-    errno = EIO;
+    errno = failure;
     return 1;
 }
 

@@ -15,7 +15,7 @@ packages=(
   # the build
   g++ cmake make pkg-config
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
   # the tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   locales

@@ -6,6 +6,13 @@
 #include <limits>
 #include <system_error>
 
+#include "FloatingPointSetup.h"
+
+// Keeps FloatingPointSetup.o, and with it the start-up setting of the x87
+// precision, in every program that reads texture texts: std::from_chars of
+// the 32-bit x86 runtime rounds on the x87 unit.
+[[gnu::used]] static void (*const keepFloatingPointSetup)() = &SetDoublePrecision;
+
 namespace {
 
 // White space as the C locale classifies it, whatever locale is active.

@@ -131,8 +131,10 @@ TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
     const Case cases[] = {
         {"a folder that is not there", Missing("none/out.svg"), {}, "cannot be created or written; no picture was made"},
         {"a folder", Folder(), {}, "cannot be created or written; no picture was made"},
+#ifndef _WIN32  // permission bits and users
         {"a folder that may not be written", Folder() + "/locked/out.svg", asNobody,
          "cannot be created or written; no picture was made"},
+#endif
         {"no room for the picture", kept, noRoom, "writing the picture failed; nothing was left behind"},
     };
     for (const Case& c : cases) {

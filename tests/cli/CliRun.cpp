@@ -102,7 +102,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
 {
     const long fileSizeLimit = options.fileSizeLimit;
     const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
-    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(SORBELT_CLI_PATH) : SORBELT_CLI_PATH};
+    const std::string program = options.program.empty() ? SORBELT_CLI_PATH : options.program;
+    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(program) : program};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)

@@ -15,18 +15,26 @@ struct CliResult {
 /// Runs sorbelt-cli with `args`, standard input on /dev/null. With
 /// `fileSizeLimit` above 0 the child may write no file beyond that many bytes
 /// (RLIMIT_FSIZE, with SIGXFSZ ignored so that the write fails instead), which
-/// makes a save fail even for root.
+/// makes a save fail even for root. Windows has no such limit: there the
+/// first write of each save fails instead, through sorbelt-cli-faults. On
+/// Windows every line the child writes must end in CR LF; the result holds
+/// plain line ends.
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit = 0);
 
+#ifndef _WIN32
 /// The user an unprivileged child runs as when the tests run as root.
 constexpr uid_t kNobody = 65534;
+#endif
 
 /// How a child is started beyond its arguments.
 struct CliRunOptions {
+    std::string program;                   ///< another build of sorbelt-cli; empty for sorbelt-cli itself
     long fileSizeLimit = 0;                ///< as for RunCli above
     std::vector<std::string> environment;  ///< "NAME=value" added to the child's environment
-    bool unprivileged = false;             ///< run as nobody when the test runs as root
+    bool unprivileged = false;             ///< run as nobody when the test runs as root (POSIX)
+#ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
+#endif
 };
 
 /// Runs sorbelt-cli with `args`; an unprivileged child runs a copy it can

@@ -1,8 +1,10 @@
 // Saving constructions: the bytes written, the class tag numbering of the
 // saver, and the safety of the file being replaced (where the user's rights
 // decide it: SaverPermissionTest).
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -239,6 +241,7 @@ TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
     EXPECT_EQ(result, 1);
 }
 
+#ifndef _WIN32  // links, the working folder and owners of POSIX
 TEST(SaverTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheContent)
 {
     TempDir dir;
@@ -305,6 +308,8 @@ TEST(SaverTest, TheOwnerOfTheFileIsKept)
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
 }
+
+#endif
 
 TEST(SaverTest, ANewFileIsCreated)
 {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -21,13 +22,20 @@ std::string TestTemporaryFolder()
 
 TempDir::TempDir() : TempDir(TestTemporaryFolder()) {}
 
-TempDir::TempDir(const std::string& root)
+TempDir::TempDir(const std::string& folder)
 {
+    std::string root = folder;
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))  // Windows's ends in one
+        root.pop_back();
     std::filesystem::create_directories(root);
-    std::string pattern = root + "/sorbelt-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::string candidate = root + kPathSeparator + "sorbelt-" + std::to_string(random());
+        if (std::filesystem::create_directory(candidate))
+            path_ = candidate;
+    }
+    if (path_.empty())
+        throw std::runtime_error("cannot make a folder in " + root);
 }
 
 TempDir::~TempDir()

@@ -4,6 +4,13 @@
 
 #include "KonBuilder.h"
 
+/// The separator of the system's own paths, which the test paths use.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparator = "\\";
+#else
+inline constexpr const char* kPathSeparator = "/";
+#endif
+
 /// A fresh, empty folder for one test, removed again with the object: in
 /// `root`, or by default in the test's own temporary folder
 /// (SORBELT_TEST_TMP, else the system's).
@@ -17,7 +24,7 @@ public:
 
     const std::string& Path() const { return path_; }
     /// The path of `name` inside the folder.
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string& name) const { return path_ + kPathSeparator + name; }
 
 private:
     std::string path_;

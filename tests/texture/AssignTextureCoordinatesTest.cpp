@@ -1,9 +1,6 @@
 // The job behind OK: which paths read, map and write the file, what the
 // dialog is asked for on each, and what the user is told.
-#include <csignal>
 #include <string>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +9,7 @@
 #include "BinaryOutput.h"
 #include "CapturedDiagnostics.h"
 #include "Construction.h"
+#include "InjectedFileFaults.h"
 #include "KonBuilder.h"
 #include "MapTextureCoordinates.h"
 #include "PointBoundingBox.h"
@@ -184,19 +182,14 @@ TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOrigina
     WriteFileBytes(path, original);
     FakeDialog dialog(Members(path, 0, 0, 1000, 400));
 
-    // A file size limit just below the new file's size makes its writing
-    // fail.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = original.size() - 1;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // The save's first write fails, as on a full disk.
     std::string printed;
     std::string lastMessage;
-    const JobResult result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    JobResult result;
+    {
+        const InjectedFileFault fault(FileStep::Write, 1);
+        result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
+    }
 
     EXPECT_EQ(result.outcome, JobOutcome::SaveFailed);
     EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");

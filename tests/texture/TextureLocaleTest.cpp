@@ -15,7 +15,11 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kCommaLocale = "German_Germany.1252";  // the Windows runtime's name
+#else
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
 
 /// Sets LC_ALL for the lifetime of the object and restores "C" afterwards,
 /// whatever the test does in between.
