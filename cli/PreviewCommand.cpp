@@ -46,6 +46,7 @@ ExitStatus WritePicture(const std::string& output, const std::string& svg)
         ReportCliMessage(output, "cannot be created or written; no picture was made");
         break;
     case ReplaceResult::CantWrite:
+    case ReplaceResult::CantBackUp:  // none is asked for
         ReportCliMessage(output, "writing the picture failed; nothing was left behind");
         break;
     }
