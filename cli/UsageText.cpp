@@ -145,8 +145,9 @@ COMMANDS
         face fanned into triangles that take the map of their own corners (a
         triangle without texture area is drawn flat and counted in a note).
         A FILE that does not load gives no picture (exit status 1), nor do
-        reference points that do not span both axes (2); a picture that
-        cannot be written leaves nothing behind (3).
+        reference points that do not span both axes (2), nor an OUT.svg that
+        is FILE itself (2); a picture that cannot be written leaves nothing
+        behind (3).
 
     diff [--ignore-texture] [--json] OLD NEW
         Load both files and compare them section by section and record by
