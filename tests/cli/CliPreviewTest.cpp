@@ -113,7 +113,7 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
 
     // The construction itself, by its own name or another.
     const Bytes original = ReadFileBytes(good);
-    ASSERT_EQ(::link(good.c_str(), (Folder() + "/same.kon").c_str()), 0);
+    std::filesystem::create_hard_link(good, Folder() + "/same.kon");
     for (const std::string& out : {good, Folder() + "/./good.kon", Folder() + "/same.kon"}) {
         SCOPED_TRACE(out);
         const CliResult result = RunCli({"preview", good, "-o", out});
