@@ -70,6 +70,9 @@ int RunSorbeltCli(int argc, char** argv)
     CLI::App app("Assigns texture coordinates to construction files", "sorbelt-cli");
     app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION);
     app.require_subcommand(1, 1);
+    // On Windows CLI11 would take "/data/a.kon" for an option; the options
+    // are spelt the same everywhere. Set before the subcommands, which copy it.
+    app.allow_windows_style_options(false);
 
     CLI::App* assign = app.add_subcommand("assign", "Map and rewrite construction files");
     assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());

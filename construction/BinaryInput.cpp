@@ -1,5 +1,7 @@
 #include "BinaryInput.h"
 
+#include "FileOpen.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ int BinaryInput::Open(const char* path)
 {
     Close();
     path_ = path;
-    file_ = std::fopen(path, "rb");
+    file_ = OpenForReading(path);
     if (file_ == nullptr)
         return 0;
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];

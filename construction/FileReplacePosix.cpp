@@ -1,14 +1,17 @@
 // The file layer on POSIX systems.
 #include "FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +97,7 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+
 mode_t DefaultFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -101,10 +105,11 @@ mode_t DefaultFileMode()
     return 0666 & ~mask;
 }
 
-// Last resort where no file can be created beside the target: overwrite it
-// from the start and cut it to the new length. Overwriting blocks the file
-// already has needs no new space, so a full disk rarely stops it part-way;
-// should it fail all the same, the original content is written back.
+// The way taken where renaming a new file over the target would not keep it
+// the user's: overwrite it from the start and cut it to the new length.
+// Overwriting blocks the file already has needs no new space, so a full disk
+// rarely stops it part-way; should it fail all the same, the original content
+// is written back.
 ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content, int& error)
 {
     std::vector<unsigned char> original;
@@ -150,6 +155,276 @@ ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content
     return ReplaceResult::CantWrite;
 }
 
+// ---------------------------------------------------------------------------
+// Keeping the file the user's
+
+/// Reads a list of extended attribute names through `list` (a size query, then
+/// the names); 1 with no names where the file system has none.
+template <class List>
+int ReadAttributeNames(List list, std::vector<std::string>& names)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {  // the list may grow meanwhile
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::vector<char> buffer(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : list(buffer.data(), buffer.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return 0;
+        names.clear();
+        for (ssize_t at = 0; at < got;) {
+            names.emplace_back(buffer.data() + at);
+            at += static_cast<ssize_t>(names.back().size()) + 1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int ReadAttributeValue(const std::string& path, const std::string& name, std::vector<char>& value)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            return 0;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return 0;
+        value.resize(static_cast<size_t>(got));
+        return 1;
+    }
+    return 0;
+}
+
+/// Gives the file open as `fd` exactly the extended attributes of `path`,
+/// its POSIX ACLs among them, removing any it got from its folder.
+int CopyAttributes(const std::string& path, int fd)
+{
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!ReadAttributeNames([&](char* list, size_t size) { return ::listxattr(path.c_str(), list, size); }, wanted) ||
+        !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
+        return 0;
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(fd, name.c_str()) != 0)
+            return 0;
+    }
+    std::vector<char> value;
+    for (const std::string& name : wanted) {
+        if (!ReadAttributeValue(path, name, value) || ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+/// Gives the new file open as `fd` everything that makes the file at `path`
+/// (described by `original`) the user's besides its content: owner, group,
+/// extended attributes and permission bits. 0 where any of it cannot be
+/// kept.
+int GiveIdentity(int fd, const std::string& path, const struct stat& original)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return 0;
+    if ((now.st_uid != original.st_uid || now.st_gid != original.st_gid) &&
+        ::fchown(fd, original.st_uid, original.st_gid) != 0)
+        return 0;
+    // The permission bits last: a change of owner clears the set-ID bits.
+    if (!CopyAttributes(path, fd) || ::fchmod(fd, original.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0)
+        return 0;
+    // The system drops a set-group-ID bit this user may not set.
+    return now.st_uid == original.st_uid && now.st_gid == original.st_gid &&
+           (now.st_mode & 07777) == (original.st_mode & 07777);
+}
+
+/// Whether a new file renamed over the target can be the same file to its
+/// users: the target has no other names (hard links) that would keep the old
+/// content, and its owner can be given to a new file. Whether its group and
+/// attributes can be kept too is known only on trying (GiveIdentity).
+bool RenameMayKeepIdentity(const struct stat& target)
+{
+    return target.st_nlink == 1 && (::geteuid() == 0 || ::geteuid() == target.st_uid);
+}
+
+/// Errors of a rename that the file system refuses, where writing in place
+/// may still succeed: a sticky folder, a file that is a mount point, a
+/// target on another file system.
+bool RenameRefused(int error)
+{
+    return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+// ---------------------------------------------------------------------------
+// The new file renamed over the target
+
+/// A file made beside the target for its new content. Where the file system
+/// allows, it has no name until it is complete, so that a save killed on the
+/// way leaves nothing behind; elsewhere it is a hidden temporary from the
+/// start. Discarded unless renamed over the target.
+class NewFile {
+public:
+    explicit NewFile(const std::string& target)
+        : folder_(FolderOf(target)), stem_(folder_ + "/." + NameOf(target) + ".")
+    {
+    }
+    ~NewFile() { Discard(); }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    /// 0 when no file can be made in the folder, with `errno` telling why.
+    int Create()
+    {
+#ifdef O_TMPFILE
+        // Naming an unnamed file later goes through /proc.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd_ >= 0)
+                return 1;
+        }
+#endif
+        temporary_ = stem_ + "XXXXXX";
+        fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            temporary_.clear();
+        return fd_ >= 0;
+    }
+
+    int Fd() const { return fd_; }
+    const std::string& Folder() const { return folder_; }
+
+    /// Writes `content`, flushes it to disk, names the file and closes it; 0
+    /// with `error` set when any of it fails.
+    int Complete(const ContentSource& content, int& error)
+    {
+        DescriptorSink sink(fd_);
+        const int done = content.WriteTo(sink) && ::fsync(fd_) == 0 && Name();
+        error = done ? 0 : errno;
+        const int closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (done && !closed)
+            error = errno;
+        return done && closed;
+    }
+
+    /// 0 with `errno` set when the rename fails; the file is kept for the
+    /// caller to discard.
+    int RenameOver(const std::string& target)
+    {
+        if (::rename(temporary_.c_str(), target.c_str()) != 0)
+            return 0;
+        temporary_.clear();
+        return 1;
+    }
+
+    void Discard()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+
+private:
+    /// Gives a complete unnamed file a hidden name beside the target; the
+    /// rename follows at once.
+    int Name()
+    {
+        if (!temporary_.empty())
+            return 1;
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+        timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) ^
+                                  (static_cast<unsigned long long>(::getpid()) << 32);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, "%06llx", (seed + attempt * 0x9E3779B97F4A7C15ull) & 0xFFFFFF);
+            const std::string name = stem_ + suffix;
+            if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                temporary_ = name;
+                return 1;
+            }
+            if (errno != EEXIST)
+                return 0;
+        }
+        return 0;
+    }
+
+    std::string folder_;
+    std::string stem_;       ///< the folder and the hidden name's start
+    std::string temporary_;  ///< the file's name while it has one of its own
+    int fd_ = -1;
+};
+
+void SyncFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The two ways
+
+/// Replaces the existing regular file `target`, described by `info`. This is the one
+/// place that chooses the way: a new file renamed over the target, which
+/// leaves the old or the new content whole at every moment, wherever the new
+/// file can keep the target's identity and the rename is allowed; otherwise
+/// a rewrite in place.
+ReplaceResult ReplaceExisting(const std::string& target, const struct stat& info, const ContentSource& content,
+                              int& error)
+{
+    if (!RenameMayKeepIdentity(info))
+        return WriteInPlace(target, content, error);
+
+    NewFile file(target);
+    if (!file.Create() || !GiveIdentity(file.Fd(), target, info)) {
+        file.Discard();
+        return WriteInPlace(target, content, error);
+    }
+    if (!file.Complete(content, error))
+        return ReplaceResult::CantWrite;
+    if (!file.RenameOver(target)) {
+        error = errno;
+        if (!RenameRefused(error))
+            return ReplaceResult::CantWrite;
+        file.Discard();
+        return WriteInPlace(target, content, error);
+    }
+    SyncFolder(file.Folder());
+    return ReplaceResult::Replaced;
+}
+
+/// Creates the missing file `target` with the new content, whole or not at
+/// all.
+ReplaceResult CreateFile(const std::string& target, const ContentSource& content, int& error)
+{
+    NewFile file(target);
+    if (!file.Create()) {
+        error = errno;
+        return ReplaceResult::CantOpen;
+    }
+    ::fchmod(file.Fd(), DefaultFileMode());
+    if (!file.Complete(content, error))
+        return ReplaceResult::CantWrite;
+    if (!file.RenameOver(target)) {
+        error = errno;
+        return ReplaceResult::CantWrite;
+    }
+    SyncFolder(file.Folder());
+    return ReplaceResult::Replaced;
+}
+
 ReplaceResult Replace(const char* path, const ContentSource& content, int& error)
 {
     if (path == nullptr || path[0] == '\0') {
@@ -168,64 +443,24 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
         std::free(resolved);
     }
 
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists) {
-        if (S_ISDIR(info.st_mode)) {
-            error = EISDIR;
-            return ReplaceResult::CantOpen;
-        }
-        if (!S_ISREG(info.st_mode))
-            return WriteInPlace(target, content, error);
-        // The file must be one its user may write, as for any writer.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (probe < 0) {
-            error = errno;
-            return ReplaceResult::CantOpen;
-        }
-        ::close(probe);
-    } else if (errno != ENOENT) {
+    if (::stat(target.c_str(), &info) != 0) {
+        error = errno;
+        return error == ENOENT ? CreateFile(target, content, error) : ReplaceResult::CantOpen;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        return ReplaceResult::CantOpen;
+    }
+    if (!S_ISREG(info.st_mode))
+        return WriteInPlace(target, content, error);
+    // The file must be one its user may write, as for any writer.
+    const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) {
         error = errno;
         return ReplaceResult::CantOpen;
     }
-
-    const std::string folder = FolderOf(target);
-    std::string temporary = folder + "/." + NameOf(target) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return exists ? WriteInPlace(target, content, error) : ReplaceResult::CantOpen;
-    }
-
-    // The new file keeps the old one's permission bits and, where allowed,
-    // its owner.
-    if (exists) {
-        ::fchmod(fd, info.st_mode & 07777);
-        if (::geteuid() == 0)
-            (void)!::fchown(fd, info.st_uid, info.st_gid);
-    } else {
-        ::fchmod(fd, DefaultFileMode());
-    }
-
-    DescriptorSink sink(fd);
-    const int written = content.WriteTo(sink) && ::fsync(fd) == 0;
-    error = written ? 0 : errno;
-    const int closed = ::close(fd) == 0;
-    if (written && !closed)
-        error = errno;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        if (error == 0)
-            error = errno;
-        ::unlink(temporary.c_str());
-        return ReplaceResult::CantWrite;
-    }
-
-    // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return ReplaceResult::Replaced;
+    ::close(probe);
+    return ReplaceExisting(target, info, content, error);
 }
 
 }  // namespace

@@ -17,11 +17,21 @@ packages=(
   valgrind hyperfine time
   # the fuzzers: clang and its sanitizer runtime
   clang libclang-rt-dev
+  # the Windows builds and their tests under Wine; the plain mingw-w64
+  # compilers are the win32 thread variant, so the -posix ones by name
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine wine64 wine32:i386
 )
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+# wine32 is a package of the i386 architecture, which dpkg must know first.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "install-deps: adding the i386 architecture for wine32"
+  as_root dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do

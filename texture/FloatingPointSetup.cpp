@@ -1,12 +1,19 @@
 #include "FloatingPointSetup.h"
 
-#if defined(__i386__)
+#if defined(__i386__) && defined(_WIN32)
+#include <float.h>
+#elif defined(__i386__)
 #include <fpu_control.h>
 #endif
 
+// 32-bit Windows programs start with the x87 unit at 64-bit precision too
+// (the runtime resets it so before any constructor runs); the Windows runtime
+// has its own call for the control word.
 void SetDoublePrecision()
 {
-#if defined(__i386__)
+#if defined(__i386__) && defined(_WIN32)
+    ::_control87(_PC_53, _MCW_PC);
+#elif defined(__i386__)
     fpu_control_t word;
     _FPU_GETCW(word);
     word = static_cast<fpu_control_t>((word & ~_FPU_EXTENDED) | _FPU_DOUBLE);
@@ -16,7 +23,9 @@ void SetDoublePrecision()
 
 int HasDoublePrecision()
 {
-#if defined(__i386__)
+#if defined(__i386__) && defined(_WIN32)
+    return (::_control87(0, 0) & _MCW_PC) == _PC_53 ? 1 : 0;
+#elif defined(__i386__)
     fpu_control_t word;
     _FPU_GETCW(word);
     return (word & _FPU_EXTENDED) == _FPU_DOUBLE ? 1 : 0;

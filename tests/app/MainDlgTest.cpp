@@ -77,6 +77,8 @@ private slots:
     void commandLineFillsPath();
     void okMapsAndSaves_data();
     void okMapsAndSaves();
+    void pathNotInTheLocaleEncoding_data();
+    void pathNotInTheLocaleEncoding();
     void cancelLeavesFileUntouched_data();
     void cancelLeavesFileUntouched();
     void statusSaysWhyDialogStaysOpen_data();
@@ -186,6 +188,49 @@ void MainDlgTest::okMapsAndSaves()
     QCOMPARE(result, IDOK);
     QCOMPARE(dlg.JobMembers().m_path, path);
     QVERIFY(ReadFileBytes(path) == expected);
+}
+
+void MainDlgTest::pathNotInTheLocaleEncoding_data()
+{
+    QTest::addColumn<bool>("retyped");
+    QTest::newRow("as passed") << false;
+    QTest::newRow("retyped in the field") << true;
+}
+
+// A Latin-1 name is not valid UTF-8: the field shows it altered, yet the file
+// opened is the one passed, until the user types a path of their own.
+void MainDlgTest::pathNotInTheLocaleEncoding()
+{
+    QFETCH(bool, retyped);
+    TempDir dir;
+    const std::string latin1 = dir.File("caf\xe9.kon");
+    const std::string utf8 = dir.File("caf\xc3\xa9.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(latin1, input);
+    WriteFileBytes(utf8, input);
+    const QStringList values{"0", "0", "0", "0", "1000", "400", "1", "1"};
+    const Bytes expected = ExpectedAfterJob(
+        input, {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 1000, .y2 = 400, .texX2 = "1", .texY2 = "1"});
+
+    ScopedCommandLine commandLine({"sorbelt", latin1});
+    CMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        QVERIFY(Edit(dlg, IDC_PATH)->text() != QString::fromUtf8(utf8));
+        if (retyped) {
+            // As an input method types it: keyClicks knows ASCII only.
+            Edit(dlg, IDC_PATH)->clear();
+            Edit(dlg, IDC_PATH)->insert(QString::fromUtf8(utf8));
+        }
+        TypeValues(dlg, values);
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    const std::string saved = retyped ? utf8 : latin1;
+    const std::string untouched = retyped ? latin1 : utf8;
+    QCOMPARE(dlg.JobMembers().m_path, saved);
+    QVERIFY(ReadFileBytes(saved) == expected);
+    QVERIFY(ReadFileBytes(untouched) == input);
 }
 
 void MainDlgTest::cancelLeavesFileUntouched_data()

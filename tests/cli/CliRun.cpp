@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +47,50 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err)
     }
 }
 
+/// The folder of this process's copies that every user may reach.
+class ReachableCopies {
+public:
+    ~ReachableCopies()
+    {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    const std::string& CopyOf(const std::string& file)
+    {
+        auto found = copies_.find(file);
+        if (found != copies_.end())
+            return found->second;
+        if (folder_.empty()) {
+            std::string pattern = std::filesystem::temp_directory_path().string() + "/sorbelt-bin-XXXXXX";
+            if (::mkdtemp(pattern.data()) == nullptr || ::chmod(pattern.c_str(), 0755) != 0)
+                throw std::runtime_error("cannot make a folder for the child's copies");
+            folder_ = pattern;
+        }
+        const std::string copy = folder_ + "/" + std::to_string(copies_.size()) + "-" +
+                                 std::filesystem::path(file).filename().string();
+        std::filesystem::copy_file(file, copy);
+        if (::chmod(copy.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make " + copy + " executable");
+        return copies_.emplace(file, copy).first->second;
+    }
+
+private:
+    std::string folder_;
+    std::map<std::string, std::string> copies_;
+};
+
 }  // namespace
+
+std::string ReachableByChild(const std::string& file)
+{
+    if (::geteuid() != 0)
+        return file;
+    static ReachableCopies copies;
+    return copies.CopyOf(file);
+}
 
 CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 {
@@ -56,7 +102,8 @@ CliResult RunCli(const std::vector<std::string>& args, long fileSizeLimit)
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options)
 {
     const long fileSizeLimit = options.fileSizeLimit;
-    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
+    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(SORBELT_CLI_PATH) : SORBELT_CLI_PATH};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
@@ -70,7 +117,6 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     for (std::string& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
 
     int outPipe[2];
     int errPipe[2];

@@ -23,4 +23,13 @@ struct CliRunOptions {
     bool unprivileged = false;             ///< run as nobody when the test runs as root
 };
 
+/// Runs sorbelt-cli with `args`; an unprivileged child runs a copy it can
+/// reach (ReachableByChild).
 CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& options);
+
+/// `file` where an unprivileged child can reach it. When the tests run as
+/// root the child is nobody, who may not be able to enter the build folder
+/// (a checkout under /root or a 0700 home): the file is then copied once into
+/// a folder of this test process's own that every user may enter, removed
+/// when the process ends. Otherwise `file` itself.
+std::string ReachableByChild(const std::string& file);

@@ -136,7 +136,7 @@ CliResult AssignWithFault(const std::string& path, const std::string& folder, lo
     CliRunOptions options = AsChild();
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment = {
-        "LD_PRELOAD=" SORBELT_FAULT_SHIM,
+        "LD_PRELOAD=" + ReachableByChild(SORBELT_FAULT_SHIM),
         "SORBELT_FAULT_DIR=" + folder,
         "SORBELT_FAULT_FAIL=" + std::to_string(failAt),
         "SORBELT_FAULT_CHUNK=" + std::to_string(chunk),

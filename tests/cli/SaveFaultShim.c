@@ -7,7 +7,7 @@
  *   SORBELT_FAULT_CHUNK  writes to such files take at most this many bytes each
  *   SORBELT_FAULT_LOG    every counted call is appended here as "N kind path"
  *
- * Counted calls: write, ftruncate, fsync, fdatasync, close and rename. */
+ * Counted calls: write, ftruncate, fsync, fdatasync, close, linkat and rename. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -30,6 +30,7 @@ static int (*realFsync)(int);
 static int (*realFdatasync)(int);
 static int (*realClose)(int);
 static int (*realRename)(const char*, const char*);
+static int (*realLinkat)(int, const char*, int, const char*, int);
 
 /* Called from each wrapper too: another library's constructor may make one of
  * these calls before this one's has run. */
@@ -43,6 +44,7 @@ __attribute__((constructor)) static void SetUp(void)
     realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
     realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
     realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+    realLinkat = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
 
     faultDir = getenv("SORBELT_FAULT_DIR");
     faultDirLength = faultDir ? strlen(faultDir) : 0;
@@ -152,4 +154,15 @@ int rename(const char* from, const char* to)
         return -1;
     }
     return realRename(from, to);
+}
+
+/* Gives an unnamed file its name. */
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    SetUp();
+    if (InFaultDir(to) && Count("linkat", to)) {
+        errno = EIO;
+        return -1;
+    }
+    return realLinkat(fromDir, from, toDir, to, flags);
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QVariant>
 
 #include "QtString.h"
 
@@ -115,6 +116,27 @@ DialogUnits UnitsOfFont(const QFont& font, const QPaintDevice* device)
     return DialogUnits(MulDiv(width, 1, 52), metrics.height());
 }
 
+// A text that is not valid UTF-8 (a file name from the command line in
+// another encoding) shows altered in an edit field; its bytes are kept with
+// the field and given back for as long as it shows that text unedited.
+constexpr char kBytesProperty[] = "sorbeltBytes";
+
+void SetEditText(QLineEdit& edit, const CString& text, const QString& shown)
+{
+    const bool altered = FromQString(shown) != text;
+    edit.setProperty(kBytesProperty, altered ? QVariant(QByteArray::fromStdString(text.Utf8())) : QVariant());
+    edit.setText(shown);
+}
+
+CString EditText(const QLineEdit& edit)
+{
+    const QVariant bytes = edit.property(kBytesProperty);
+    const QString shown = edit.text();
+    if (bytes.isValid() && shown == QString::fromUtf8(bytes.toByteArray()))
+        return CString(bytes.toByteArray().toStdString());
+    return FromQString(shown);
+}
+
 }  // namespace
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
@@ -165,7 +187,7 @@ int CDialog::GetDlgItemText(int id, CString& text) const
 {
     QWidget* widget = GetDlgItem(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        text = FromQString(edit->text());
+        text = EditText(*edit);
     else if (auto* shortened = dynamic_cast<PathEllipsisLabel*>(widget))
         text = FromQString(shortened->FullText());
     else if (auto* label = qobject_cast<QLabel*>(widget))
@@ -182,7 +204,7 @@ void CDialog::SetDlgItemText(int id, const CString& text)
     QWidget* widget = GetDlgItem(id);
     const QString shown = ToQString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(shown);
+        SetEditText(*edit, text, shown);
     else if (auto* shortened = dynamic_cast<PathEllipsisLabel*>(widget))
         shortened->SetFullText(shown);
     else if (auto* label = qobject_cast<QLabel*>(widget))

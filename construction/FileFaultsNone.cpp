@@ -1,0 +1,6 @@
+#include "FileFaults.h"
+
+int FileStepFails(FileStep)
+{
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "FileOpen.h"
+
+std::FILE* OpenForReading(const char* path)
+{
+    return std::fopen(path, "rb");
+}
