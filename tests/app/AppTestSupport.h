@@ -9,8 +9,7 @@
 #include <QStringList>
 #include <QtTest>
 
-#include "KonBuilder.h"
-#include "ReferencePoints.h"
+#include "DialogFixtures.h"
 
 class CDialog;
 class QFileDialog;
@@ -22,25 +21,6 @@ int RunModal(CDialog& dialog, const std::function<void()>& drive);
 /// Waits for the file dialog a click has opened.
 QFileDialog* WaitForFileDialog();
 
-/// The command line the dialog sees (afxArgc, afxArgv) while this object lives.
-class ScopedCommandLine {
-public:
-    explicit ScopedCommandLine(const std::vector<std::string>& arguments);
-    ~ScopedCommandLine();
-    ScopedCommandLine(const ScopedCommandLine&) = delete;
-    ScopedCommandLine& operator=(const ScopedCommandLine&) = delete;
-
-private:
-    std::vector<std::string> storage_;
-    std::vector<char*> argv_;
-    int oldArgc_;
-    char** oldArgv_;
-};
-
-/// The bytes the core writes for `input` mapped with these reference
-/// points: load, map and compose in this process.
-Bytes ExpectedAfterJob(const Bytes& input, const ReferencePoints& points);
-
 /// What shows whether a file was rewritten: its bytes, inode and change time.
 struct FileStamp {
     Bytes bytes;
@@ -49,9 +29,6 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
-
-/// A small construction with points, faces, formats and lines.
-Bytes SampleConstruction();
 
 /// The test main: standard input on /dev/null, so that every diagnostic's
 /// prompt is answered at once; Qt's own file dialog, so that tests can

@@ -35,10 +35,12 @@ configure_file(res/sorbelt.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.manif
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico;${CMAKE_CURRENT_BINARY_DIR}/sorbelt.manifest")
 
+# The resources, for the program and for the tests that load its icon.
+add_library(sorbelt_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico)
+
 add_executable(sorbelt WIN32
   platform/win32/WinMain.cpp
   TheApp.cpp
-  ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc
 )
-target_link_libraries(sorbelt PRIVATE sorbelt_app)
+target_link_libraries(sorbelt PRIVATE sorbelt_app sorbelt_resources)
 target_link_options(sorbelt PRIVATE -municode)
