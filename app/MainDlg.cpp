@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "Construction.h"
 #include "FileDialog.h"
+#include "KeptDiagnostics.h"
+#include "MapTextureCoordinates.h"
+#include "PreviewSvg.h"
 #include "Resource.h"
+#include "TextureTextCheck.h"
 #include "WinApp.h"
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -41,8 +46,14 @@ BOOL CMainDlg::OnInitDialog()
 void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
-    const JobResult result = AssignTextureCoordinates(*this);
-    SetDlgItemText(IDC_STATUS, JobStatusText(result));
+    KeptDiagnostics diagnostics(*console_);
+    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
+    // The texts keep the value they read; the user learns what that is.
+    std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
+    const std::string texts = TextureTextsStatus(JobMembers().points);
+    if (!texts.empty())
+        status += (status.empty() ? "" : " ") + texts;
+    SetDlgItemText(IDC_STATUS, CString(status));
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -74,6 +85,44 @@ void CMainDlg::OnClicked(int id)
 {
     if (id == IDC_BROWSE)
         OnBrowse();
+    else if (id == IDC_PREVIEW)
+        OnPreview();
+}
+
+void CMainDlg::OnPreview()
+{
+    UpdateData(TRUE);
+    const TextureJobMembers members = JobMembers();
+    if (!preview_)
+        preview_ = std::make_unique<CPreviewWindow>(this, "Vorschau");
+    // The same words as the status line after OK.
+    const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
+        JobResult result;
+        result.outcome = outcome;
+        result.points = members.points;
+        preview_->ShowText(JobStatusText(result, lastMessageLine));
+    };
+    if (members.m_path.empty())
+        return showWhy(JobOutcome::EmptyPath, "");
+    // Kept only: the picture window says what went wrong, and nothing waits
+    // for a reply on the console.
+    KeptDiagnostics diagnostics;
+    CConstruction construction;
+    construction.LoadConstruction(members.m_path.c_str(), diagnostics);
+    if (!construction.loaded)
+        return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine());
+    const ReferencePoints& p = members.points;
+    if (!AxesSpanned(p).Both())
+        return showWhy(JobOutcome::UnusablePoints, "");
+
+    const size_t slash = members.m_path.find_last_of("/\\");
+    PreviewRequest request;
+    request.title = slash == std::string::npos ? members.m_path : members.m_path.substr(slash + 1);
+    request.map = PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
+                                    p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
+    // Qt's SVG module draws no patterns.
+    request.explicitChecker = true;
+    preview_->ShowPicture(RenderPreviewSvg(construction, request).svg);
 }
 
 void CMainDlg::OnBrowse()
@@ -115,38 +164,51 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 
 namespace {
 
-/// The loader's message on one line: line ends become blanks, blanks at
-/// either end go.
-std::string OneLine(const std::string& message)
+// "Punkt2 TexX "0,5" ergibt 0: ...", or empty: short, for the one line.
+std::string TextureTextStatus(const char* field, const std::string& text)
 {
-    std::string line;
-    for (char c : message) {
-        if (c == '\n')
-            line += ' ';
-        else if (c != '\r')
-            line += c;
+    const TextureTextCheck check = CheckTextureText(text);
+    std::string reason;
+    switch (check.problem) {
+    case TextureTextProblem::None:
+    case TextureTextProblem::Empty:
+        return "";
+    case TextureTextProblem::NotANumber:
+        reason = "keine Zahl";
+        break;
+    case TextureTextProblem::DecimalComma:
+        reason = "Dezimalzeichen ist der Punkt";
+        break;
+    case TextureTextProblem::TextAfterNumber:
+        reason = "\"" + std::string(check.rest) + "\" wird nicht gelesen";
+        break;
     }
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    size_t begin = 0;
-    size_t end = line.size();
-    while (begin < end && isBlank(line[begin]))
-        ++begin;
-    while (end > begin && isBlank(line[end - 1]))
-        --end;
-    return line.substr(begin, end - begin);
+    return std::string(field) + " \"" + text + "\" ergibt " + TextureValueText(check.value) + ": " + reason + ".";
 }
 
 }  // namespace
 
-CString JobStatusText(const JobResult& result)
+std::string TextureTextsStatus(const ReferencePoints& points)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"Punkt1 TexX", &points.texX1}, {"Punkt1 TexY", &points.texY1},
+        {"Punkt2 TexX", &points.texX2}, {"Punkt2 TexY", &points.texY2}};
+    std::string status;
+    for (const auto& [field, text] : fields) {
+        const std::string one = TextureTextStatus(field, *text);
+        if (!one.empty())
+            status += (status.empty() ? "" : " ") + one;
+    }
+    return status;
+}
+
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine)
 {
     switch (result.outcome) {
     case JobOutcome::EmptyPath:
         return "Keine Datei angegeben.";
-    case JobOutcome::NotLoaded: {
-        const std::string text = OneLine(result.diagnostic);
-        return text.empty() ? CString("Die Datei wurde nicht geladen.") : CString(text);
-    }
+    case JobOutcome::NotLoaded:
+        return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = AxesSpanned(result.points);
         if (!spanned.x && !spanned.y)

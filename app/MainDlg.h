@@ -1,7 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "AssignTextureCoordinates.h"
+#include "ConsoleDiagnostics.h"
 #include "Dialog.h"
+#include "PreviewWindow.h"
 
 /// The main dialog: the construction file and two reference points. OK runs
 /// the texture coordinate job.
@@ -30,6 +35,11 @@ public:
     /// The icon shown while the minimized dialog is dragged.
     HICON OnQueryDragIcon() override;
 
+    /// Where the job's diagnostics are shown besides the status line: the
+    /// process's console unless it is given another sink, which must outlive
+    /// the dialog's use of it.
+    void SetConsole(DiagnosticSink& console) { console_ = &console; }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -41,6 +51,14 @@ protected:
 
     /// "Durchsuchen": fills the path from a file dialog.
     void OnBrowse();
+    /// "Vorschau": shows the picture of the mapping the fields give, in a
+    /// window of its own, or why there is none; writes nothing.
+    void OnPreview();
+
+private:
+    std::unique_ptr<CPreviewWindow> preview_;
+    ConsoleDiagnostics processConsole_;
+    DiagnosticSink* console_ = &processConsole_;
 };
 
 /// Where an icon of cx × cy is drawn to stand centred in a client area of
@@ -49,6 +67,12 @@ protected:
 CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 
 /// The dialog's one-line explanation of a job that left it open: an empty
-/// path, the loader's message, or reference points that share an axis.
-/// Empty when the job ended the dialog.
-CString JobStatusText(const JobResult& result);
+/// path, the loader's last message (`lastMessageLine`), or reference points
+/// that share an axis. Empty when the job ended the dialog.
+CString JobStatusText(const JobResult& result, const std::string& lastMessageLine);
+
+/// What the dialog adds to its status line for each texture text that is not
+/// read whole ("0,5" reads 0), naming the field, the text and the value read;
+/// empty when every text is one number. An empty field reads 0 unremarked:
+/// the fields start empty.
+std::string TextureTextsStatus(const ReferencePoints& points);

@@ -7,6 +7,7 @@ namespace {
 constexpr DialogControl kMainDialogControls[] = {
     {IDOK, ControlKind::DefPushButton, "OK", 17, 134, 50, 14, TabStop},
     {IDCANCEL, ControlKind::PushButton, "Abbrechen", 84, 134, 50, 14, TabStop},
+    {IDC_PREVIEW, ControlKind::PushButton, "Vorschau", 151, 134, 50, 14, TabStop},
     {IDC_STATIC, ControlKind::LText, "Kon Datei", 15, 25, 32, 8, Group},
     {IDC_PATH, ControlKind::Edit, "", 60, 20, 210, 14, Border | TabStop | AutoHScroll},
     {IDC_BROWSE, ControlKind::PushButton, "Durchsuchen", 290, 20, 50, 14, TabStop},

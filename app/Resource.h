@@ -18,6 +18,8 @@ inline constexpr int IDC_TEXX2 = 1010;
 inline constexpr int IDC_TEXY2 = 1011;
 /// The one-line status below the buttons.
 inline constexpr int IDC_STATUS = 1012;
+/// "Vorschau": the picture of the mapping in a window of its own.
+inline constexpr int IDC_PREVIEW = 1013;
 
 /// The main dialog.
 extern const DialogTemplate kMainDialogTemplate;

@@ -13,8 +13,7 @@ int16_t PointIndex(int n, int points) { return static_cast<int16_t>(n % points);
 
 void FillPoints(CConstruction& c, int count)
 {
-    c.points.count = static_cast<int16_t>(count);
-    c.points.Allocate(c.points.count);
+    c.points.Create(static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i) {
         CObPunkt& p = c.points[i];
         // Both signs, both sides of any reference point, far from the axis.
@@ -37,8 +36,7 @@ void FillPoints(CConstruction& c, int count)
 
 void FillFormats(CConstruction& c, int count)
 {
-    c.formats.Allocate(static_cast<int16_t>(count));
-    c.formats.count = static_cast<int16_t>(count);
+    c.formats.Create(static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i)
         c.formats[i] = CObFormat{static_cast<uint32_t>(i), 0xA5A5A5A5u, static_cast<uint32_t>(count - i),
                                  0.125 * i, -1.5 * i, 1e300, 0.25f * static_cast<float>(i), 2.0f, -3.0f};
@@ -46,8 +44,7 @@ void FillFormats(CConstruction& c, int count)
 
 void FillLines(CountedList<LineRecord>& list, int count, int kind)
 {
-    list.count = static_cast<int16_t>(count);
-    list.Allocate(list.count);
+    list.Create(static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i)
         list[i] = LineRecord{i, count - i, kind, -i, 0.001 * i + kind};
 }
@@ -57,8 +54,7 @@ using FaceList = std::vector<std::vector<int16_t>>;
 
 void AttachFaces(CConstruction& c, const FaceList& list)
 {
-    c.faces.Allocate(static_cast<int16_t>(list.size()));
-    c.faces.count = static_cast<int16_t>(list.size());
+    c.faces.Create(static_cast<int16_t>(list.size()));
     for (size_t f = 0; f < list.size(); ++f) {
         Face& face = c.faces[static_cast<int>(f)];
         face.Resize(static_cast<int32_t>(list[f].size()));

@@ -5,6 +5,7 @@
 #include "BenchmarkFiles.h"
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionGenerator.h"
 
@@ -30,7 +31,8 @@ void DecodeEncode(benchmark::State& state, const CConstruction& source)
         c.points.count = source.points.count;  // the decoder reads the count alone
         BinaryInput in;
         in.OpenMemory(section.Data(), section.Size(), "section");
-        if (!c.DecodeFaceIndex(in, records, kClassTag)) {
+        ConsoleDiagnostics console;
+        if (!c.DecodeFaceIndex(in, records, kClassTag, console)) {
             state.SkipWithError("did not decode");
             break;
         }

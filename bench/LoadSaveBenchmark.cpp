@@ -3,6 +3,7 @@
 #include "BenchmarkFiles.h"
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 
 namespace {
@@ -30,7 +31,8 @@ void BM_LoadFromMemory(benchmark::State& state)
         CConstruction c;
         BinaryInput in;
         in.OpenMemory(file.data(), file.size(), "generated.kon");
-        c.LoadConstruction(in);
+        ConsoleDiagnostics console;
+        c.LoadConstruction(in, console);
         if (!c.loaded)
             state.SkipWithError("did not load");
         benchmark::DoNotOptimize(c.points.items);

@@ -2,17 +2,25 @@
 
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
+#include "ConsoleDiagnostics.h"
+#include "DryRun.h"
+#include "FailureCause.h"
+#include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
 ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source)
 {
     CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points});
-    const JobResult result = AssignTextureCoordinates(dialog, source);
+    ConsoleDiagnostics console;
+    KeptDiagnostics diagnostics(console);
+    const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
+    const std::string& diagnostic = diagnostics.LastMessage();
+    NoteCoreOutput(diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, "not loaded; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount) + "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");
@@ -21,7 +29,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, UnspannedAxesReason(result.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
-        ReportCliMessage(file, "not saved; the file was left as it was");
+        ReportCliMessage(file, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was");
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
         break;
@@ -31,10 +39,10 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
 }
 
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const ReferencePoints& points,
-                            ReferenceSource source)
+                            ReferenceSource source, bool dryRun)
 {
     ExitStatus status = ExitStatus::Success;
     for (const std::string& file : files)
-        status = WorseStatus(status, AssignFile(file, points, source));
+        status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source));
     return status;
 }

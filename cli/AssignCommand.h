@@ -9,9 +9,10 @@
 
 /// `assign FILE... --x1 ... --texy2 ...` and `assign FILE... --fit`: runs the
 /// dialog's job on each file, with the given reference points or with those
-/// fitted to the bounding box of its points. Returns the worst status.
+/// fitted to the bounding box of its points; with `dryRun` only in memory
+/// (see DryRunFile). Returns the worst status.
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const ReferencePoints& points,
-                            ReferenceSource source);
+                            ReferenceSource source, bool dryRun = false);
 
 /// One file.
 ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source);

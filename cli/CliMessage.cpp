@@ -1,15 +1,48 @@
 #include "CliMessage.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+/// The stream whose last output is a prompt that the end of input answered,
+/// so that no line end follows it; null when there is none.
+std::FILE* openPrompt = nullptr;
+
+bool IsTerminal(std::FILE* stream)
+{
+    return ::isatty(::fileno(stream)) == 1;
+}
+
+}  // namespace
+
+void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream)
+{
+    // A reply typed at the terminal ends the prompt's line with its echo; a
+    // reply from a file or the end of input shows nothing.
+    if (!lastMessage.empty())
+        openPrompt = std::feof(stdin) || !IsTerminal(stdin) ? promptStream : nullptr;
+}
+
+void StartOnFreshLine(std::FILE* stream)
+{
+    if (openPrompt == nullptr)
+        return;
+    if (!IsTerminal(openPrompt)) {
+        openPrompt = nullptr;
+    } else if (IsTerminal(stream)) {
+        std::fputc('\n', stream);
+        openPrompt = nullptr;
+    }
+}
 
 void ReportCliMessage(const std::string& file, const std::string& reason)
 {
-    std::fprintf(stderr, "sorbelt-cli: %s: %s\n", file.c_str(), reason.c_str());
-    std::fflush(stderr);
+    ReportCliMessage(file + ": " + reason);
 }
 
 void ReportCliMessage(const std::string& reason)
 {
+    StartOnFreshLine(stderr);
     std::fprintf(stderr, "sorbelt-cli: %s\n", reason.c_str());
     std::fflush(stderr);
 }

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 /// Writes one message of sorbelt-cli's own to standard error, as
 /// "sorbelt-cli: FILE: reason", or "sorbelt-cli: reason" without a file.
 void ReportCliMessage(const std::string& file, const std::string& reason);
 void ReportCliMessage(const std::string& reason);
+
+/// To be called after the core has worked on a file, with the last
+/// diagnostic it reported there (empty for none) and the stream its prompts
+/// went to. A prompt not answered by a line typed at the terminal leaves the
+/// terminal's cursor behind "Return->"; the next line sorbelt-cli writes to
+/// a terminal then starts on a fresh line.
+void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream);
+
+/// Ends the line a prompt left open, when `stream` and that prompt's stream
+/// are terminals; for output of sorbelt-cli's own other than its messages.
+void StartOnFreshLine(std::FILE* stream);

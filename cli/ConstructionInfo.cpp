@@ -55,6 +55,21 @@ std::string Line(const std::string& label, const std::string& value)
     return line + value + "\n";
 }
 
+std::string CoordinateText(const std::optional<BoundingBox>& box, CoordinateRange BoundingBox::*axis)
+{
+    if (!box)
+        return "none";
+    const CoordinateRange& range = (*box).*axis;
+    return std::to_string(range.min) + " .. " + std::to_string(range.max);
+}
+
+nlohmann::ordered_json DiagnosticJson(const std::string& diagnostic)
+{
+    return diagnostic.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(diagnostic);
+}
+
+}  // namespace
+
 std::string TextureText(const std::optional<TextureRange>& range)
 {
     if (!range)
@@ -64,16 +79,6 @@ std::string TextureText(const std::optional<TextureRange>& range)
         text += " (" + std::to_string(range->nonFinite) + " not finite)";
     return text;
 }
-
-std::string CoordinateText(const std::optional<BoundingBox>& box, CoordinateRange BoundingBox::*axis)
-{
-    if (!box)
-        return "none";
-    const CoordinateRange& range = (*box).*axis;
-    return std::to_string(range.min) + " .. " + std::to_string(range.max);
-}
-
-}  // namespace
 
 std::string FloatText(float value)
 {
@@ -100,7 +105,6 @@ ConstructionInfo CollectConstructionInfo(const CConstruction& construction, cons
         info.texX = RangeOf(construction, &CObPunkt::texX);
         info.texY = RangeOf(construction, &CObPunkt::texY);
     }
-    info.diagnostic = construction.lastDiagnostic;
     return info;
 }
 
@@ -112,6 +116,7 @@ nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info)
 
     return {
         {"path", info.path},
+        {"loaded", true},
         {"points", info.points},
         {"faces", info.faces},
         {"facesByVertexCount", byVertexCount},
@@ -124,9 +129,13 @@ nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info)
         {"y", CoordinateJson(info.box, &BoundingBox::y)},
         {"texX", TextureJson(info.texX)},
         {"texY", TextureJson(info.texY)},
-        {"diagnostic", info.diagnostic.empty() ? nlohmann::ordered_json(nullptr)
-                                               : nlohmann::ordered_json(info.diagnostic)},
+        {"diagnostic", DiagnosticJson(info.diagnostic)},
     };
+}
+
+nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string& diagnostic)
+{
+    return {{"path", path}, {"loaded", false}, {"diagnostic", DiagnosticJson(diagnostic)}};
 }
 
 std::string ConstructionInfoText(const ConstructionInfo& info)

@@ -43,11 +43,20 @@ struct ConstructionInfo {
     std::string diagnostic;
 };
 
-/// Gathers the figures of a loaded construction read from `path`.
+/// A texture range as info shows it: "0 .. 1", "none", with " (2 not
+/// finite)" when some values are NaN or infinite.
+std::string TextureText(const std::optional<TextureRange>& range);
+
+/// Gathers the figures of a loaded construction read from `path`; the
+/// diagnostic is the caller's to fill in.
 ConstructionInfo CollectConstructionInfo(const CConstruction& construction, const std::string& path);
 
-/// The figures as one JSON object, keys in a fixed order.
+/// The figures as one JSON object, keys in a fixed order, with "loaded": true.
 nlohmann::ordered_json ConstructionInfoJson(const ConstructionInfo& info);
+
+/// The object for a file that did not load: its path, "loaded": false and
+/// the diagnostic that ended the load (null when there was none).
+nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string& diagnostic);
 
 /// The figures as text for people, one item a line, ending in a line end.
 std::string ConstructionInfoText(const ConstructionInfo& info);

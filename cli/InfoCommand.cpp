@@ -2,41 +2,24 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 #include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
+#include "FailureCause.h"
+#include "KeptDiagnostics.h"
 
 namespace {
 
-/// While it lives, whatever is written to standard output goes to standard
-/// error instead.
-class StdoutToStderr {
-public:
-    StdoutToStderr()
-    {
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ >= 0 && ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
-    ~StdoutToStderr()
-    {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-        }
-    }
-    StdoutToStderr(const StdoutToStderr&) = delete;
-    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
-
-private:
-    int saved_ = -1;
-};
+// One object a line, whatever bytes the path holds: bytes that are not UTF-8
+// become U+FFFD.
+void WriteJsonLine(const nlohmann::ordered_json& json)
+{
+    const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    StartOnFreshLine(stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -45,29 +28,32 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
     ExitStatus status = ExitStatus::Success;
     bool first = true;
     for (const std::string& file : files) {
+        // The loader's diagnostics on standard error, so that standard output
+        // holds the report alone.
+        ConsoleDiagnostics console(stderr, stdin);
+        KeptDiagnostics diagnostics(console);
         CConstruction construction;
-        {
-            StdoutToStderr diagnostics;
-            construction.LoadConstruction(file.c_str());
-        }
+        construction.LoadConstruction(file.c_str(), diagnostics);
+        const std::string& diagnostic = diagnostics.LastMessage();
+        NoteCoreOutput(diagnostic, stderr);
         if (!construction.loaded) {
-            ReportCliMessage(file, "not loaded");
+            ReportCliMessage(file, NotLoadedText(file, diagnostic, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
+            if (json)
+                WriteJsonLine(NotLoadedJson(file, diagnostic));
             continue;
         }
 
-        const ConstructionInfo info = CollectConstructionInfo(construction, file);
-        std::string text;
+        ConstructionInfo info = CollectConstructionInfo(construction, file);
+        info.diagnostic = diagnostic;
         if (json) {
-            // Paths and messages need not be UTF-8; such bytes become U+FFFD.
-            text = ConstructionInfoJson(info).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                   "\n";
-        } else {
-            if (!first)
-                text.push_back('\n');
-            text += ConstructionInfoText(info);
+            WriteJsonLine(ConstructionInfoJson(info));
+            continue;
         }
+        // Blocks of text, one a file, with an empty line between them.
+        const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
+        StartOnFreshLine(stdout);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     }

@@ -1,25 +1,76 @@
 #include "UsageText.h"
 
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kCommandsHeading = "COMMANDS\n";
+
+// A line of the manual that opens a command's entry: four spaces, a name.
+bool OpensEntry(std::string_view line)
+{
+    return line.size() > 4 && line.substr(0, 4) == "    " && line[4] != ' ';
+}
+
+}  // namespace
+
+std::string CommandManualText(const std::string& command)
+{
+    const std::string manual = UsageText();
+    size_t at = manual.find(kCommandsHeading);
+    if (at == std::string::npos)
+        return "";
+    at += kCommandsHeading.size();
+
+    std::string text;
+    bool inEntry = false;
+    while (at < manual.size()) {
+        const size_t end = manual.find('\n', at);
+        const std::string_view line = std::string_view(manual).substr(at, end - at + 1);
+        at = end == std::string::npos ? manual.size() : end + 1;
+        if (!line.empty() && line[0] != ' ' && line[0] != '\n')
+            break;  // the next section
+        if (OpensEntry(line)) {
+            const std::string_view name = line.substr(4, line.find_first_of(" \n", 4) - 4);
+            inEntry = name == command;
+            if (inEntry && !text.empty())
+                text += "\n";
+        } else if (line == "\n") {
+            continue;
+        }
+        if (inEntry)
+            text += line;
+    }
+    return text;
+}
+
 std::string UsageText()
 {
-    return R"(NAME
+    return R"manual(NAME
     sorbelt-cli - assign texture coordinates to construction files (.kon)
 
 SYNOPSIS
     sorbelt-cli assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
                                --x2 X --y2 Y --texx2 TEX --texy2 TEX
     sorbelt-cli assign FILE... --fit
+    sorbelt-cli assign FILE... (reference options | --fit) --dry-run
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
+    sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
+    sorbelt-cli diff [--ignore-texture] [--json] OLD NEW
+    sorbelt-cli help [COMMAND]
     sorbelt-cli --help | --version
 
 DESCRIPTION
-    Each FILE is handled on its own, in the order given. The diagnostics of
-    the loader and the saver are printed on standard output, each followed by
-    the prompt "Return->" and one line read from standard input; give
-    "< /dev/null" to answer them all at once. Messages of sorbelt-cli itself go
-    to standard error as "sorbelt-cli: FILE: reason". Options may stand
-    before or after the files; "--" ends the options.
+    Each FILE is handled on its own, in the order given. The diagnostics
+    of the loader and the saver are printed on standard output, each
+    followed by the prompt "Return->" and one line read from standard
+    input; give "< /dev/null" to answer them all at once. Messages of
+    sorbelt-cli itself go to standard error as "sorbelt-cli: FILE:
+    reason"; for a file that did not load or was not saved the reason
+    names the cause in plain words, as in "not loaded: cut short (the file
+    ends inside a section)" or "not saved: no permission to write it".
+    Options may stand before or after the files; "--" ends the options.
 
 COMMANDS
     assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
@@ -27,17 +78,28 @@ COMMANDS
         Load FILE, give every point texture coordinates by one affine map
         per axis that takes (--x1, --y1) to (--texx1, --texy1) and (--x2,
         --y2) to (--texx2, --texy2), and write FILE back in place; every
-        other value is carried through unchanged. X and Y are signed 32-bit
-        integers. The TEX texts are read as decimal numbers; a text that does
-        not begin with a number reads 0. The file is read even when x1 = x2 or
-        y1 = y2, but it is then not written (exit status 2).
+        other value is carried through unchanged. X and Y are signed
+        32-bit integers. The TEX texts are read as decimal numbers with a
+        point, as far as they are one: "0,5" reads 0 and "1.5mm" reads
+        1.5, and a text that does not begin with a number reads 0. Such a
+        text is used as read, and a warning on standard error names the
+        option, the text and the value. The file is read even when x1 = x2
+        or y1 = y2, but it is then not written (exit status 2).
 
     assign FILE... --fit
         As above, with the reference points taken from the bounding box of
         the points: the smallest x gets TexX 0 and the largest TexX 1, the
-        smallest y TexY 0 and the largest TexY 1. A file without points, or
-        whose points all share one x or one y, is not written (exit status 2).
-        --fit and the eight reference options exclude each other.
+        smallest y TexY 0 and the largest TexY 1. A file without points,
+        or whose points all share one x or one y, is not written (exit
+        status 2). --fit and the eight reference options exclude each
+        other.
+
+    assign FILE... (--x1 X ... --texy2 TEX | --fit) --dry-run
+        Load FILE and map it in memory only: print how many points would
+        get new texture coordinates and the ranges texX and texY would
+        then have, and write nothing (not even the file's times change).
+        The exit status is the one assign would give, 3 when FILE could not
+        be opened for writing.
 
     check FILE...
         Load FILE and write nothing.
@@ -45,10 +107,44 @@ COMMANDS
     info FILE... [--json]
         Load FILE and print what it holds: the number of points, faces (also
         by vertex count), formats, dashed lines, lines and dimension lines,
-        the number of face index records, the range of x and y and the range
-        of texX and texY (NaN and infinite values counted apart). With --json,
-        one JSON object a file, one a line. The loader's diagnostics go to
-        standard error here.
+        the number of face index records, the range of x and y and the
+        range of texX and texY (NaN and infinite values counted apart).
+        With --json, one JSON object a file, one a line, a file that did
+        not load included ("loaded": false and the loader's "diagnostic").
+        The loader's diagnostics go to standard error here.
+
+    preview FILE [--x1 X ... --texy2 TEX | --fit] -o OUT.svg
+        Load FILE and draw it as an SVG picture in OUT.svg (-o or --output;
+        "-": standard output), writing nothing else: construction space with
+        x to the right and y up, the points' bounding box and labelled axes,
+        every face filled with a texture checker (8 x 8 squares to a tile,
+        the whole texture lines drawn stronger), edges, points, lines,
+        dashed lines and dimension lines each in a style of their own (a
+        line record is drawn from point i0 to point i1). With the eight
+        reference options, or --fit, the checker shows the map assign would
+        write and the reference points are marked "(X, Y) -> (TexX, TexY)";
+        without them it shows the texture coordinates stored in FILE, each
+        face fanned into triangles that take the map of their own corners (a
+        triangle without texture area is drawn flat and counted in a note).
+        A FILE that does not load gives no picture (exit status 1), nor do
+        reference points that do not span both axes (2); a picture that
+        cannot be written leaves nothing behind (3).
+
+    diff [--ignore-texture] [--json] OLD NEW
+        Load both files and compare them section by section and record by
+        record: each field that differs on a line of its own, named as in
+        "points[12].texX: 0 -> 0.25" (floating-point values compared bit for
+        bit, a NaN shown with its bits), a list of another length by its
+        count ("faces: 14 -> 13") before the records both have, then a
+        summary ("2 differences: points 1, faces 1" or "no differences").
+        --ignore-texture leaves texX and texY out, so that it shows whether
+        an assign changed anything else. With --json, one JSON object. The
+        loaders' diagnostics go to standard error. Exit status as diff and
+        cmp: 0 the same, 1 different, 2 trouble (a file that does not load,
+        or a usage error).
+
+    help [COMMAND]
+        Print this manual, or the part of it that tells of COMMAND.
 
 OPTIONS
     -h, --help     Print this text and exit.
@@ -60,14 +156,20 @@ EXIT STATUS
     2   A usage error (nothing was read), or assign could not map a FILE
         because the reference points do not span both axes (the file was
         read, not written).
-    3   assign could not save a FILE; it was left as it was.
-    With several files the highest status of any of them.
+    3   assign could not save a FILE; it was left as it was. preview could
+        not write its picture.
+    With several files the highest status of any of them. diff has its own:
+    0 the same, 1 different, 2 trouble.
 
 EXAMPLES
     sorbelt-cli assign part.kon --x1 0 --y1 0 --texx1 0 --texy1 0 \
-                                --x2 1000 --y2 400 --texx2 1 --texy2 1 < /dev/null
+                                --x2 1000 --y2 400 --texx2 1 --texy2 1 \
+                                < /dev/null
     sorbelt-cli assign part.kon --fit < /dev/null
+    sorbelt-cli assign part.kon --fit --dry-run < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
-)";
+    sorbelt-cli preview part.kon --fit -o part.svg < /dev/null
+    sorbelt-cli diff --ignore-texture before.kon after.kon < /dev/null
+)manual";
 }

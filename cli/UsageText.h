@@ -4,3 +4,8 @@
 
 /// The manual-page style text that --help prints.
 std::string UsageText();
+
+/// The entries of the manual's COMMANDS section for `command` (a command
+/// with two forms has two), blank lines between them; empty for a name that
+/// is no command.
+std::string CommandManualText(const std::string& command);

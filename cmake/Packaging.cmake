@@ -1,26 +1,23 @@
 # Installation and the Debian package.
 #
-#   cmake --install <build> [--prefix /usr]   the programs, desktop entry,
-#                                             MIME type and icons
-#   cpack -G DEB  (in the build folder)       sorbelt_<version>_<arch>.deb
-include(GNUInstallDirs)
+#   cmake --install <build> [--prefix /usr]   the programs, their manual
+#                                             pages, the bash completion, the
+#                                             desktop entry, MIME type, icons
+#   cpack --config <build>/CPackConfig.cmake  sorbelt_<version>_<arch>.deb
+# Each program installs itself with what belongs to it: the dialog in
+# app/CMakeLists.txt, sorbelt-cli in cli/CMakeLists.txt.
 
-if(TARGET sorbelt)
-  install(TARGETS sorbelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/sorbelt.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/sorbelt-mime.xml
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
-    RENAME sorbelt.xml)
-  foreach(size 16 32)
-    install(FILES ${PROJECT_SOURCE_DIR}/app/res/sorbelt-${size}.png
-      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-      RENAME sorbelt.png)
-  endforeach()
-  install(FILES ${PROJECT_SOURCE_DIR}/app/res/sorbelt.svg
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# What Debian asks of every package: the copyright file and a changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorbelt)
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9nkf ${CMAKE_CURRENT_BINARY_DIR}/changelog
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
+  add_custom_target(sorbelt-changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sorbelt)
 endif()
-# sorbelt-cli installs itself (cli/CMakeLists.txt).
 
 set(CPACK_PACKAGE_NAME sorbelt)
 set(CPACK_PACKAGE_VENDOR "Sorbelt")

@@ -50,10 +50,6 @@ public:
         return ReadWordAcrossBuffer(out);
     }
     int ReadInt16(int16_t& out);
-    int ReadInt32(int32_t& out);
-    int ReadUInt32(uint32_t& out);
-    int ReadFloat(float& out);
-    int ReadDouble(double& out);
     int ReadByte(uint8_t& out) { return ReadBytes(&out, 1); }
 
     /// Looks at the next word without consuming it.
@@ -68,8 +64,9 @@ public:
             return begin_;
         return PeekAcrossBuffer(n);
     }
-    /// Consumes n bytes that Peek has just shown.
-    void Skip(size_t n) { begin_ += n; }
+    /// Consumes n bytes that Peek has just shown; never more than stand in
+    /// the buffer, so that a wrong n cannot move the reader past its end.
+    void Skip(size_t n) { begin_ += n <= BufferedSize() ? n : BufferedSize(); }
     /// The bytes that stand in the buffer now, without reading more.
     const unsigned char* Buffered() const { return begin_; }
     size_t BufferedSize() const { return static_cast<size_t>(end_ - begin_); }

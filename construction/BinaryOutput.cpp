@@ -8,8 +8,9 @@ void BinaryOutput::Reserve(size_t n)
         Grow(n);
 }
 
-// Moves the bytes into a larger block: exactly what Reserve asks for, at
-// least twice the old room otherwise.
+// Moves the bytes into a larger block: what is asked for, and at least twice
+// the old room and 64 bytes more, so that small writes into an empty sink
+// do not grow it word by word.
 void BinaryOutput::Grow(size_t n)
 {
     const size_t capacity = std::max(size_ + n, 2 * capacity_ + 64);
@@ -18,19 +19,4 @@ void BinaryOutput::Grow(size_t n)
         std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
     capacity_ = capacity;
-}
-
-void BinaryOutput::WriteFloat(const float& value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    WriteUInt32(bits);
-}
-
-void BinaryOutput::WriteDouble(const double& value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    WriteUInt32(static_cast<uint32_t>(bits));
-    WriteUInt32(static_cast<uint32_t>(bits >> 32));
 }

@@ -21,11 +21,6 @@ public:
         size_ += n;
     }
     void WriteWord(uint16_t value) { StoreWord(Extend(2), value); }
-    void WriteInt32(int32_t value) { WriteUInt32(static_cast<uint32_t>(value)); }
-    void WriteUInt32(uint32_t value) { StoreUInt32(Extend(4), value); }
-    void WriteFloat(const float& value);
-    void WriteDouble(const double& value);
-    void WriteByte(uint8_t value) { WriteBytes(&value, 1); }
 
     /// Makes room for n more bytes in one step.
     void Reserve(size_t n);

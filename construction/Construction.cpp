@@ -1,7 +1,5 @@
 #include "Construction.h"
 
-#include "Diagnostics.h"
-
 CConstructionBase::~CConstructionBase()
 {
     points.Release();
@@ -14,10 +12,4 @@ CConstruction::~CConstruction()
     dashedLines.Release();
     lines.Release();
     dimensionLines.Release();
-}
-
-void CConstruction::Report() const
-{
-    lastDiagnostic = messageBuffer;
-    ReportMessage();
 }

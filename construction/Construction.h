@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "CountedList.h"
 #include "Face.h"
@@ -9,6 +8,7 @@
 
 class BinaryInput;
 class BinaryOutput;
+class DiagnosticSink;
 
 /// The first three lists of a construction.
 class CConstructionBase {
@@ -36,17 +36,19 @@ public:
     int16_t loaded = 0;
 
     /// Reads the file at `path` into this (empty) document; afterwards
-    /// `loaded` says whether every section was read. Reports every problem
-    /// through messageBuffer and ReportMessage.
+    /// `loaded` says whether every section was read. Every problem is
+    /// formatted into messageBuffer and reported to `diagnostics`; without
+    /// them, on the console (ReportMessage).
     void LoadConstruction(const char* path);
+    void LoadConstruction(const char* path, DiagnosticSink& diagnostics);
     /// The same, from a stream that is already open (memory, for example).
-    void LoadConstruction(BinaryInput& file);
+    void LoadConstruction(BinaryInput& file, DiagnosticSink& diagnostics);
 
-    int ReadPointArray(BinaryInput& file, uint16_t classTag);
-    int ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag);
+    int ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& diagnostics);
+    int ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& diagnostics);
 
     /// Reads and checks the face index section and builds `faces` from it.
-    int DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag);
+    int DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& diagnostics);
     /// The number of records EncodeFaceIndex writes, in 16 bits.
     int16_t CountFaceIndexRecords() const;
     /// The same count without the 16-bit wrap.
@@ -56,15 +58,11 @@ public:
     /// Composes the whole file in memory, exactly as SaveConstruction writes it.
     void WriteConstruction(BinaryOutput& file) const;
     /// Replaces the file at `path` with this construction. Returns 1 when the
-    /// new content is in place; 0 after a reported failure, the file then
-    /// being left as it was.
+    /// new content is in place; 0 after a failure reported to `diagnostics`
+    /// (the console without them), the file then being left as it was.
     int SaveConstruction(const char* path) const;
-
-    /// The text of the last diagnostic this document reported, so that a
-    /// front end without a console can still say why a load failed.
-    mutable std::string lastDiagnostic;
-
-    /// Reports the text in messageBuffer: keeps it as lastDiagnostic, then
-    /// calls ReportMessage.
-    void Report() const;
+    int SaveConstruction(const char* path, DiagnosticSink& diagnostics) const;
+    /// The errno value of the call that made the last save fail, 0 when the
+    /// save succeeded or failed before touching the file.
+    mutable int lastSaveError = 0;
 };

@@ -1,4 +1,7 @@
+#include <initializer_list>
+
 #include "BinaryInput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "Diagnostics.h"
 #include "LoadMessages.h"
@@ -21,175 +24,165 @@ namespace {
 constexpr const char* kTruncated = kTruncatedMessage;
 constexpr const char* kNoMemory = kNoMemoryMessage;
 
-// Formats a message naming the file, reports it and yields 0.
-int Fail(const CConstruction& document, const char* format, const char* path)
-{
-    FormatMessage(format, path);
-    document.Report();
-    return 0;
-}
-
 // Reads a section's count word. A count that is missing or negative ends
 // the load.
-int ReadCount(const CConstruction& document, BinaryInput& file, int16_t& count)
+int ReadCount(BinaryInput& file, int16_t& count, DiagnosticSink& d)
 {
     if (!file.ReadInt16(count))
-        return Fail(document, kTruncated, file.Path());
-    if (count < 0) {
-        FormatMessage("Falsche Anzahl %d in %s!\n", count, file.Path());
-        document.Report();
-        return 0;
-    }
+        return Fail(d, kTruncated, file.Path());
+    if (count < 0)
+        return Fail(d, "Falsche Anzahl %d in %s!\n", count, file.Path());
     return 1;
 }
 
-int ReadClassHeader(const CConstruction& document, BinaryInput& file, const char* name,
-                    const char* headerMessage, const char* nameMessage)
+int ReadClassHeader(BinaryInput& file, const char* name, const char* headerMessage, const char* nameMessage,
+                    DiagnosticSink& d)
 {
-    if (!CheckWord(file, kNewClassMark) || !CheckWord(file, 0))
-        return Fail(document, headerMessage, file.Path());
+    if (!CheckWord(file, kNewClassMark, d) || !CheckWord(file, 0, d))
+        return Fail(d, headerMessage, file.Path());
     if (!CheckClassName(file, name))
-        return Fail(document, nameMessage, file.Path());
+        return Fail(d, nameMessage, file.Path());
     return 1;
 }
 
 // Reads one of the three line sections and advances the running tag.
-int ReadLineSection(const CConstruction& document, BinaryInput& file, CountedList<LineRecord>& list,
-                    const char* name, uint16_t& tag)
+int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char* name, uint16_t& tag,
+                    DiagnosticSink& d)
 {
-    if (!ReadCount(document, file, list.count))
+    if (!ReadCount(file, list.count, d))
         return 0;
     if (list.count == 0)
         return 1;
-    if (!ReadClassHeader(document, file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n"))
+    if (!ReadClassHeader(file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
         return 0;
-    if (!list.Allocate(list.count))
-        return Fail(document, kNoMemory, file.Path());
-    switch (ReadFramedRecords(file, list.items, list.count, tag)) {
+    if (!list.Create(list.count))
+        return Fail(d, kNoMemory, file.Path());
+    switch (ReadFramedRecords(file, list.items, list.count, tag, d)) {
     case FramedRead::Read:
         break;
     case FramedRead::Truncated:
-        return Fail(document, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        return Fail(document, "Formatfehler 20 in %s!\n", file.Path());
+        return Fail(d, "Formatfehler 20 in %s!\n", file.Path());
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
 }
 
-}  // namespace
-
-void CConstruction::LoadConstruction(const char* path)
-{
-    BinaryInput file;
-    if (!file.Open(path)) {
-        Fail(*this, "Can't open %s!\n", path);
-        return;
-    }
-    LoadConstruction(file);
-}
-
-void CConstruction::LoadConstruction(BinaryInput& file)
+// Every section of the file, in order; yields 0 at the first failure, which
+// it has reported.
+int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
 {
     const char* path = file.Path();
-
-    static constexpr uint16_t kHeader[] = {2880, 0, 2025, 0};
-    for (uint16_t word : kHeader)
-        if (!CheckWord(file, word)) {
-            Fail(*this, "Formatfehler 1 in %s!\n", path);
-            return;
-        }
+    for (uint16_t word : {2880, 0, 2025, 0})
+        if (!CheckWord(file, word, d))
+            return Fail(d, "Formatfehler 1 in %s!\n", path);
 
     uint16_t tag = kFirstClassTag;
-    if (!ReadCount(*this, file, points.count))
-        return;
-    if (points.count != 0) {
-        if (!ReadClassHeader(*this, file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n") ||
-            !ReadPointArray(file, kFirstClassTag))
-            return;
-        tag = AdvanceClassTag(kFirstClassTag, points.count);
+    if (!ReadCount(file, c.points.count, d))
+        return 0;
+    if (c.points.count != 0) {
+        if (!ReadClassHeader(file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n", d) ||
+            !c.ReadPointArray(file, kFirstClassTag, d))
+            return 0;
+        tag = AdvanceClassTag(kFirstClassTag, c.points.count);
     }
 
     int16_t indexCount;
-    if (!ReadCount(*this, file, indexCount))
-        return;
+    if (!ReadCount(file, indexCount, d))
+        return 0;
     if (indexCount != 0) {
-        if (!ReadClassHeader(*this, file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n") ||
-            !DecodeFaceIndex(file, indexCount, tag))
-            return;
+        if (!ReadClassHeader(file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n", d) ||
+            !c.DecodeFaceIndex(file, indexCount, tag, d))
+            return 0;
         // Every record read takes a class index, also those a canonical
         // stream would not hold.
         tag = AdvanceClassTag(tag, indexCount);
     }
 
     int16_t formatCount;
-    if (!ReadCount(*this, file, formatCount))
-        return;
+    if (!ReadCount(file, formatCount, d))
+        return 0;
     // A construction without formats is written without the CObFormat class
     // header; one that has the header anyway is read as well.
     uint16_t next = 0;
     const bool formatHeader = formatCount != 0 || (file.PeekWord(next) && next == kNewClassMark);
     if (formatHeader &&
-        !ReadClassHeader(*this, file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n"))
-        return;
-    if (!ReadFormatArray(file, formatCount, tag))
-        return;
+        !ReadClassHeader(file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
+        return 0;
+    if (!c.ReadFormatArray(file, formatCount, tag, d))
+        return 0;
     if (formatHeader)
         tag = AdvanceClassTag(tag, formatCount);
 
-    if (!ReadLineSection(*this, file, dashedLines, kDashedLineClass, tag) ||
-        !ReadLineSection(*this, file, lines, kLineClass, tag))
-        return;
+    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, d) ||
+        !ReadLineSection(file, c.lines, kLineClass, tag, d))
+        return 0;
 
+    // Read and compared directly, not with CheckWord: no "I: S:" line.
     uint16_t zero;
-    if (!file.ReadWord(zero)) {
-        Fail(*this, kTruncated, path);
+    if (!file.ReadWord(zero))
+        return Fail(d, kTruncated, path);
+    if (zero != 0)
+        return Fail(d, "Formatfehler Juhu in %s!\n", path);
+
+    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, d);
+}
+
+}  // namespace
+
+void CConstruction::LoadConstruction(const char* path)
+{
+    ConsoleDiagnostics console;
+    LoadConstruction(path, console);
+}
+
+void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
+{
+    BinaryInput file;
+    if (!file.Open(path)) {
+        Fail(d, "Can't open %s!\n", path);
         return;
     }
-    if (zero != 0) {
-        Fail(*this, "Formatfehler Juhu in %s!\n", path);
-        return;
-    }
+    LoadConstruction(file, d);
+}
 
-    if (!ReadLineSection(*this, file, dimensionLines, kDimensionLineClass, tag))
+void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
+{
+    if (!ReadSections(*this, file, d))
         return;
-
     loaded = 1;
     if (!file.AtEnd())
-        Fail(*this, "EOF not found: %s!\n", path);
+        Fail(d, "EOF not found: %s!\n", file.Path());
 }
 
-int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag)
+int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!points.Allocate(points.count))
-        return Fail(*this, kNoMemory, file.Path());
-    switch (ReadFramedRecords(file, points.items, points.count, classTag)) {
+    if (!points.Create(points.count))
+        return Fail(d, kNoMemory, file.Path());
+    switch (ReadFramedRecords(file, points.items, points.count, classTag, d)) {
     case FramedRead::Read:
-        break;
+        return 1;
     case FramedRead::Truncated:
-        return Fail(*this, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        FormatMessage("Formatfehler 12!\n");
-        Report();
-        return 0;
+        break;
     }
-    return 1;
+    return Fail(d, "Formatfehler 12!\n");
 }
 
-int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag)
+int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!formats.Allocate(recordCount))
-        return Fail(*this, kNoMemory, file.Path());
-    formats.count = recordCount;
-    switch (ReadFramedRecords(file, formats.items, recordCount, classTag)) {
+    if (!formats.Create(recordCount))
+        return Fail(d, kNoMemory, file.Path());
+    switch (ReadFramedRecords(file, formats.items, recordCount, classTag, d)) {
     case FramedRead::Read:
-        break;
+        return 1;
     case FramedRead::Truncated:
-        return Fail(*this, kTruncated, file.Path());
+        return Fail(d, kTruncated, file.Path());
     case FramedRead::WrongTag:
-        FormatMessage("Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
-        Report();
-        return 0;
+        break;
     }
-    return 1;
+    // The expected tag sign-extended from 16 to 32 bits: 0x800C shows as ffff800c.
+    return Fail(d, "Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
 }

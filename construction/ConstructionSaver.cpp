@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "BinaryOutput.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "Diagnostics.h"
 #include "FileReplace.h"
@@ -59,7 +60,8 @@ int ComposeConstruction(const CConstruction& c, BinaryOutput& file, size_t room,
     return sectionDone();
 }
 
-// Room for the records of each section and their class tags.
+// Room for the records of each section, each with the 2 bytes of a class tag
+// (one more than the section holds).
 struct SectionSizes {
     size_t points, faceIndex, formats, dashedLines, lines, dimensionLines;
 };
@@ -112,24 +114,25 @@ void CConstruction::WriteConstruction(BinaryOutput& file) const
 
 int CConstruction::SaveConstruction(const char* path) const
 {
+    ConsoleDiagnostics console;
+    return SaveConstruction(path, console);
+}
+
+int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d) const
+{
     // A face list that needs more index records than a count word can hold
     // cannot be written faithfully; the file is left alone.
-    if (CountFaceIndexRecordsWide() > 32767) {
-        FormatMessage("Anzahl Flaechen nicht OK: %s!\n", path);
-        Report();
-        return 0;
-    }
+    if (CountFaceIndexRecordsWide() > kMaxCount)
+        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
-    switch (ReplaceFileContents(path, ConstructionContent(*this))) {
+    lastSaveError = 0;
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
-        FormatMessage("Can't open %s!\n", path);
-        break;
+        return Fail(d, "Can't open %s!\n", path);
     case ReplaceResult::CantWrite:
-        FormatMessage("Can't write %s!\n", path);
         break;
     }
-    Report();
-    return 0;
+    return Fail(d, "Can't write %s!\n", path);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+
+/// The most elements a list holds: the largest signed 16-bit count.
+inline constexpr int kMaxCount = 32767;
 
 /// A list of the construction document: a signed 16-bit count and an owned
 /// array. The count may be set while the array is still missing (during and
@@ -16,16 +20,19 @@ struct CountedList {
     CountedList& operator=(const CountedList&) = delete;
     ~CountedList() { Release(); }
 
-    /// Creates an array of n value-initialised elements (n may be 0) and
-    /// attaches it. Leaves `count` as it is. Returns 1, or 0 when memory ran
-    /// out or n is negative.
-    int Allocate(int16_t n)
+    /// Sets the count to n and attaches an array of n value-initialised
+    /// elements (none for 0). Returns 1; 0 when memory ran out or n is
+    /// negative, the list then holding no array and its count as it was.
+    int Create(int16_t n)
     {
         Release(false);
         if (n < 0)
             return 0;
         items = new (std::nothrow) T[static_cast<size_t>(n)]();
-        return items != nullptr ? 1 : 0;
+        if (items == nullptr)
+            return 0;
+        count = n;
+        return 1;
     }
 
     /// Releases the array; with resetCount also sets the count to 0.

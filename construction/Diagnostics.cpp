@@ -2,34 +2,42 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+
+#include "ConsoleDiagnostics.h"
 
 char messageBuffer[kMessageBufferSize];
 
-void FormatMessage(const char* format, ...)
+namespace {
+
+void FormatInto(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+void FormatInto(const char* format, va_list args)
+{
+    std::vsnprintf(messageBuffer, sizeof messageBuffer, format, args);
+}
+
+}  // namespace
+
+void FormatMessageBuffer(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(messageBuffer, sizeof messageBuffer, format, args);
+    FormatInto(format, args);
     va_end(args);
+}
+
+int Fail(DiagnosticSink& diagnostics, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatInto(format, args);
+    va_end(args);
+    diagnostics.Report();
+    return 0;
 }
 
 void ReportMessage()
 {
-    std::fputs(messageBuffer, stdout);
-    std::fputs("Return->", stdout);
-    std::fflush(stdout);
-
-    if (std::fgets(messageBuffer, sizeof messageBuffer, stdin) == nullptr) {
-        messageBuffer[0] = '\0';
-        return;
-    }
-    const size_t length = std::strlen(messageBuffer);
-    if (length > 0 && messageBuffer[length - 1] == '\n')
-        return;
-    // The line was longer than the buffer: drop the rest of it.
-    int c;
-    do
-        c = std::getchar();
-    while (c != '\n' && c != EOF);
+    ConsoleDiagnostics console;
+    console.Report();
 }

@@ -63,21 +63,6 @@ constexpr FixedSection kFixedSections[] = {
     {kQuads, 4, "Vert(7,1) nicht gefunden!\n", "4-Vert nicht OK!\n"},
 };
 
-int Fail(const CConstruction& document, const char* message)
-{
-    FormatMessage("%s", message);
-    document.Report();
-    return 0;
-}
-
-// Reports a message that names the file being read.
-int FailInFile(const CConstruction& document, const char* format, BinaryInput& file)
-{
-    FormatMessage(format, file.Path());
-    document.Report();
-    return 0;
-}
-
 // Writes the records with the class tag between each two of them.
 class IndexWriter {
 public:
@@ -98,24 +83,22 @@ private:
 
 }  // namespace
 
-int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag)
+int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
     const int n = recordCount > 0 ? recordCount : 0;
-    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n) + 1]);
+    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n)]);
     if (!array)
-        return FailInFile(*this, kNoMemoryMessage, file);
+        return Fail(d, kNoMemoryMessage, file.Path());
 
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
-    switch (ReadFramedRecords(file, array.get(), n, classTag)) {
+    switch (ReadFramedRecords(file, array.get(), n, classTag, d)) {
     case FramedRead::Read:
         break;
     case FramedRead::Truncated:
-        return FailInFile(*this, kTruncatedMessage, file);
+        return Fail(d, kTruncatedMessage, file.Path());
     case FramedRead::WrongTag:
-        FormatMessage("Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
-        Report();
-        return 0;
+        return Fail(d, "Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
     }
 
     const IndexRecords seq{array.get(), n};
@@ -125,17 +108,17 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     for (int s = 0; s < 4; ++s) {
         const FixedSection& section = kFixedSections[s];
         if (s > 0 && sectionLength[s - 1] % kFixedSections[s - 1].faceSize != 0)
-            return Fail(*this, kFixedSections[s - 1].lengthMessage);
+            return Fail(d, "%s", kFixedSections[s - 1].lengthMessage);
         if (!seq.IsMarker(at, section.marker))
-            return Fail(*this, section.markerMessage);
-        sectionStart[s] = at + 1;
-        sectionLength[s] = seq.RunLength(at + 1);
+            return Fail(d, "%s", section.markerMessage);
+        sectionStart[s] = at + 1;  // behind the section's marker
+        sectionLength[s] = seq.RunLength(sectionStart[s]);
         at = sectionStart[s] + sectionLength[s];
     }
     if (sectionLength[3] % 4 != 0)
-        return Fail(*this, "4-Vert nicht OK!\n");
+        return Fail(d, "4-Vert nicht OK!\n");
     if (!seq.IsMarker(at, kPolygon))
-        return Fail(*this, "Vert(9,1) nicht gefunden!\n");
+        return Fail(d, "Vert(9,1) nicht gefunden!\n");
     ++at;
 
     const int polygonsStart = at;
@@ -143,23 +126,22 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     while (seq.IsVertex(at)) {
         at += seq.RunLength(at);
         if (!seq.IsMarker(at, kPolygon))
-            return Fail(*this, "Vert(9,1) nicht gefunden!\n");
+            return Fail(d, "Vert(9,1) nicht gefunden!\n");
         ++at;
         ++polygonCount;
     }
     if (!seq.IsMarker(at, kPolygon))
-        return Fail(*this, "Ende-Vert(9,1) nicht gefunden!\n");
+        return Fail(d, "Ende-Vert(9,1) nicht gefunden!\n");
     // Records behind the end marker take no part in the faces.
 
     int32_t faceCount = polygonCount;
     for (int s = 0; s < 4; ++s)
         faceCount += sectionLength[s] / kFixedSections[s].faceSize;
-    if (faceCount > 32767)
-        return Fail(*this, "Anzahl Flaechen nicht OK!\n");
+    if (faceCount > kMaxCount)
+        return Fail(d, "Anzahl Flaechen nicht OK!\n");
 
-    if (!faces.Allocate(static_cast<int16_t>(faceCount)))
-        return FailInFile(*this, kNoMemoryMessage, file);
-    faces.count = static_cast<int16_t>(faceCount);
+    if (!faces.Create(static_cast<int16_t>(faceCount)))
+        return Fail(d, kNoMemoryMessage, file.Path());
 
     int next = 0;
     for (int s = 0; s < 4; ++s) {
@@ -176,22 +158,19 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
         const int length = seq.RunLength(at);
         Face& face = faces[next++];
         if (!face.Resize(length))
-            return FailInFile(*this, kNoMemoryMessage, file);
+            return Fail(d, kNoMemoryMessage, file.Path());
         for (int k = 0; k < length; ++k)
             face.SetVertex(k, PointIndex(array[at + k]));
-        at += length + 1;
+        at += length + 1;  // the vertices and the polygon's closing marker
     }
 
     for (int f = 0; f < faces.count; ++f) {
         const Face& face = faces[f];
         for (int32_t k = 0; k < face.count; ++k) {
             const int16_t vertex = face.Vertex(k);
-            if (vertex >= points.count) {
-                // The face's position in the list and the point index it names.
-                FormatMessage("Falscher Punkt: %d, %d!\n", f, vertex);
-                Report();
-                return 0;
-            }
+            // The face's position in the list and the point index it names.
+            if (vertex >= points.count)
+                return Fail(d, "Falscher Punkt: %d, %d!\n", f, vertex);
         }
     }
     return 1;

@@ -8,7 +8,9 @@ enum class FileStep {
     Replace,  ///< the written file put in the place of the old one
 };
 
-/// 1 when this step is to fail as if the system had refused it. The file
-/// layer asks before each step; programs link the definition that never
-/// fails, the fault tests one that fails the N-th step of a kind.
+/// 0 when this step may go ahead; otherwise the `errno` value (EIO, ENOSPC,
+/// EFBIG, ...) of the refusal the step is to fail with, as if the system had
+/// refused it. The file layer asks before each step; programs link the
+/// definition that never fails, the fault tests one that fails the N-th step
+/// of a kind.
 int FileStepFails(FileStep step);

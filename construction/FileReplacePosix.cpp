@@ -1,6 +1,8 @@
 // The file layer on POSIX systems.
 #include "FileReplace.h"
 
+#include "FileFaults.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +18,33 @@
 
 namespace {
 
+// A step a test asked to fail fails with the error it asked for.
+int StepFails(FileStep step)
+{
+    const int failure = FileStepFails(step);
+    if (failure == 0)
+        return 0;
+    errno = failure;
+    return 1;
+}
+
+int Flush(int fd)
+{
+    return !StepFails(FileStep::Flush) && ::fsync(fd) == 0;
+}
+
+/// Closes `fd`; 1 when it closed without an error.
+int Close(int fd)
+{
+    const int closed = ::close(fd) == 0;
+    return closed && !StepFails(FileStep::Close);
+}
+
 int WriteAll(int fd, const unsigned char* data, size_t size)
 {
     while (size > 0) {
+        if (StepFails(FileStep::Write))
+            return 0;
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
@@ -80,7 +106,7 @@ int Overwrite(int fd, const ContentSource& content)
 {
     DescriptorSink sink(fd);
     return ::lseek(fd, 0, SEEK_SET) == 0 && content.WriteTo(sink) &&
-           ::ftruncate(fd, static_cast<off_t>(sink.Written())) == 0 && ::fsync(fd) == 0;
+           ::ftruncate(fd, static_cast<off_t>(sink.Written())) == 0 && Flush(fd);
 }
 
 std::string FolderOf(const std::string& path)
@@ -96,7 +122,6 @@ std::string NameOf(const std::string& path)
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
 
 mode_t DefaultFileMode()
 {
@@ -137,7 +162,7 @@ ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content
     error = written ? 0 : errno;
     if (!written && kept)
         Overwrite(fd, old);
-    const int closed = ::close(fd) == 0;
+    const int closed = Close(fd);
     if (written && closed)
         return ReplaceResult::Replaced;
     if (written)
@@ -183,14 +208,17 @@ int ReadAttributeNames(List list, std::vector<std::string>& names)
     return 0;
 }
 
-int ReadAttributeValue(const std::string& path, const std::string& name, std::vector<char>& value)
+/// Reads the value of one extended attribute through `get` (a size query,
+/// then the value).
+template <class Get>
+int ReadAttributeValue(Get get, std::vector<char>& value)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {  // the value may grow meanwhile
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return 0;
         value.resize(static_cast<size_t>(size));
-        const ssize_t got = size == 0 ? 0 : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t got = size == 0 ? 0 : get(value.data(), value.size());
         if (got < 0 && errno == ERANGE)
             continue;
         if (got < 0)
@@ -215,8 +243,18 @@ int CopyAttributes(const std::string& path, int fd)
             return 0;
     }
     std::vector<char> value;
+    std::vector<char> current;
     for (const std::string& name : wanted) {
-        if (!ReadAttributeValue(path, name, value) || ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+        const char* const n = name.c_str();
+        const auto ofOriginal = [&](void* v, size_t size) { return ::getxattr(path.c_str(), n, v, size); };
+        const auto ofNew = [&](void* v, size_t size) { return ::fgetxattr(fd, n, v, size); };
+        if (!ReadAttributeValue(ofOriginal, value))
+            return 0;
+        // One the new file already has as it should (a security label the
+        // system gave it) is left alone: setting it may need a privilege.
+        const bool same = std::find(present.begin(), present.end(), name) != present.end() &&
+                          ReadAttributeValue(ofNew, current) && current == value;
+        if (!same && ::fsetxattr(fd, n, value.data(), value.size(), 0) != 0)
             return 0;
     }
     return 1;
@@ -302,9 +340,9 @@ public:
     int Complete(const ContentSource& content, int& error)
     {
         DescriptorSink sink(fd_);
-        const int done = content.WriteTo(sink) && ::fsync(fd_) == 0 && Name();
+        const int done = content.WriteTo(sink) && Flush(fd_) && Name();
         error = done ? 0 : errno;
-        const int closed = ::close(fd_) == 0;
+        const int closed = Close(fd_);
         fd_ = -1;
         if (done && !closed)
             error = errno;
@@ -315,7 +353,7 @@ public:
     /// caller to discard.
     int RenameOver(const std::string& target)
     {
-        if (::rename(temporary_.c_str(), target.c_str()) != 0)
+        if (StepFails(FileStep::Replace) || ::rename(temporary_.c_str(), target.c_str()) != 0)
             return 0;
         temporary_.clear();
         return 1;

@@ -34,18 +34,35 @@ int LastErrno()
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
         return EEXIST;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
     default:
         return EIO;
     }
 }
 
-// A step a test asked to fail fails as a device error would.
+// A step a test asked to fail fails with the system's error for the errno
+// value it asked for.
 int StepFails(FileStep step)
 {
-    if (!FileStepFails(step))
+    switch (FileStepFails(step)) {
+    case 0:
         return 0;
-    ::SetLastError(ERROR_WRITE_FAULT);
-    return 1;
+    case ENOSPC:
+        ::SetLastError(ERROR_DISK_FULL);
+        return 1;
+    case EFBIG:
+        ::SetLastError(ERROR_FILE_TOO_LARGE);
+        return 1;
+    case EACCES:
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return 1;
+    default:
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return 1;
+    }
 }
 
 /// A handle closed on every way out unless Close was called.
@@ -245,17 +262,26 @@ HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary)
 }
 
 // Puts the written file in the place of the original: ReplaceFileW keeps the
-// original's attributes, access lists and alternate streams; where the file
-// system cannot do that, a plain replacing move with the attributes copied.
+// original's access lists and alternate streams; where the file system
+// cannot do that, a plain replacing move. The attributes are the original's
+// either way (Wine's ReplaceFileW does not carry them over).
 int PutInPlace(const std::wstring& temporary, const std::wstring& target, const Existing& existing)
 {
     if (StepFails(FileStep::Replace))
         return 0;
     if (existing.exists) {
+        // A file that another program holds open without leave to delete
+        // it cannot be replaced. Asked first, because Wine's ReplaceFileW
+        // leaves a file of its own ("rf*.tmp") behind when it finds so.
+        const HANDLE deletable = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (deletable == INVALID_HANDLE_VALUE)
+            return 0;
+        ::CloseHandle(deletable);
+        ::SetFileAttributesW(temporary.c_str(), existing.attributes);
         if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                            nullptr))
             return 1;
-        ::SetFileAttributesW(temporary.c_str(), existing.attributes);
     }
     return ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
@@ -297,9 +323,11 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
     if (!PutInPlace(temporary, target, existing)) {
         error = LastErrno();
         ::DeleteFileW(temporary.c_str());
-        // The replace was refused (the file held open by another program
-        // without leave to delete it, say): write it where it stands.
-        return existing.exists ? WriteInPlace(target, content, error) : ReplaceResult::CantWrite;
+        // A refused replace (the file held open by another program without
+        // leave to delete it, a folder that allows no new names, another
+        // volume) may still be written where the file stands.
+        const bool refused = error == EACCES || error == EXDEV;
+        return existing.exists && refused ? WriteInPlace(target, content, error) : ReplaceResult::CantWrite;
     }
     return ReplaceResult::Replaced;
 }

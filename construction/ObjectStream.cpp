@@ -1,19 +1,19 @@
 #include "ObjectStream.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "Diagnostics.h"
 
-int CheckWord(BinaryInput& file, uint16_t expected)
+int CheckWord(BinaryInput& file, uint16_t expected, DiagnosticSink& diagnostics)
 {
     uint16_t word;
     if (!file.ReadWord(word))
         return 0;
     if (word == expected)
         return 1;
-    std::printf("I: %d S: %d\n", static_cast<int16_t>(word), static_cast<int16_t>(expected));
+    diagnostics.WordMismatch(static_cast<int16_t>(word), static_cast<int16_t>(expected));
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 class BinaryInput;
 class BinaryOutput;
+class DiagnosticSink;
 
 // Framing of the object stream.
 //
@@ -34,9 +35,10 @@ inline uint16_t AdvanceClassTag(uint16_t tag, int32_t objects)
 }
 
 /// Reads one word and compares it with the low 16 bits of `expected`. On a
-/// mismatch prints "I: %d S: %d\n" (both as signed 16-bit numbers). A word
-/// that cannot be read at all gives 0 and prints nothing.
-int CheckWord(BinaryInput& file, uint16_t expected);
+/// mismatch shows the line "I: %d S: %d\n" (both as signed 16-bit numbers)
+/// on `diagnostics`. A word that cannot be read at all gives 0 and shows
+/// nothing.
+int CheckWord(BinaryInput& file, uint16_t expected, DiagnosticSink& diagnostics);
 
 /// Reads the stored name length and, only when it equals the length of
 /// `name`, the name bytes; 1 when they match `name`. Prints nothing.

@@ -1,189 +1,169 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
 #include "ObjectStream.h"
 #include "Records.h"
 
-// One record each, field by field, with no framing before or after it.
+// Each record layout, said once: its fields in file order, little-endian,
+// with no gaps. The reader and the writer below both walk these lists, so
+// every offset follows from the sizes of the fields before it:
 //
 //   CObPunkt (48)   0 x  4 y  8 i2  12 i3  16 block[4]  32 b0 b1 b2 b3
 //                   36 texX  40 texY  44 tail[4]
 //   CObFormat (48)  0 i0  4 i1  8 i2  12 d0  20 d1  28 d2  36 f0  40 f1  44 f2
 //   LineRecord (24) 0 i0  4 i1  8 i2  12 i3  16 d
 //   CObIndex (8)    0 value  4 flag
-//
-// A read yields 1 only when every byte of the record was there.
 
-int ReadRecord(BinaryInput& file, CObPunkt& point);
-int ReadRecord(BinaryInput& file, CObFormat& format);
-int ReadRecord(BinaryInput& file, LineRecord& line);
-int ReadRecord(BinaryInput& file, CObIndex& index);
+/// R is the record type T, const or not.
+template <class R, class T>
+concept RecordOf = std::is_same_v<std::remove_const_t<R>, T>;
 
-void WriteRecord(BinaryOutput& file, const CObPunkt& point);
-void WriteRecord(BinaryOutput& file, const CObFormat& format);
-void WriteRecord(BinaryOutput& file, const LineRecord& line);
-void WriteRecord(BinaryOutput& file, const CObIndex& index);
+template <class R, class Visit>
+    requires RecordOf<R, CObPunkt>
+[[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
+{
+    visit(r.x), visit(r.y), visit(r.i2), visit(r.i3), visit(r.block);
+    visit(r.b0), visit(r.b1), visit(r.b2), visit(r.b3);
+    visit(r.texX), visit(r.texY), visit(r.tail);
+}
 
-/// The size of each record in the file.
+template <class R, class Visit>
+    requires RecordOf<R, CObFormat>
+[[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
+{
+    visit(r.i0), visit(r.i1), visit(r.i2);
+    visit(r.d0), visit(r.d1), visit(r.d2);
+    visit(r.f0), visit(r.f1), visit(r.f2);
+}
+
+template <class R, class Visit>
+    requires RecordOf<R, LineRecord>
+[[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
+{
+    visit(r.i0), visit(r.i1), visit(r.i2), visit(r.i3), visit(r.d);
+}
+
+template <class R, class Visit>
+    requires RecordOf<R, CObIndex>
+[[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
+{
+    visit(r.value), visit(r.flag);
+}
+
+/// The size of each record in the file: the sum of its fields.
 template <class T>
-inline constexpr size_t kRecordSize = 0;
-template <>
-inline constexpr size_t kRecordSize<CObPunkt> = kPointRecordSize;
-template <>
-inline constexpr size_t kRecordSize<CObFormat> = kFormatRecordSize;
-template <>
-inline constexpr size_t kRecordSize<LineRecord> = kLineRecordSize;
-template <>
-inline constexpr size_t kRecordSize<CObIndex> = kIndexRecordSize;
+inline constexpr size_t kRecordSize = [] {
+    const T record{};
+    size_t size = 0;
+    ForEachField(record, [&size](const auto& field) { size += sizeof field; });
+    return size;
+}();
+static_assert(kRecordSize<CObPunkt> == kPointRecordSize && kRecordSize<CObFormat> == kFormatRecordSize &&
+              kRecordSize<LineRecord> == kLineRecordSize && kRecordSize<CObIndex> == kIndexRecordSize);
 
-// The same layouts decoded from, and encoded into, bytes that are known to be
-// there: the fast way for whole sections. Floating-point fields travel as bit
-// patterns, so even a signalling NaN comes back unchanged.
 namespace record_bytes {
 
-inline int32_t Int32(const unsigned char* p) { return static_cast<int32_t>(BinaryInput::LoadUInt32(p)); }
-inline float Float(const unsigned char* p)
+// One field from its bytes and into them: bytes, 32-bit and 64-bit values,
+// and arrays of them. Floating-point fields travel as bit patterns, so even a
+// signalling NaN comes back unchanged.
+template <class F>
+[[gnu::always_inline]] inline void Load(const unsigned char* p, F& field)
 {
-    const uint32_t bits = BinaryInput::LoadUInt32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    if constexpr (std::is_array_v<F> && sizeof(std::remove_extent_t<F>) == 1) {
+        std::memcpy(field, p, sizeof field);
+    } else if constexpr (std::is_array_v<F>) {
+        // Element by element at fixed offsets, unrolled.
+        [&]<size_t... k>(std::index_sequence<k...>) {
+            (Load(p + k * sizeof field[0], field[k]), ...);
+        }(std::make_index_sequence<std::extent_v<F>>{});
+    } else if constexpr (sizeof(F) == 1) {
+        field = static_cast<F>(*p);
+    } else if constexpr (sizeof(F) == 4) {
+        field = std::bit_cast<F>(BinaryInput::LoadUInt32(p));
+    } else {
+        static_assert(sizeof(F) == 8);
+        field = std::bit_cast<F>(BinaryInput::LoadUInt32(p) | (uint64_t{BinaryInput::LoadUInt32(p + 4)} << 32));
+    }
 }
-inline double Double(const unsigned char* p)
+
+template <class F>
+[[gnu::always_inline]] inline void Store(unsigned char* p, const F& field)
 {
-    const uint64_t bits = BinaryInput::LoadUInt32(p) | (uint64_t{BinaryInput::LoadUInt32(p + 4)} << 32);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-inline void PutInt32(unsigned char* p, int32_t value) { BinaryOutput::StoreUInt32(p, static_cast<uint32_t>(value)); }
-inline void PutFloat(unsigned char* p, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    BinaryOutput::StoreUInt32(p, bits);
-}
-inline void PutDouble(unsigned char* p, double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    BinaryOutput::StoreUInt32(p, static_cast<uint32_t>(bits));
-    BinaryOutput::StoreUInt32(p + 4, static_cast<uint32_t>(bits >> 32));
+    if constexpr (std::is_array_v<F> && sizeof(std::remove_extent_t<F>) == 1) {
+        std::memcpy(p, field, sizeof field);
+    } else if constexpr (std::is_array_v<F>) {
+        [&]<size_t... k>(std::index_sequence<k...>) {
+            (Store(p + k * sizeof field[0], field[k]), ...);
+        }(std::make_index_sequence<std::extent_v<F>>{});
+    } else if constexpr (sizeof(F) == 1) {
+        *p = static_cast<unsigned char>(field);
+    } else if constexpr (sizeof(F) == 4) {
+        BinaryOutput::StoreUInt32(p, std::bit_cast<uint32_t>(field));
+    } else {
+        static_assert(sizeof(F) == 8);
+        const uint64_t bits = std::bit_cast<uint64_t>(field);
+        BinaryOutput::StoreUInt32(p, static_cast<uint32_t>(bits));
+        BinaryOutput::StoreUInt32(p + 4, static_cast<uint32_t>(bits >> 32));
+    }
 }
 
 }  // namespace record_bytes
 
-inline void DecodeRecord(const unsigned char* p, CObPunkt& r)
+/// The one reader of each layout: the record from kRecordSize<T> bytes that
+/// are known to be there. Everything inlined, so that the walk over the
+/// fields compiles to the loads at fixed offsets it stands for.
+template <class T>
+[[gnu::always_inline]] inline void DecodeRecord(const unsigned char* p, T& record)
 {
-    using namespace record_bytes;
-    r.x = Int32(p);
-    r.y = Int32(p + 4);
-    r.i2 = Int32(p + 8);
-    r.i3 = Int32(p + 12);
-    for (int k = 0; k < 4; ++k)
-        r.block[k] = BinaryInput::LoadUInt32(p + 16 + 4 * k);
-    r.b0 = p[32];
-    r.b1 = p[33];
-    r.b2 = p[34];
-    r.b3 = p[35];
-    r.texX = Float(p + 36);
-    r.texY = Float(p + 40);
-    std::memcpy(r.tail, p + 44, sizeof r.tail);
+    ForEachField(record, [&p](auto& field) __attribute__((always_inline)) {
+        record_bytes::Load(p, field);
+        p += sizeof field;
+    });
 }
 
-inline void DecodeRecord(const unsigned char* p, CObFormat& r)
+/// The one writer of each layout: the record into kRecordSize<T> bytes.
+template <class T>
+[[gnu::always_inline]] inline void EncodeRecord(unsigned char* p, const T& record)
 {
-    using namespace record_bytes;
-    r.i0 = BinaryInput::LoadUInt32(p);
-    r.i1 = BinaryInput::LoadUInt32(p + 4);
-    r.i2 = BinaryInput::LoadUInt32(p + 8);
-    r.d0 = Double(p + 12);
-    r.d1 = Double(p + 20);
-    r.d2 = Double(p + 28);
-    r.f0 = Float(p + 36);
-    r.f1 = Float(p + 40);
-    r.f2 = Float(p + 44);
+    ForEachField(record, [&p](const auto& field) __attribute__((always_inline)) {
+        record_bytes::Store(p, field);
+        p += sizeof field;
+    });
 }
 
-inline void DecodeRecord(const unsigned char* p, LineRecord& r)
+/// Reads one record that does not stand whole in the stream's buffer (near
+/// the end of the stream) through a buffer of its own. Yields 1 only when
+/// every byte of it was there; a record cut short is left as it was.
+template <class T>
+int ReadRecord(BinaryInput& file, T& record)
 {
-    using namespace record_bytes;
-    r.i0 = Int32(p);
-    r.i1 = Int32(p + 4);
-    r.i2 = Int32(p + 8);
-    r.i3 = Int32(p + 12);
-    r.d = Double(p + 16);
-}
-
-inline void DecodeRecord(const unsigned char* p, CObIndex& r)
-{
-    r.value = record_bytes::Int32(p);
-    r.flag = record_bytes::Int32(p + 4);
-}
-
-inline void EncodeRecord(unsigned char* p, const CObPunkt& r)
-{
-    using namespace record_bytes;
-    PutInt32(p, r.x);
-    PutInt32(p + 4, r.y);
-    PutInt32(p + 8, r.i2);
-    PutInt32(p + 12, r.i3);
-    for (int k = 0; k < 4; ++k)
-        BinaryOutput::StoreUInt32(p + 16 + 4 * k, r.block[k]);
-    p[32] = r.b0;
-    p[33] = r.b1;
-    p[34] = r.b2;
-    p[35] = r.b3;
-    PutFloat(p + 36, r.texX);
-    PutFloat(p + 40, r.texY);
-    std::memcpy(p + 44, r.tail, sizeof r.tail);
-}
-
-inline void EncodeRecord(unsigned char* p, const CObFormat& r)
-{
-    using namespace record_bytes;
-    BinaryOutput::StoreUInt32(p, r.i0);
-    BinaryOutput::StoreUInt32(p + 4, r.i1);
-    BinaryOutput::StoreUInt32(p + 8, r.i2);
-    PutDouble(p + 12, r.d0);
-    PutDouble(p + 20, r.d1);
-    PutDouble(p + 28, r.d2);
-    PutFloat(p + 36, r.f0);
-    PutFloat(p + 40, r.f1);
-    PutFloat(p + 44, r.f2);
-}
-
-inline void EncodeRecord(unsigned char* p, const LineRecord& r)
-{
-    using namespace record_bytes;
-    PutInt32(p, r.i0);
-    PutInt32(p + 4, r.i1);
-    PutInt32(p + 8, r.i2);
-    PutInt32(p + 12, r.i3);
-    PutDouble(p + 16, r.d);
-}
-
-inline void EncodeRecord(unsigned char* p, const CObIndex& r)
-{
-    record_bytes::PutInt32(p, r.value);
-    record_bytes::PutInt32(p + 4, r.flag);
+    unsigned char bytes[kRecordSize<T>];
+    if (!file.ReadBytes(bytes, sizeof bytes))
+        return 0;
+    DecodeRecord(bytes, record);
+    return 1;
 }
 
 /// How reading one record of a section, and the class tag behind it, ended.
 enum class FramedRead { Read, Truncated, WrongTag };
 
 /// Reads one record and, when `tagFollows`, checks the class tag behind it
-/// with CheckWord (which prints its line on a mismatch). Where the record and
-/// its tag stand in the buffer they are decoded in place; elsewhere, near the
-/// end of the stream, field by field, so a cut-short file reads exactly as
-/// before.
+/// with CheckWord (which shows its line on `diagnostics` on a mismatch). Where
+/// the record and its tag stand in the buffer they are decoded in place;
+/// elsewhere, near the end of the stream, through ReadRecord, so that a file
+/// cut short fails at the record it ends in.
 template <class T>
 [[gnu::always_inline]] inline FramedRead ReadFramedRecord(BinaryInput& file, T& record, bool tagFollows,
-                                                          uint16_t classTag)
+                                                          uint16_t classTag, DiagnosticSink& diagnostics)
 {
     constexpr size_t size = kRecordSize<T>;
     if (const unsigned char* p = file.Peek(tagFollows ? size + 2 : size)) {
@@ -202,7 +182,7 @@ template <class T>
     } else if (!tagFollows) {
         return FramedRead::Read;
     }
-    return CheckWord(file, classTag) ? FramedRead::Read : FramedRead::WrongTag;
+    return CheckWord(file, classTag, diagnostics) ? FramedRead::Read : FramedRead::WrongTag;
 }
 
 /// Reads the `count` records of a section into `items`, with `classTag`
@@ -210,7 +190,7 @@ template <class T>
 /// the records that stand whole in the buffer with their tag are decoded in
 /// one run, the others one by one. Returns how the section ended.
 template <class T>
-FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t classTag)
+FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t classTag, DiagnosticSink& diagnostics)
 {
     constexpr size_t size = kRecordSize<T>;
     int i = 0;
@@ -229,7 +209,7 @@ FramedRead ReadFramedRecords(BinaryInput& file, T* items, int count, uint16_t cl
         file.Skip(static_cast<size_t>(k) * (size + 2));
         i += k;
         // A wrong tag, a record across the end of the buffer, or the last.
-        const FramedRead one = ReadFramedRecord(file, items[i], i + 1 < count, classTag);
+        const FramedRead one = ReadFramedRecord(file, items[i], i + 1 < count, classTag, diagnostics);
         if (one != FramedRead::Read)
             return one;
         ++i;

@@ -6,6 +6,7 @@
 #include "Construction.h"
 #include "DocumentChecks.h"
 #include "FuzzChecks.h"
+#include "KeptDiagnostics.h"
 
 // Input: a 16-bit point count (its top bit ignored), then the records of a
 // face index section, 8 bytes each; a short last record stays short. The
@@ -45,11 +46,12 @@ std::vector<unsigned char> Canonical(std::vector<unsigned char> section)
     return section;
 }
 
-int Decode(CConstruction& document, const unsigned char* section, size_t size, int16_t recordCount)
+int Decode(CConstruction& document, const unsigned char* section, size_t size, int16_t recordCount,
+           KeptDiagnostics& diagnostics)
 {
     BinaryInput input;
     input.OpenMemory(section, size, "index");
-    return document.DecodeFaceIndex(input, recordCount, kTag);
+    return document.DecodeFaceIndex(input, recordCount, kTag, diagnostics);
 }
 
 }  // namespace
@@ -68,15 +70,17 @@ void CheckFaceIndex(const uint8_t* data, size_t size)
 
     CConstruction first;
     first.points.count = pointCount;  // the decoder reads only the count
-    if (!Decode(first, section.data(), section.size(), recordCount)) {
-        if (first.lastDiagnostic.empty())
+    KeptDiagnostics firstDiagnostics;
+    const std::string& firstMessage = firstDiagnostics.LastMessage();
+    if (!Decode(first, section.data(), section.size(), recordCount, firstDiagnostics)) {
+        if (firstMessage.empty())
             FuzzFault("a failed decode reported nothing");
         // Only the point index test fails with the faces built.
-        if (first.lastDiagnostic.rfind("Falscher Punkt: ", 0) != 0 && (first.faces.count != 0 || first.faces.items))
+        if (firstMessage.rfind("Falscher Punkt: ", 0) != 0 && (first.faces.count != 0 || first.faces.items))
             FuzzFault("a failed decode left faces behind");
         return;
     }
-    if (!first.lastDiagnostic.empty())
+    if (!firstMessage.empty())
         FuzzFault("a successful decode reported something");
     const std::string fault = FaceListFault(first);
     if (!fault.empty())
@@ -95,7 +99,9 @@ void CheckFaceIndex(const uint8_t* data, size_t size)
 
     CConstruction second;
     second.points.count = pointCount;
-    if (!Decode(second, encoded.Data(), encoded.Size(), count) || !second.lastDiagnostic.empty())
+    KeptDiagnostics secondDiagnostics;
+    if (!Decode(second, encoded.Data(), encoded.Size(), count, secondDiagnostics) ||
+        !secondDiagnostics.LastMessage().empty())
         FuzzFault("the encoded faces do not decode");
     const std::string difference = FaceDifferenceAfterEncoding(first, second);
     if (!difference.empty())

@@ -4,12 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void QuietDiagnostics()
-{
-    if (std::freopen("/dev/null", "r", stdin) == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::abort();
-}
-
 void FuzzFault(const char* what)
 {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);

@@ -24,9 +24,6 @@ void CheckLoadRoundTrip(const uint8_t* data, size_t size);
 /// with what was written.
 void CheckFaceIndex(const uint8_t* data, size_t size);
 
-/// Answers every prompt at once and silences the diagnostics.
-void QuietDiagnostics();
-
 /// One fuzz target: its name and its check.
 struct FuzzTarget {
     const char* name;

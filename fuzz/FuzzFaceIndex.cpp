@@ -2,12 +2,6 @@
 // encode, decode and encode again to the same faces and bytes.
 #include "FuzzChecks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    QuietDiagnostics();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckFaceIndex(data, size);

@@ -2,12 +2,6 @@
 // must agree, and a load never takes in bytes that were not there.
 #include "FuzzChecks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    QuietDiagnostics();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckLoad(data, size);

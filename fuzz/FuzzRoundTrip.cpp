@@ -2,12 +2,6 @@
 // the same values.
 #include "FuzzChecks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    QuietDiagnostics();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CheckLoadRoundTrip(data, size);

@@ -10,6 +10,7 @@
 #include "Construction.h"
 #include "DocumentChecks.h"
 #include "FuzzChecks.h"
+#include "KeptDiagnostics.h"
 
 namespace {
 
@@ -54,11 +55,13 @@ private:
     bool unlinkOnExit_ = false;
 };
 
-void LoadFromMemory(CConstruction& document, const uint8_t* data, size_t size, const char* name)
+// Loads the bytes; the diagnostics are kept, not shown.
+void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const uint8_t* data, size_t size,
+                    const char* name)
 {
     BinaryInput input;
     input.OpenMemory(data, size, name);
-    document.LoadConstruction(input);
+    document.LoadConstruction(input, diagnostics);
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -69,8 +72,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 template <class T>
 void CopyList(const CountedList<T>& from, CountedList<T>& to, int extra = 0)
 {
-    to.count = static_cast<int16_t>(from.count + extra);
-    if (!to.Allocate(to.count))
+    if (!to.Create(static_cast<int16_t>(from.count + extra)))
         FuzzFault("out of memory");
     for (int i = 0; i < from.count; ++i)
         to[i] = from[i];
@@ -84,8 +86,7 @@ void CopyWithMorePoints(const CConstruction& from, CConstruction& to, int extraP
         to.points[i] = from.points.count > 0 ? from.points[i % from.points.count] : CObPunkt{};
         to.points[i].x = i;
     }
-    to.faces.count = from.faces.count;
-    if (!to.faces.Allocate(to.faces.count))
+    if (!to.faces.Create(from.faces.count))
         FuzzFault("out of memory");
     for (int f = 0; f < from.faces.count; ++f) {
         const Face& face = from.faces[f];
@@ -137,17 +138,19 @@ void CheckAcrossBufferEdge(const CConstruction& loaded, const uint8_t* data, siz
     for (const size_t length : {file.Size(), cut < file.Size() ? cut : file.Size() - 1}) {
         scratch.Hold(file.Data(), length);
         CConstruction fromFile;
-        fromFile.LoadConstruction(scratch.Path());
+        KeptDiagnostics fileDiagnostics;
+        fromFile.LoadConstruction(scratch.Path(), fileDiagnostics);
         CConstruction fromMemory;
-        LoadFromMemory(fromMemory, file.Data(), length, scratch.Path());
-        if (fromFile.loaded != fromMemory.loaded || fromFile.lastDiagnostic != fromMemory.lastDiagnostic)
+        KeptDiagnostics memoryDiagnostics;
+        LoadFromMemory(fromMemory, memoryDiagnostics, file.Data(), length, scratch.Path());
+        if (fromFile.loaded != fromMemory.loaded || fileDiagnostics.LastMessage() != memoryDiagnostics.LastMessage())
             FuzzFault("a file longer than the reader's buffer loads from disk otherwise than from memory");
         if (length < file.Size()) {
             if (fromFile.loaded)
                 FuzzFault("a file cut short behind the reader's buffer still loads");
             continue;
         }
-        if (!fromFile.loaded || !fromFile.lastDiagnostic.empty())
+        if (!fromFile.loaded || !fileDiagnostics.LastMessage().empty())
             FuzzFault("a saved file longer than the reader's buffer does not load");
         std::string difference = RecordDifference(large, fromFile);
         if (difference.empty())
@@ -170,14 +173,16 @@ void CheckLoad(const uint8_t* data, size_t size)
     const char* path = scratch.Path();
 
     CConstruction fromMemory;
-    LoadFromMemory(fromMemory, data, size, path);
+    KeptDiagnostics memoryDiagnostics;
+    LoadFromMemory(fromMemory, memoryDiagnostics, data, size, path);
     CConstruction fromFile;
-    fromFile.LoadConstruction(path);
+    KeptDiagnostics fileDiagnostics;
+    fromFile.LoadConstruction(path, fileDiagnostics);
 
-    if (fromMemory.loaded != fromFile.loaded || fromMemory.lastDiagnostic != fromFile.lastDiagnostic)
+    if (fromMemory.loaded != fromFile.loaded || memoryDiagnostics.LastMessage() != fileDiagnostics.LastMessage())
         FuzzFault("memory and file loads differ");
 
-    const std::string& diagnostic = fromMemory.lastDiagnostic;
+    const std::string& diagnostic = memoryDiagnostics.LastMessage();
     const bool trailingBytes = diagnostic == "EOF not found: " + std::string(path) + "!\n";
     if (fromMemory.loaded != 1) {
         if (fromMemory.loaded != 0)
@@ -211,8 +216,9 @@ void CheckLoad(const uint8_t* data, size_t size)
     // does not load.
     if (!trailingBytes) {
         CConstruction shorter;
-        LoadFromMemory(shorter, data, size - 1, path);
-        if (shorter.loaded != 0 || !StartsWith(shorter.lastDiagnostic, "Unerwartetes Dateiende"))
+        KeptDiagnostics shorterDiagnostics;
+        LoadFromMemory(shorter, shorterDiagnostics, data, size - 1, path);
+        if (shorter.loaded != 0 || !StartsWith(shorterDiagnostics.LastMessage(), "Unerwartetes Dateiende"))
             FuzzFault("the file cut short by one byte still loads");
     }
 

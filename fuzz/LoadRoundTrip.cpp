@@ -5,13 +5,15 @@
 #include "Construction.h"
 #include "DocumentChecks.h"
 #include "FuzzChecks.h"
+#include "KeptDiagnostics.h"
 
 void CheckLoadRoundTrip(const uint8_t* data, size_t size)
 {
     CConstruction first;
     BinaryInput input;
     input.OpenMemory(data, size, "fuzz.kon");
-    first.LoadConstruction(input);
+    KeptDiagnostics firstDiagnostics;
+    first.LoadConstruction(input, firstDiagnostics);
     if (!first.loaded)
         return;
 
@@ -21,8 +23,9 @@ void CheckLoadRoundTrip(const uint8_t* data, size_t size)
     CConstruction second;
     BinaryInput again;
     again.OpenMemory(saved.Data(), saved.Size(), "saved.kon");
-    second.LoadConstruction(again);
-    if (!second.loaded || !second.lastDiagnostic.empty())
+    KeptDiagnostics secondDiagnostics;
+    second.LoadConstruction(again, secondDiagnostics);
+    if (!second.loaded || !secondDiagnostics.LastMessage().empty())
         FuzzFault("the saved file does not load cleanly");
 
     // Every record comes back bit for bit; the faces only change their order

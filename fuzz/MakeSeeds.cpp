@@ -19,7 +19,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fuzz-seeds OUTDIR [FILE.kon...]\n");
         return 2;
     }
-    QuietDiagnostics();
     namespace fs = std::filesystem;
 
     std::vector<Seed> files;

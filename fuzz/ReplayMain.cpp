@@ -123,8 +123,6 @@ int main(int argc, char** argv)
         else
             paths.push_back(argv[i]);
     }
-    QuietDiagnostics();
-
     std::vector<Seed> inputs;
     std::vector<Seed> example;
     for (const fs::path& path : paths) {

@@ -5,6 +5,7 @@
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
 #include "Construction.h"
+#include "KeptDiagnostics.h"
 #include "KonBuilder.h"
 
 namespace {
@@ -194,7 +195,8 @@ std::vector<unsigned char> FaceIndexInputOf(const std::vector<unsigned char>& fi
     CConstruction document;
     BinaryInput input;
     input.OpenMemory(file.data(), file.size(), "seed.kon");
-    document.LoadConstruction(input);
+    KeptDiagnostics quiet;
+    document.LoadConstruction(input, quiet);
     if (!document.loaded)
         return {};
     BinaryOutput encoded;

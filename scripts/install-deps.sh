@@ -3,18 +3,31 @@
 # the German locale the tests run the mapping under. Every script that needs
 # packages calls this first; it does nothing when all are there.
 # Usage: scripts/install-deps.sh
+#
+# Not root, it installs through sudo; without sudo it names what is missing
+# and stops. SORBELT_DEPS_ASSUME_MISSING="pkg ..." takes those packages as
+# missing whether they are installed or not; the tests of this script use it.
 set -euo pipefail
+script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 
 # One package a line, grouped by what needs it.
 packages=(
   # the build
   g++ cmake make pkg-config
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev
+  qt6-base-dev qt6-svg-dev
   # the tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   locales
   valgrind hyperfine time
+  # the preview tests: an XML and a PNG reader, and a real SVG renderer
+  libtinyxml2-dev libpng-dev librsvg2-bin
+  # the dialog under a virtual display (its tests, and the README's xvfb-run)
+  xvfb xauth
+  # the tests of the manual page (groff renders it) and the bash completion
+  groff-base bash-completion
+  # the Debian package: cpack -G DEB (dpkg-shlibdeps, file) and its check
+  dpkg-dev file lintian
   # the fuzzers: clang and its sanitizer runtime
   clang libclang-rt-dev
   # the Windows builds and their tests under Wine; the plain mingw-w64
@@ -23,22 +36,43 @@ packages=(
   wine wine64 wine32:i386
 )
 
+installed() {
+  case " ${SORBELT_DEPS_ASSUME_MISSING:-} " in *" $1 "*) return 1 ;; esac
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# What is missing, all of it first, so that one line can name it.
+missing=()
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
 # wine32 is a package of the i386 architecture, which dpkg must know first.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+need_i386=
+dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+need_locale=
+locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || need_locale=1
+
+if [ "$(id -u)" -ne 0 ] && ! command -v sudo > /dev/null &&
+  { [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; }; then
+  what=()
+  [ ${#missing[@]} -eq 0 ] || what+=("Debian packages ${missing[*]}")
+  [ -z "$need_i386" ] || what+=("the i386 architecture (for wine32)")
+  [ -z "$need_locale" ] || what+=("the locale de_DE.UTF-8")
+  joined=$(printf '%s, ' "${what[@]}")
+  echo "install-deps: missing ${joined%, }; installing needs root and sudo is not installed:" \
+    "run su -c '$script' once, or install sudo, then try again" >&2
+  exit 1
+fi
+
+if [ -n "$need_i386" ]; then
   echo "install-deps: adding the i386 architecture for wine32"
   as_root dpkg --add-architecture i386
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   as_root apt-get update -qq
@@ -47,7 +81,7 @@ fi
 
 # The tests run the mapping under a German locale, whose decimal comma must
 # not change a single bit.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ -n "$need_locale" ]; then
   echo "install-deps: generating the locale de_DE.UTF-8"
   # Listed in /etc/locale.gen it survives the locales package regenerating
   # its archive on a later upgrade.

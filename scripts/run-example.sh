@@ -16,9 +16,12 @@ echo "== before"
 "$cli" info "$file" < /dev/null
 echo
 echo "== sorbelt-cli assign: (-2500, 0) gets (0, 0), (6250, 3240) gets (1, 1)"
+# The job's status is shown, whatever it is; set -e would end the script at a
+# status other than 0 before it could be shown.
+status=0
 "$cli" assign "$file" --x1 -2500 --y1 0 --texx1 0 --texy1 0 \
-                      --x2 6250 --y2 3240 --texx2 1 --texy2 1 < /dev/null
-echo "exit status $?"
+                      --x2 6250 --y2 3240 --texx2 1 --texy2 1 < /dev/null || status=$?
+echo "exit status $status"
 echo
 echo "== after"
 "$cli" info "$file" < /dev/null

@@ -4,7 +4,7 @@
 #include "MapTextureCoordinates.h"
 #include "PointBoundingBox.h"
 
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource source)
+JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics, ReferenceSource source)
 {
     // The construction lives for this one run; its destructor releases it on
     // every way out, exceptions included.
@@ -19,8 +19,8 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource so
         return result;
     }
 
-    construction.LoadConstruction(m.m_path.c_str());
-    result.diagnostic = construction.lastDiagnostic;
+    construction.LoadConstruction(m.m_path.c_str(), diagnostics);
+    result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
@@ -41,8 +41,8 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource so
     }
 
     MapTextureCoordinates(construction, result.points);
-    const int saved = construction.SaveConstruction(m.m_path.c_str());
-    result.diagnostic = construction.lastDiagnostic;
+    const int saved = construction.SaveConstruction(m.m_path.c_str(), diagnostics);
+    result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();
     return result;

@@ -4,6 +4,8 @@
 
 #include "ReferencePoints.h"
 
+class DiagnosticSink;
+
 /// The values the job reads from its dialog: the path of the construction
 /// file and the two reference points.
 struct TextureJobMembers {
@@ -46,13 +48,19 @@ struct JobResult {
     /// The reference points the job mapped with, or would have: the
     /// dialog's, or those fitted to the loaded points.
     ReferencePoints points;
-    /// The last diagnostic the loader or saver reported, line end included.
-    std::string diagnostic;
+    /// After a failed save, the errno value of the call that failed (0 when
+    /// none is known).
+    int saveError = 0;
+    /// The points the construction held when the job ended, so that a front
+    /// end can name the range a wrong point index left.
+    int pointCount = 0;
 };
 
 /// The work of the dialog's OK: take the values, load, check the reference
-/// points, map, save in place, end with OK. Front ends may use the result to
-/// tell the user why nothing happened; the dialog itself is ended only on
-/// the saved and save-failed paths. With ReferenceSource::Fitted the
-/// dialog's reference points are not used; the file is still loaded once.
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, ReferenceSource source = ReferenceSource::Given);
+/// points, map, save in place, end with OK. The loader's and the saver's
+/// diagnostics go to `diagnostics`. Front ends may use the result to tell the
+/// user why nothing happened; the dialog itself is ended only on the saved
+/// and save-failed paths. With ReferenceSource::Fitted the dialog's reference
+/// points are not used; the file is still loaded once.
+JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics,
+                                   ReferenceSource source = ReferenceSource::Given);

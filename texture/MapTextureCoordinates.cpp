@@ -31,11 +31,7 @@ constexpr double kScale = static_cast<double>(1000000.0f);
 constexpr double kQuantum = static_cast<double>(std::bit_cast<float>(uint32_t{0x358637BD}));
 static_assert(kQuantum == 9.999999974752427078783512115478515625e-07);
 
-/// The map of one axis, texture = scale * construction + offset.
-struct AxisMap {
-    float scale;
-    float offset;
-};
+}  // namespace
 
 AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2)
 {
@@ -46,8 +42,6 @@ AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2)
         static_cast<float>(tex1 - static_cast<double>(c1) * static_cast<double>(scale));
     return {scale, offset};
 }
-
-}  // namespace
 
 int32_t RoundScaledTextureValue(double v)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,11 +14,25 @@ class CConstruction;
 /// and a text without such a leading number reads 0.
 double ReadTextureText(std::string_view text);
 
+/// How many leading characters of `text` ReadTextureText takes: the white
+/// space and the number; 0 when the text does not begin with a number.
+size_t TextureTextLength(std::string_view text);
+
 /// The whole number of millionths for a value already scaled by 1000000:
 /// v + 0.5 (v - 0.5 when v is not above 0), rounded to double, truncated
 /// toward zero; half away from zero, so 2.5 gives 3 and -2.5 gives -3. Beyond
 /// the int32 range it saturates to INT32_MIN or INT32_MAX; NaN gives 0.
 int32_t RoundScaledTextureValue(double v);
+
+/// The map of one axis, texture = scale * construction + offset.
+struct AxisMap {
+    float scale;
+    float offset;
+};
+
+/// The map of one axis that takes construction coordinate c1 to texture
+/// value tex1 and c2 to tex2 (c1 != c2), its coefficients held as float32.
+AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2);
 
 /// The quantised texture value of construction coordinate `c` under scale `s`
 /// and offset `o`: rounded to a whole number of millionths, half away from

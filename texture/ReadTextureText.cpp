@@ -6,6 +6,13 @@
 #include <limits>
 #include <system_error>
 
+#include "FloatingPointSetup.h"
+
+// Keeps FloatingPointSetup.o, and with it the start-up setting of the x87
+// precision, in every program that reads texture texts: std::from_chars of
+// the 32-bit x86 runtime rounds on the x87 unit.
+[[gnu::used]] static void (*const keepFloatingPointSetup)() = &SetDoublePrecision;
+
 namespace {
 
 // White space as the C locale classifies it, whatever locale is active.
@@ -23,10 +30,11 @@ bool IsDigit(char c)
 // enough that neither one more digit nor the comparison below can overflow.
 constexpr int64_t kExponentLimit = 100'000'000'000'000'000;
 
-}  // namespace
-
-double ReadTextureText(std::string_view text)
+// The value of the leading number of `text`, and in `used` how many
+// characters it and the white space before it take (0 without a number).
+double ReadLeadingNumber(std::string_view text, size_t& used)
 {
+    used = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
 
@@ -103,5 +111,21 @@ double ReadTextureText(std::string_view text)
         // Cannot happen for the form matched above.
         return 0.0;
     }
+    used = static_cast<size_t>(p - text.data());
     return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+double ReadTextureText(std::string_view text)
+{
+    size_t used = 0;
+    return ReadLeadingNumber(text, used);
+}
+
+size_t TextureTextLength(std::string_view text)
+{
+    size_t used = 0;
+    ReadLeadingNumber(text, used);
+    return used;
 }

@@ -10,15 +10,22 @@ export WINEARCH="$arch" WINEPREFIX="$prefix"
 # Wine's own chatter would mix with the program's messages; no Mono or
 # Gecko for console programs.
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-if [ ! -f "$prefix/.sorbelt-ready" ]; then
-  mkdir -p "$(dirname "$prefix")"
-  (
-    flock 9
-    if [ ! -f "$prefix/.sorbelt-ready" ]; then
-      wineboot --init >/dev/null 2>&1
-      wineserver --wait
-      touch "$prefix/.sorbelt-ready"
-    fi
-  ) 9>"$prefix.lock"
-fi
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  if [ ! -f "$prefix/.sorbelt-ready" ]; then
+    wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    wineserver --wait 9>&-
+    touch "$prefix/.sorbelt-ready"
+  fi
+  # One wineserver that outlives its last program by 30 s: one that quits as
+  # the next program connects makes that program fail at its start ("recvmsg:
+  # Connection reset by peer"), as back-to-back runs often would. Wine's
+  # services, which start with the server, are started here on /dev/null:
+  # they live as long as the server and would otherwise hold the first
+  # program's output open, which keeps whoever reads it waiting.
+  if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$prefix.lock"
 exec wine "$@"

@@ -4,6 +4,7 @@
 //
 //   make-example OUTPUT.kon
 
+#include <initializer_list>
 #include <cstdio>
 
 #include "Construction.h"
@@ -28,8 +29,7 @@ void SetFace(Face& face, std::initializer_list<int16_t> vertices)
 
 void FillLines(CountedList<LineRecord>& list, int count, int kind)
 {
-    list.count = static_cast<int16_t>(count);
-    list.Allocate(list.count);
+    list.Create(static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i)
         list[i] = LineRecord{GridPoint(i, 0), GridPoint(i, kRows - 1), kind, i, 0.25 * (i + 1)};
 }
@@ -44,8 +44,7 @@ int main(int argc, char** argv)
     }
 
     CConstruction c;
-    c.points.count = kColumns * kRows;
-    c.points.Allocate(c.points.count);
+    c.points.Create(kColumns * kRows);
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             CObPunkt& p = c.points[GridPoint(column, row)];
@@ -60,8 +59,7 @@ int main(int argc, char** argv)
             p.b3 = 0;
         }
 
-    c.faces.count = 14;
-    c.faces.Allocate(c.faces.count);
+    c.faces.Create(14);
     int f = 0;
     SetFace(c.faces[f++], {GridPoint(0, 0)});
     SetFace(c.faces[f++], {GridPoint(7, 4)});
@@ -80,8 +78,7 @@ int main(int argc, char** argv)
                            GridPoint(1, 2), GridPoint(0, 2)});
     SetFace(c.faces[f++], {GridPoint(5, 2), GridPoint(6, 2), GridPoint(7, 3), GridPoint(6, 4), GridPoint(5, 3)});
 
-    c.formats.count = 2;
-    c.formats.Allocate(c.formats.count);
+    c.formats.Create(2);
     c.formats[0].i0 = 1;
     c.formats[0].d0 = 2.5;
     c.formats[1].i0 = 2;

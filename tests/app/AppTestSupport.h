@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,14 +29,10 @@ struct FileStamp {
 };
 FileStamp StampOf(const std::string& path);
 
-/// The test main: standard input on /dev/null, so that every diagnostic's
-/// prompt is answered at once; Qt's own file dialog, so that tests can
-/// drive it.
+/// The test main: Qt's own file dialog, so that tests can drive it.
 #define SORBELT_QTEST_MAIN(TestClass)                                    \
     int main(int argc, char** argv)                                      \
     {                                                                    \
-        if (std::freopen("/dev/null", "r", stdin) == nullptr)            \
-            return 2;                                                    \
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);         \
         QApplication application(argc, argv);                            \
         TestClass test;                                                  \

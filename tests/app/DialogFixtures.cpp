@@ -28,7 +28,8 @@ Bytes ExpectedAfterJob(const Bytes& input, const ReferencePoints& points)
     const std::string path = dir.File("expected.kon");
     WriteFileBytes(path, input);
     CConstruction construction;
-    construction.LoadConstruction(path.c_str());
+    CapturedDiagnostics quiet;
+    construction.LoadConstruction(path.c_str(), quiet);
     if (!construction.loaded)
         return {};
     MapTextureCoordinates(construction, points);

@@ -3,10 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "CapturedDiagnostics.h"
 #include "KonBuilder.h"
+#include "MainDlg.h"
 #include "ReferencePoints.h"
 
 // What the tests of both dialog backends share.
+
+/// The main dialog with its console captured: what the job showed there
+/// stands in `console`, and no prompt waits for standard input.
+class TestMainDlg : public CMainDlg {
+public:
+    TestMainDlg() { SetConsole(console); }
+    CapturedDiagnostics console;
+};
 
 /// The command line the dialog sees (afxArgc, afxArgv) while this object lives.
 class ScopedCommandLine {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
 
 #include "AppTestSupport.h"
 #include "Construction.h"
@@ -83,10 +85,15 @@ private slots:
     void cancelLeavesFileUntouched();
     void statusSaysWhyDialogStaysOpen_data();
     void statusSaysWhyDialogStaysOpen();
+    void statusNamesTextureTextsNotReadWhole_data();
+    void statusNamesTextureTextsNotReadWhole();
     void correctedValuesThenSave();
     void browseFillsPathFromFileDialog();
     void browseStartsAtPathAndCancelKeepsIt();
     void browseAddsDefaultSuffix();
+    void previewShowsTheMapAndWritesNothing();
+    void previewSaysWhyThereIsNoPicture_data();
+    void previewSaysWhyThereIsNoPicture();
     void tabOrderFollowsTemplate();
     void controlsStandWhereTemplateSays();
     void coordinateFieldsTakeDigitsOnly();
@@ -122,7 +129,7 @@ void MainDlgTest::commandLineFillsPath()
         argv.push_back(QFile::encodeName(argument).toStdString());
     ScopedCommandLine commandLine(argv);
 
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         QCOMPARE(Edit(dlg, IDC_PATH)->text(), path);
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2})
@@ -174,7 +181,7 @@ void MainDlgTest::okMapsAndSaves()
 
     ScopedCommandLine commandLine(pathOnCommandLine ? std::vector<std::string>{"sorbelt", path}
                                                     : std::vector<std::string>{"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         if (!pathOnCommandLine)
             QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(path));
@@ -250,7 +257,7 @@ void MainDlgTest::cancelLeavesFileUntouched()
     const FileStamp before = StampOf(path);
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"1", "2", "0.5", "0.5", "3", "4", "1", "1"});
         if (how == u"escape")
@@ -285,6 +292,18 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
 }
 
+/// The file of a row of statusSaysWhyDialogStaysOpen_data in `dir`: "" no
+/// path, "missing", "empty" (0 bytes) or "good".
+std::string PlaceStatusCase(const TempDir& dir, const QString& file)
+{
+    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
+    if (file == u"good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == u"empty")
+        WriteFileBytes(path, {});
+    return path;
+}
+
 void MainDlgTest::statusSaysWhyDialogStaysOpen()
 {
     QFETCH(QString, file);
@@ -293,17 +312,13 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
 
     // A short folder name keeps the message short enough to stand unshortened.
     TempDir dir;
-    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
-    if (file == u"good")
-        WriteFileBytes(path, SampleConstruction());
-    else if (file == u"empty")
-        WriteFileBytes(path, {});
+    const std::string path = PlaceStatusCase(dir, file);
     const FileStamp before = StampOf(path);
     const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
 
     ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
                                                : std::vector<std::string>{"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, values);
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
@@ -314,8 +329,54 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
+    // The console shows the loader's message as it stands, with its prompt.
+    QCOMPARE(QString::fromStdString(dlg.console.Text()),
+             status.contains(u"%1") ? expected + QStringLiteral("\nReturn->") : QString());
     if (!path.empty())
         QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
+{
+    QTest::addColumn<QString>("file");  // "empty" (a file of 0 bytes) or "good"
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("status");  // %1 stands for the path
+    // Said after the reason the dialog stays open, each text as read.
+    QTest::newRow("same X, a decimal comma")
+        << QStringLiteral("good") << QStringList{"5", "0", "0,5", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X. "
+                          "Punkt1 TexX \"0,5\" ergibt 0: Dezimalzeichen ist der Punkt.");
+    QTest::newRow("file does not load, letters and a unit")
+        << QStringLiteral("empty") << QStringList{"0", "0", "0", "abc", "100", "100", "2.5mm", "1"}
+        << QStringLiteral("Formatfehler 1 in %1! "
+                          "Punkt1 TexY \"abc\" ergibt 0: keine Zahl. "
+                          "Punkt2 TexX \"2.5mm\" ergibt 2.5: \"mm\" wird nicht gelesen.");
+    QTest::newRow("an empty field reads 0 unremarked")
+        << QStringLiteral("good") << QStringList{"5", "0", "", "0", "5", "100", "1", "1"}
+        << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X.");
+}
+
+void MainDlgTest::statusNamesTextureTextsNotReadWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+
+    TempDir dir;
+    const std::string path = dir.File(Utf8(file) + ".kon");
+    WriteFileBytes(path, file == u"good" ? SampleConstruction() : Bytes{});
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
+        QTRY_COMPARE(Status(dlg)->toolTip(), expected);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
 }
 
 void MainDlgTest::correctedValuesThenSave()
@@ -328,7 +389,7 @@ void MainDlgTest::correctedValuesThenSave()
         input, {.x1 = 5, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 6, .y2 = 9, .texX2 = "1", .texY2 = "1"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"5", "0", "0", "0", "5", "9", "1", "1"});
         QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Return);
@@ -351,7 +412,7 @@ void MainDlgTest::browseFillsPathFromFileDialog()
     QDir::setCurrent(QString::fromStdString(dir.Path()));
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QTimer::singleShot(0, &dlg, [&] {
             QFileDialog* files = WaitForFileDialog();
@@ -389,7 +450,7 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
     WriteFileBytes(start, SampleConstruction());
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         // Typed, not yet taken into m_path: the browser takes it first.
         QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(start));
@@ -416,7 +477,7 @@ void MainDlgTest::browseAddsDefaultSuffix()
 {
     TempDir dir;
     ScopedCommandLine commandLine({"sorbelt", dir.File("old.kon")});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QTimer::singleShot(0, &dlg, [&] {
             QFileDialog* files = WaitForFileDialog();
@@ -437,14 +498,110 @@ void MainDlgTest::browseAddsDefaultSuffix()
     });
 }
 
+/// The preview window, once a click has opened it.
+QWidget* PreviewWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == u"preview" && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+void MainDlgTest::previewShowsTheMapAndWritesNothing()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    // A square and a triangle beside it.
+    KonFile kon;
+    for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {2000, 500}}) {
+        CObPunkt p;
+        p.x = x;
+        p.y = y;
+        kon.points.push_back(p);
+    }
+    kon.index = CanonicalIndex({{0, 1, 2, 3}, {1, 4, 2}});
+    WriteFileBytes(path, kon.Build());
+    const FileStamp before = StampOf(path);
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "1000", "1", "1"});
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        QWidget* window = PreviewWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vorschau"));
+        auto* picture = window->findChild<QSvgWidget*>();
+        QVERIFY(picture != nullptr && picture->isVisible());
+        QVERIFY(picture->renderer()->isValid());
+        const QImage first = picture->grab().toImage();
+        // Pixels of both checker colours: the faces are filled.
+        int light = 0, dark = 0;
+        for (int y = 0; y < first.height(); y += 3)
+            for (int x = 0; x < first.width(); x += 3) {
+                const QRgb pixel = first.pixel(x, y);
+                light += pixel == qRgb(0xee, 0xee, 0xee);
+                dark += pixel == qRgb(0x6f, 0x7f, 0x99);
+            }
+        if (const char* shot = std::getenv("SORBELT_PREVIEW_SCREENSHOT"))
+            window->grab().save(QString::fromLocal8Bit(shot));
+        QVERIFY2(light > 100 && dark > 100, qPrintable(QStringLiteral("%1 light, %2 dark").arg(light).arg(dark)));
+
+        // Pressing it again shows the new values in the same window.
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "1000", "3", "-2"});
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(picture->grab().toImage() != first);
+        QCOMPARE(PreviewWindow(), window);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QVERIFY(StampOf(path) == before);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
+}
+
+void MainDlgTest::previewSaysWhyThereIsNoPicture_data()
+{
+    statusSaysWhyDialogStaysOpen_data();
+}
+
+void MainDlgTest::previewSaysWhyThereIsNoPicture()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, values);
+    QFETCH(QString, status);
+    TempDir dir;
+    const std::string path = PlaceStatusCase(dir, file);
+    const FileStamp before = StampOf(path);
+    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    TestMainDlg dlg;
+    RunModal(dlg, [&] {
+        TypeValues(dlg, values);
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        auto* text = PreviewWindow()->findChild<QLabel*>();
+        QVERIFY(text != nullptr && text->isVisible());
+        QCOMPARE(text->text(), expected);
+        QVERIFY(!PreviewWindow()->findChild<QSvgWidget*>()->isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    if (!path.empty())
+        QVERIFY(StampOf(path) == before);
+    // Nothing on the console: the window says it.
+    QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
+}
+
 void MainDlgTest::tabOrderFollowsTemplate()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
-        const int order[] = {IDCANCEL, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+        const int order[] = {IDCANCEL, IDC_PREVIEW, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
                              IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
         for (int id : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -467,6 +624,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
     };
     const Expected table[] = {
         {"button", "OK", 17, 134, 50, 14},     {"button", "Abbrechen", 84, 134, 50, 14},
+        {"button", "Vorschau", 151, 134, 50, 14},
         {"label", "Kon Datei", 15, 25, 32, 8}, {"edit", "path", 60, 20, 210, 14},
         {"button", "Durchsuchen", 290, 20, 50, 14}, {"label", "X:", 14, 60, 8, 8},
         {"label", "Y:", 88, 60, 8, 8},         {"label", "TexX:", 162, 60, 18, 8},
@@ -485,7 +643,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
     };
 
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Sorbelt"));
         // Dialog units of the dialog's font: a quarter of the average width
@@ -539,7 +697,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
 void MainDlgTest::coordinateFieldsTakeDigitsOnly()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2}) {
             QLineEdit* edit = Edit(dlg, id);
@@ -591,7 +749,7 @@ void MainDlgTest::invalidIntegerFailsExchange()
     QFETCH(int, x2);
     CapturedMessages messages;
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         dlg.m_x2 = 99;
@@ -634,7 +792,7 @@ void MainDlgTest::invalidIntegerJobGoesOn()
     const FileStamp before = StampOf(path);
     CapturedMessages messages;
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         TypeValues(dlg, {"5", "1", "0", "0", "", "9", "1", "1"});
@@ -679,7 +837,7 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
                                                     .texY2 = "0.75"});
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"0", "0", "0.5", "0.25", "100", "100", "1.5", "0.75"});
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
@@ -688,7 +846,8 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
     QCOMPARE(result, IDOK);
     QVERIFY(ReadFileBytes(path) == expected);
     CConstruction saved;
-    saved.LoadConstruction(path.c_str());
+    CapturedDiagnostics quiet;
+    saved.LoadConstruction(path.c_str(), quiet);
     QVERIFY(saved.loaded);
     QCOMPARE(saved.points[0].texX, 0.5f);
     QCOMPARE(saved.points[0].texY, 0.75f);
@@ -697,7 +856,7 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
 void MainDlgTest::windowIconHasBothSizes()
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunModal(dlg, [&] {
         const QList<QSize> sizes = dlg.windowIcon().availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
+#include "CapturedDiagnostics.h"
 #include "CliRun.h"
 #include "Construction.h"
 #include "KonBuilder.h"
@@ -37,13 +38,20 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
     struct Case {
         const char* name;
         Reference reference;
+        const char* err = "";
     };
     const Case cases[] = {
         {"set A", kSetA},
         {"set B", {"18", "0", "0", "0", "19", "1", "0.9", "1"}},
         {"negative coordinates as separate words", {"-5000", "-7", "-1", "2", "4000", "-3000", "1", "-2"}},
         {"plus sign and 32-bit extremes", {"+7", "-2147483648", "0", "0", "-7", "-2147483000", "1", "1"}},
-        {"texts as typed", {"0", "0", "abc", " 2.5e-1xyz", "100", "100", "0,5", ""}},
+        // Each text keeps the value it reads; a warning tells what that is.
+        {"texts as typed", {"0", "0", "abc", " 2.5e-1xyz", "100", "100", "0,5", ""},
+         "sorbelt-cli: --texx1 \"abc\" is read as 0: it does not begin with a number\n"
+         "sorbelt-cli: --texy1 \" 2.5e-1xyz\" is read as 0.25: \"xyz\" after the number is not read\n"
+         "sorbelt-cli: --texx2 \"0,5\" is read as 0: the decimal separator is the point\n"
+         "sorbelt-cli: --texy2 \"\" is read as 0: it is empty\n"},
+        {"texts with blanks around them and in exponent form", {"0", "0", " 1e-1 ", "\t-.5", "100", "100", "2.", "+7E+0\n"}},
         {"equal texture values", {"0", "0", "0.25", "0.25", "1", "1", "0.25", "0.25"}},
     };
     for (const Case& c : cases) {
@@ -55,7 +63,7 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(ReadFileBytes(path), expected);
     }
     // The mapping did change the points.
@@ -81,7 +89,7 @@ TEST_F(cliAssign, FileThatDoesNotLoadExitsOneUntouched)
     CliResult result = RunCli(Join({"assign", missing}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     Bytes broken = GoodFile().Build();
@@ -90,7 +98,9 @@ TEST_F(cliAssign, FileThatDoesNotLoadExitsOneUntouched)
     result = RunCli(Join({"assign", path}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "I: 2881 S: 2880\nFormatfehler 1 in " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not loaded: not a construction file (its first bytes are not a construction header); "
+                              "the file was not changed\n");
     EXPECT_EQ(ReadFileBytes(path), broken);
 }
 
@@ -131,7 +141,9 @@ TEST_F(cliAssign, SaveFailureExitsThreeWithTheOriginalIntact)
     const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), 64);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved; the file was left as it was\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not saved: the file would be larger than the file size limit allows; "
+                              "the file was left as it was\n");
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"part.kon"});  // no temporary left
 }
@@ -148,7 +160,7 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     CliResult result = RunCli(Join({"assign", a, missing, b}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
     EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
     EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA.Points()));
 
@@ -190,7 +202,8 @@ TEST_F(cliFit, MapsTheBoundingBoxOntoZeroToOne)
 
     // The texture spans 0 to 1 on both axes, up to the float32 coefficients.
     CConstruction fitted;
-    CaptureStdout([&] { fitted.LoadConstruction(path.c_str()); });
+    CapturedDiagnostics quiet;
+    fitted.LoadConstruction(path.c_str(), quiet);
     ASSERT_EQ(fitted.loaded, 1);
     float texXMin = 9, texXMax = -9, texYMin = 9, texYMax = -9;
     for (int i = 0; i < fitted.points.count; ++i) {
@@ -264,12 +277,14 @@ TEST_F(cliFit, StatusesOfEveryKind)
     CliResult result = RunCli({"assign", missing, "--fit"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
 
     result = RunCli({"assign", path, "--fit"}, 64);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
-    EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved; the file was left as it was\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": not saved: the file would be larger than the file size limit allows; "
+                              "the file was left as it was\n");
     EXPECT_EQ(ReadFileBytes(path), original);
 
     result = RunCli({"assign", path, missing, "--fit"});
@@ -306,13 +321,14 @@ TEST_F(cliCheck, LoadsAndWritesNothing)
     result = RunCli({"check", missing});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
 
     result = RunCli({"check", goodPath, brokenPath, trailingPath});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "I: 2048 S: 2025\nFormatfehler 1 in " + brokenPath + "!\nReturn->" +
                               EofNotFound(trailingPath));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + brokenPath + ": not loaded\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + brokenPath +
+                              ": not loaded: not a construction file (its first bytes are not a construction header)\n");
 
     EXPECT_EQ(ReadFileBytes(goodPath), good);
     EXPECT_EQ(ReadFileBytes(trailingPath), trailing);
@@ -387,7 +403,7 @@ TEST_F(cliInfo, TextFormAndFilesThatDoNotLoad)
 
     CliResult result = RunCli({"info", path, missing, path});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, CantOpen(missing) + "sorbelt-cli: " + missing + ": not loaded\n");
+    EXPECT_EQ(result.err, CantOpen(missing) + "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
     // Two blocks, one a file, with an empty line between them.
     const std::string block = result.out.substr(0, result.out.size() / 2);
     EXPECT_EQ(result.out, block + "\n" + block);
@@ -400,7 +416,7 @@ TEST_F(cliInfo, TextFormAndFilesThatDoNotLoad)
 
     result = RunCli({"info", "--json", missing});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(nlohmann::json::parse(result.out)["loaded"], false);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
 
@@ -73,10 +74,11 @@ Bytes CoreAssign(const Bytes& original, const ReferencePoints& points)
     const std::string path = scratch.File("core.kon");
     WriteFileBytes(path, original);
     CConstruction construction;
-    CaptureStdout([&] { construction.LoadConstruction(path.c_str()); });
+    CapturedDiagnostics quiet;
+    construction.LoadConstruction(path.c_str(), quiet);
     EXPECT_EQ(construction.loaded, 1);
     MapTextureCoordinates(construction, points);
-    EXPECT_EQ(construction.SaveConstruction(path.c_str()), 1);
+    EXPECT_EQ(construction.SaveConstruction(path.c_str(), quiet), 1);
     return ReadFileBytes(path);
 }
 

@@ -3,6 +3,7 @@
 // sample files, and what the core itself makes of them.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,8 @@ protected:
     const std::string& Folder() const { return dir_.Path(); }
 
 private:
-    TempDir dir_;
+    // In the system's temporary folder: a test may run sorbelt-cli as an
+    // unprivileged child on these files, who may not be able to enter the
+    // build folder.
+    TempDir dir_{std::filesystem::temp_directory_path().string()};
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "BinaryInput.h"
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "Int32Argument.h"
@@ -35,7 +36,8 @@ void Load(const KonFile& kon, CConstruction& construction)
     const Bytes bytes = kon.Build();
     BinaryInput input;
     input.OpenMemory(bytes.data(), bytes.size(), "memory.kon");
-    construction.LoadConstruction(input);
+    CapturedDiagnostics quiet;
+    construction.LoadConstruction(input, quiet);
     ASSERT_EQ(construction.loaded, 1);
 }
 

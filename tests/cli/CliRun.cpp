@@ -9,14 +9,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 // Reads both pipes until both are closed, so neither can fill up and block
 // the child.
@@ -103,7 +102,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
 {
     const long fileSizeLimit = options.fileSizeLimit;
     const bool dropPrivileges = options.unprivileged && ::geteuid() == 0;
-    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(SORBELT_CLI_PATH) : SORBELT_CLI_PATH};
+    const std::string program = options.program.empty() ? SORBELT_CLI_PATH : options.program;
+    std::vector<std::string> strings = {dropPrivileges ? ReachableByChild(program) : program};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
@@ -138,7 +138,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
-        if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        if (dropPrivileges && (::setgroups(options.groups.size(), options.groups.data()) != 0 ||
+                               ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -153,5 +154,46 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input)
+{
+    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        throw std::runtime_error("forkpty failed");
+    if (pid == 0) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    CliResult result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0)
+            result.out.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;  // EIO once the child has closed its side
+    }
+    ::close(terminal);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (size_t at = result.out.find("\r\n"); at != std::string::npos; at = result.out.find("\r\n", at))
+        result.out.erase(at, 1);
     return result;
 }

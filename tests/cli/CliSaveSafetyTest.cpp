@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,96 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ChildFiles.h"
 #include "CliFixtures.h"
-#include "CliRun.h"
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-/// The child's user owns `path` (when the tests run as root the child is
-/// nobody).
-void GiveToChild(const std::string& path)
-{
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
-    }
-}
-
-/// A folder under /tmp that the child's user owns and may enter.
-class ChildFolder {
-public:
-    ChildFolder()
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/sorbelt-cli-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = std::filesystem::canonical(pattern).string();
-        ::chmod(path_.c_str(), 0755);
-        GiveToChild(path_);
-    }
-    ~ChildFolder()
-    {
-        ::chmod(path_.c_str(), 0700);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ChildFolder(const ChildFolder&) = delete;
-    ChildFolder& operator=(const ChildFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-    /// Writes `bytes` to `name`, owned by the child's user with `mode`.
-    std::string Place(const std::string& name, const Bytes& bytes, mode_t mode = 0644) const
-    {
-        const std::string path = File(name);
-        ::chmod(path_.c_str(), 0755);
-        WriteFileBytes(path, bytes);
-        GiveToChild(path);
-        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
-        return path;
-    }
-    /// Lets nobody, the owner included, create or remove files here.
-    void Seal() const { ASSERT_EQ(::chmod(path_.c_str(), 0555), 0); }
-
-private:
-    std::string path_;
-};
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-ino_t InodeOf(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
-std::string CantWrite(const std::string& path)
-{
-    return "Can't write " + path + "!\nReturn->";
-}
-
-std::string NotSaved(const std::string& path)
-{
-    return "sorbelt-cli: " + path + ": not saved; the file was left as it was\n";
-}
-
-std::vector<std::string> AssignSetA(const std::string& path)
-{
-    return Join({"assign", path}, kSetA.Args());
-}
-
-CliRunOptions AsChild()
-{
-    CliRunOptions options;
-    options.unprivileged = true;
-    return options;
-}
+// The shim fails every call with EIO.
+constexpr const char* kIoError = "the disk reported an input/output error";
 
 // ---------------------------------------------------------------------------
 // Every step of a save failing in turn
@@ -148,7 +66,10 @@ CliResult AssignWithFault(const std::string& path, const std::string& folder, lo
     return RunCli(AssignSetA(path), options);
 }
 
-enum class Way { BesideTheFile, InPlace };
+/// How the save goes: a new file renamed over the target, a rewrite in place
+/// (the folder may not be written), or a rename the file system refuses
+/// (the file is a mount point) and then a rewrite in place.
+enum class Way { BesideTheFile, InPlace, RenameRefused };
 
 struct WayCase {
     const char* name;
@@ -173,6 +94,16 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     ASSERT_NE(expected, original);
     const long chunk = 64;
     ASSERT_GT(original.size(), 4u * chunk);
+
+    // The refused rename: the file is a mount of one elsewhere, whose inode
+    // each reset writes anew.
+    const ChildFolder elsewhere;
+    std::unique_ptr<BindMount> mount;
+    if (way == Way::RenameRefused) {
+        mount = std::make_unique<BindMount>(elsewhere.Place("source.kon", original), folder.Place("part.kon", {}));
+        if (!mount->Mounted())
+            GTEST_SKIP() << "cannot bind-mount a file here (needs root with the right to mount)";
+    }
 
     const auto reset = [&] {
         const std::string path = folder.Place("part.kon", original);
@@ -204,7 +135,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
     EXPECT_GE(writes, static_cast<int>(expected.size() / chunk));
     EXPECT_GE(flushes, 1);
     EXPECT_GE(closes, 1);
-    EXPECT_EQ(renames, way == Way::BesideTheFile ? 1 : 0);
+    EXPECT_EQ(renames, way == Way::InPlace ? 0 : 1);
 
     written.clear();
     for (const Call& call : calls) {
@@ -222,7 +153,7 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
         if (mustFail || result.status != 0) {
             EXPECT_EQ(result.status, 3);
             EXPECT_EQ(result.out, CantWrite(path));
-            EXPECT_EQ(result.err, NotSaved(path));
+            EXPECT_EQ(result.err, NotSaved(path, kIoError));
             EXPECT_EQ(ReadFileBytes(path), original);
         } else {
             EXPECT_EQ(ReadFileBytes(path), expected);
@@ -232,7 +163,8 @@ TEST_P(SaveFaults, EachFailingCallLeavesTheOriginalOrTheWholeNewFile)
 
 INSTANTIATE_TEST_SUITE_P(Ways, SaveFaults,
                          testing::Values(WayCase{"BesideTheFile", Way::BesideTheFile},
-                                         WayCase{"InPlace", Way::InPlace}),
+                                         WayCase{"InPlace", Way::InPlace},
+                                         WayCase{"RenameRefused", Way::RenameRefused}),
                          [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -257,7 +189,7 @@ TEST(SaveLimits, AFileSizeLimitFailsTheSaveAndKeepsTheOriginal)
         const CliResult result = RunCli(AssignSetA(path), options);
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, CantWrite(path));
-        EXPECT_EQ(result.err, NotSaved(path));
+        EXPECT_EQ(result.err, NotSaved(path, "the file would be larger than the file size limit allows"));
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"part.kon"});
     }
@@ -275,7 +207,7 @@ TEST(SavePermissions, AReadOnlyFileCannotBeOpenedAndStaysUntouched)
     const CliResult result = RunCli(AssignSetA(path), AsChild());
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, CantOpen(path));
-    EXPECT_EQ(result.err, NotSaved(path));
+    EXPECT_EQ(result.err, NotSaved(path, "no permission to write it"));
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(ModeOf(path), 0444u);
 }

@@ -9,6 +9,7 @@
 
 #include "BinaryInput.h"
 #include "Construction.h"
+#include "CapturedDiagnostics.h"
 #include "LoadHelpers.h"
 #include "TestFiles.h"
 
@@ -259,9 +260,10 @@ TEST(FaceIndexTest, EveryFailureOfTheDecoderGivesItsMessage)
         SCOPED_TRACE(c.name);
         CConstruction doc;
         int result = -1;
-        EXPECT_EQ(DecodeRecords(doc, c.stream, 0x8004, c.points, result), c.output + "Return->");
+        std::string last;
+        EXPECT_EQ(DecodeRecords(doc, c.stream, 0x8004, c.points, result, &last), c.output + "Return->");
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(doc.lastDiagnostic, c.output);
+        EXPECT_EQ(last, c.output);
         if (c.facesKept) {
             EXPECT_GT(doc.faces.count, 0);
             EXPECT_NE(doc.faces.items, nullptr);
@@ -351,19 +353,17 @@ TEST(FaceIndexTest, AWrongClassTagIsReportedBeforeAnyFaultOfTheSequence)
         bytes[at] = static_cast<unsigned char>(c.found & 0xFF);
         bytes[at + 1] = static_cast<unsigned char>(c.found >> 8);
         CConstruction doc;
-        doc.points.count = 8;
-        doc.points.Allocate(8);
+        doc.points.Create(8);
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "index.kon");
-        int result = -1;
-        const std::string output = CaptureStdout([&] {
-            result = doc.DecodeFaceIndex(input, static_cast<int16_t>(c.stream.size()), c.tag);
-        });
+        CapturedDiagnostics captured;
+        const int result = doc.DecodeFaceIndex(input, static_cast<int16_t>(c.stream.size()), c.tag, captured);
+        const std::string& output = captured.Text();
         const std::string message = "Falscher Trenner1: " + SignExtendedHex(c.tag) + "!\n";
         EXPECT_EQ(output, "I: " + std::to_string(static_cast<int16_t>(c.found)) + " S: " +
                               std::to_string(static_cast<int16_t>(c.tag)) + "\n" + message + "Return->");
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(doc.lastDiagnostic, message);
+        EXPECT_EQ(captured.LastMessage(), message);
         EXPECT_EQ(doc.faces.count, 0);
     }
 }
@@ -375,8 +375,9 @@ TEST(FaceIndexTest, ATagMismatchPrintsBothLines)
     CConstruction doc;
     BinaryInput input;
     input.OpenMemory(bytes.data(), bytes.size(), "index.kon");
-    EXPECT_EQ(CaptureStdout([&] { doc.DecodeFaceIndex(input, 6, 0x800A); }),
-              "I: -32757 S: -32758\nFalscher Trenner1: ffff800a!\nReturn->");
+    CapturedDiagnostics captured;
+    doc.DecodeFaceIndex(input, 6, 0x800A, captured);
+    EXPECT_EQ(captured.Text(), "I: -32757 S: -32758\nFalscher Trenner1: ffff800a!\nReturn->");
 }
 
 // A small deterministic generator, so that the face lists are the same on

@@ -4,18 +4,34 @@
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "CapturedDiagnostics.h"
 #include "TestFiles.h"
 
-std::string LoadBytes(CConstruction& doc, const Bytes& bytes, const char* name)
+namespace {
+
+std::string Shown(const CapturedDiagnostics& captured, std::string* lastMessage)
+{
+    if (lastMessage != nullptr)
+        *lastMessage = captured.LastMessage();
+    return captured.Text();
+}
+
+}  // namespace
+
+std::string LoadBytes(CConstruction& doc, const Bytes& bytes, const char* name, std::string* lastMessage)
 {
     BinaryInput input;
     input.OpenMemory(bytes.data(), bytes.size(), name);
-    return CaptureStdout([&] { doc.LoadConstruction(input); });
+    CapturedDiagnostics captured;
+    doc.LoadConstruction(input, captured);
+    return Shown(captured, lastMessage);
 }
 
-std::string LoadPath(CConstruction& doc, const std::string& path)
+std::string LoadPath(CConstruction& doc, const std::string& path, std::string* lastMessage)
 {
-    return CaptureStdout([&] { doc.LoadConstruction(path.c_str()); });
+    CapturedDiagnostics captured;
+    doc.LoadConstruction(path.c_str(), captured);
+    return Shown(captured, lastMessage);
 }
 
 Bytes IndexSection(const std::vector<CObIndex>& records, uint16_t tag)
@@ -30,16 +46,15 @@ Bytes IndexSection(const std::vector<CObIndex>& records, uint16_t tag)
 }
 
 std::string DecodeRecords(CConstruction& doc, const std::vector<CObIndex>& records, uint16_t tag,
-                          int16_t pointCount, int& result)
+                          int16_t pointCount, int& result, std::string* lastMessage)
 {
-    doc.points.count = pointCount;
-    doc.points.Allocate(pointCount);
+    doc.points.Create(pointCount);
     const Bytes bytes = IndexSection(records, tag);
     BinaryInput input;
     input.OpenMemory(bytes.data(), bytes.size(), "index.kon");
-    result = -1;
-    return CaptureStdout(
-        [&] { result = doc.DecodeFaceIndex(input, static_cast<int16_t>(records.size()), tag); });
+    CapturedDiagnostics captured;
+    result = doc.DecodeFaceIndex(input, static_cast<int16_t>(records.size()), tag, captured);
+    return Shown(captured, lastMessage);
 }
 
 FaceList FacesOf(const CConstruction& doc)
@@ -57,8 +72,7 @@ FaceList FacesOf(const CConstruction& doc)
 
 void SetFaces(CConstruction& doc, const FaceList& faces)
 {
-    doc.faces.count = static_cast<int16_t>(faces.size());
-    ASSERT_EQ(doc.faces.Allocate(doc.faces.count), 1);
+    ASSERT_EQ(doc.faces.Create(static_cast<int16_t>(faces.size())), 1);
     for (size_t i = 0; i < faces.size(); ++i) {
         Face& face = doc.faces.items[i];
         ASSERT_EQ(face.Resize(static_cast<int32_t>(faces[i].size())), 1);

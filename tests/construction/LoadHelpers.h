@@ -9,19 +9,23 @@
 #include "Construction.h"
 #include "KonBuilder.h"
 
-/// Loads `bytes` as the file `name` and returns what the load printed.
-std::string LoadBytes(CConstruction& doc, const Bytes& bytes, const char* name = "mem.kon");
+// Each returns what the console would have shown, and stores the last
+// message reported in `lastMessage` when one is given.
 
-/// Loads the file at `path` and returns what the load printed.
-std::string LoadPath(CConstruction& doc, const std::string& path);
+/// Loads `bytes` as the file `name`.
+std::string LoadBytes(CConstruction& doc, const Bytes& bytes, const char* name = "mem.kon",
+                      std::string* lastMessage = nullptr);
+
+/// Loads the file at `path`.
+std::string LoadPath(CConstruction& doc, const std::string& path, std::string* lastMessage = nullptr);
 
 /// The records of a face index section with `tag` between each two.
 Bytes IndexSection(const std::vector<CObIndex>& records, uint16_t tag);
 
 /// Runs DecodeFaceIndex over `records` for a document with `pointCount`
-/// points; returns the printed text and stores the result.
+/// points and stores its result.
 std::string DecodeRecords(CConstruction& doc, const std::vector<CObIndex>& records, uint16_t tag,
-                          int16_t pointCount, int& result);
+                          int16_t pointCount, int& result, std::string* lastMessage = nullptr);
 
 /// The faces of a document as vertex lists.
 using FaceList = std::vector<std::vector<int16_t>>;
@@ -32,8 +36,7 @@ void SetFaces(CConstruction& doc, const FaceList& faces);
 template <class T>
 void SetList(CountedList<T>& list, const std::vector<T>& items)
 {
-    list.count = static_cast<int16_t>(items.size());
-    ASSERT_EQ(list.Allocate(list.count), 1);
+    ASSERT_EQ(list.Create(static_cast<int16_t>(items.size())), 1);
     for (size_t i = 0; i < items.size(); ++i)
         list.items[i] = items[i];
 }

@@ -200,11 +200,12 @@ TEST(LoaderTest, EveryCheckStopsTheLoadWithItsMessage)
             PatchWord(bytes, item.offset + c.at, c.word);
         ASSERT_NE(bytes, good);
         CConstruction doc;
-        const std::string output = LoadBytes(doc, bytes);
+        std::string last;
+        const std::string output = LoadBytes(doc, bytes, "mem.kon", &last);
         EXPECT_EQ(output, std::string(c.output) + "Return->");
-        // The document keeps the message, not the line CheckWord printed.
+        // The message is what is kept, not the line CheckWord showed.
         const std::string message = c.output;
-        EXPECT_EQ(doc.lastDiagnostic, message.substr(message.rfind('\n', message.size() - 2) + 1));
+        EXPECT_EQ(last, message.substr(message.rfind('\n', message.size() - 2) + 1));
         ExpectStoppedAt(doc, file, {{1}}, item);
     }
 }
@@ -248,9 +249,10 @@ TEST(LoaderTest, The441ByteSampleLoadsWithItsClassTags)
     const std::string path = dir.File("example.kon");
     WriteFileBytes(path, bytes);
     CConstruction doc;
-    EXPECT_EQ(LoadPath(doc, path), "");
+    std::string last;
+    EXPECT_EQ(LoadPath(doc, path, &last), "");
     EXPECT_EQ(doc.loaded, 1);
-    EXPECT_EQ(doc.lastDiagnostic, "");
+    EXPECT_EQ(last, "");
     ExpectComplete(doc, file, {{1}});
     EXPECT_EQ(doc.CountFaceIndexRecords(), 7);
 }
@@ -333,8 +335,9 @@ TEST(LoaderTest, APathThatDoesNotOpenLeavesTheDocumentEmpty)
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         CConstruction doc;
-        EXPECT_EQ(LoadPath(doc, path), "Can't open " + path + "!\nReturn->");
-        EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
+        std::string last;
+        EXPECT_EQ(LoadPath(doc, path, &last), "Can't open " + path + "!\nReturn->");
+        EXPECT_EQ(last, "Can't open " + path + "!\n");
         EXPECT_EQ(doc.loaded, 0);
         EXPECT_TRUE(Untouched(doc.points));
         EXPECT_TRUE(Untouched(doc.formats));

@@ -9,8 +9,11 @@
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "CapturedDiagnostics.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "Diagnostics.h"
+#include "KeptDiagnostics.h"
 #include "LoadHelpers.h"
 #include "ObjectStream.h"
 #include "TestFiles.h"
@@ -49,9 +52,9 @@ TEST(CheckWordTest, ComparesSixteenBitPatternsAndPrintsMismatches)
         bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "words");
-        int result = -1;
-        EXPECT_EQ(CaptureStdout([&] { result = CheckWord(input, c.expected); }), c.output);
-        EXPECT_EQ(result, c.result);
+        CapturedDiagnostics captured;
+        EXPECT_EQ(CheckWord(input, c.expected, captured), c.result);
+        EXPECT_EQ(captured.Text(), c.output);
         // Exactly two bytes were consumed, match or not.
         uint16_t next = 0;
         ASSERT_EQ(input.ReadWord(next), 1);
@@ -66,9 +69,9 @@ TEST(CheckWordTest, FailsSilentlyWhenNoWholeWordIsLeft)
         SCOPED_TRACE(bytes.size());
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "words");
-        int result = -1;
-        EXPECT_EQ(CaptureStdout([&] { result = CheckWord(input, 0xFFFF); }), "");
-        EXPECT_EQ(result, 0);
+        CapturedDiagnostics captured;
+        EXPECT_EQ(CheckWord(input, 0xFFFF, captured), 0);
+        EXPECT_EQ(captured.Text(), "");
     }
 }
 
@@ -110,9 +113,7 @@ TEST(CheckClassNameTest, ReadsTheNameOnlyWhenTheLengthMatches)
         bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "name");
-        int result = -1;
-        EXPECT_EQ(CaptureStdout([&] { result = CheckClassName(input, c.expected); }), "");
-        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(CheckClassName(input, c.expected), c.result);
         uint16_t next = 0;
         ASSERT_EQ(input.ReadWord(next), 1);
         EXPECT_EQ(next, c.next);
@@ -126,9 +127,7 @@ TEST(CheckClassNameTest, FailsOnAShortInput)
         SCOPED_TRACE(bytes.size());
         BinaryInput input;
         input.OpenMemory(bytes.data(), bytes.size(), "name");
-        int result = -1;
-        EXPECT_EQ(CaptureStdout([&] { result = CheckClassName(input, "CObPunkt"); }), "");
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(CheckClassName(input, "CObPunkt"), 0);
     }
 }
 
@@ -163,8 +162,9 @@ TEST(WriteClassNameTest, ClassHeadersOfTheSixClasses)
         // And the reader accepts what the writer wrote.
         BinaryInput input;
         input.OpenMemory(out.Data(), out.Size(), "header");
-        EXPECT_EQ(CheckWord(input, 0xFFFF), 1);
-        EXPECT_EQ(CheckWord(input, 0), 1);
+        CapturedDiagnostics captured;
+        EXPECT_EQ(CheckWord(input, 0xFFFF, captured), 1);
+        EXPECT_EQ(CheckWord(input, 0, captured), 1);
         EXPECT_EQ(CheckClassName(input, c.name), 1);
     }
 }
@@ -190,28 +190,64 @@ TEST(ClassTagTest, NumberingWrapsInSixteenBits)
     }
 }
 
-// ReportMessage reads its replies from standard input; these tests answer
-// from a file and give the common /dev/null back afterwards.
-class ReportMessageTest : public testing::Test {
+// The console sink, as ReportMessage uses it on standard output and input,
+// here on two files: what it shows goes to one, the replies come from the
+// other.
+class ConsoleDiagnosticsTest : public testing::Test {
 protected:
+    void SetUp() override
+    {
+        out_ = std::fopen(dir_.File("shown.txt").c_str(), "w+b");
+        ASSERT_NE(out_, nullptr);
+        Answer("");
+    }
+    void TearDown() override
+    {
+        std::fclose(out_);
+        std::fclose(in_);
+    }
     void Answer(const std::string& replies)
     {
         const std::string path = dir_.File("replies.txt");
         WriteFileBytes(path, Bytes(replies.begin(), replies.end()));
-        ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+        if (in_ != nullptr)
+            std::fclose(in_);
+        in_ = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(in_, nullptr);
     }
-    void TearDown() override { ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr); }
-
-    static std::string Report(const std::string& text)
+    // What `action` shows on the console.
+    template <class Action>
+    std::string Shown(Action action)
+    {
+        ConsoleDiagnostics console(out_, in_);
+        const long from = std::ftell(out_);
+        action(console);
+        std::fflush(out_);
+        std::string shown(static_cast<size_t>(std::ftell(out_) - from), '\0');
+        std::fseek(out_, from, SEEK_SET);
+        shown.resize(std::fread(shown.data(), 1, shown.size(), out_));
+        std::fseek(out_, 0, SEEK_END);
+        return shown;
+    }
+    std::string Report(const std::string& text)
     {
         std::strcpy(messageBuffer, text.c_str());
-        return CaptureStdout([] { ReportMessage(); });
+        return Shown([](ConsoleDiagnostics& console) { console.Report(); });
     }
 
     TempDir dir_;
+    std::FILE* out_ = nullptr;
+    std::FILE* in_ = nullptr;
 };
 
-TEST_F(ReportMessageTest, PrintsTheTextUnchangedThenThePrompt)
+TEST_F(ConsoleDiagnosticsTest, ShowsTheCheckWordLineAsItStands)
+{
+    EXPECT_EQ(Shown([](ConsoleDiagnostics& console) { console.WordMismatch(-2, -1); }), "I: -2 S: -1\n");
+    EXPECT_EQ(Shown([](ConsoleDiagnostics& console) { console.WordMismatch(-32767, -32763); }),
+              "I: -32767 S: -32763\n");
+}
+
+TEST_F(ConsoleDiagnosticsTest, PrintsTheTextUnchangedThenThePrompt)
 {
     const char* const texts[] = {
         "Formatfehler 1 in /tmp/a.kon!\n",
@@ -225,7 +261,7 @@ TEST_F(ReportMessageTest, PrintsTheTextUnchangedThenThePrompt)
     }
 }
 
-TEST_F(ReportMessageTest, ReadsOneLineAndDropsTheRestOfALongOne)
+TEST_F(ConsoleDiagnosticsTest, ReadsOneLineAndDropsTheRestOfALongOne)
 {
     // Lines of these lengths, each followed by the line "next".
     const size_t lengths[] = {0, 1, 2046, 2047, 2048, 5000};
@@ -243,25 +279,57 @@ TEST_F(ReportMessageTest, ReadsOneLineAndDropsTheRestOfALongOne)
     }
 }
 
-TEST_F(ReportMessageTest, GoesOnWhenStandardInputIsUsedUp)
+TEST_F(ConsoleDiagnosticsTest, AReplyWithANulByteDoesNotSwallowTheNextReply)
+{
+    Answer(std::string("a\0b\nnext\n", 9));
+    Report("first\n");
+    EXPECT_EQ(std::string(messageBuffer, 4), std::string("a\0b\n", 4));
+    EXPECT_EQ(Report("second\n"), "second\nReturn->");
+    EXPECT_STREQ(messageBuffer, "next\n");
+}
+
+TEST_F(ConsoleDiagnosticsTest, GoesOnWhenStandardInputIsUsedUp)
 {
     Answer("");
     EXPECT_EQ(Report("one\n"), "one\nReturn->");
+    EXPECT_STREQ(messageBuffer, "");
     EXPECT_EQ(Report("two\n"), "two\nReturn->");
 }
 
-TEST(FormatMessageTest, CutsATooLongTextWithoutOverrun)
+TEST(KeptDiagnosticsTest, KeepsTheLastMessageAndPassesEverythingOn)
+{
+    CapturedDiagnostics shown;
+    KeptDiagnostics kept(shown);
+    EXPECT_EQ(kept.LastMessage(), "");
+    kept.WordMismatch(1, 0);
+    Fail(kept, "Formatfehler %d in %s!\n", 13, "a.kon");
+    Fail(kept, "EOF not found: %s!\n", "dir/line\nbreak.kon");
+    EXPECT_EQ(shown.Text(),
+              "I: 1 S: 0\nFormatfehler 13 in a.kon!\nReturn->EOF not found: dir/line\nbreak.kon!\nReturn->");
+    EXPECT_EQ(kept.LastMessage(), "EOF not found: dir/line\nbreak.kon!\n");
+    EXPECT_EQ(kept.LastMessageLine(), "EOF not found: dir/line break.kon!");
+}
+
+TEST(KeptDiagnosticsTest, ShownNowhereItStillKeeps)
+{
+    KeptDiagnostics kept;
+    Fail(kept, "Can't open %s!\r\n", "x.kon");
+    EXPECT_EQ(kept.LastMessage(), "Can't open x.kon!\r\n");
+    EXPECT_EQ(kept.LastMessageLine(), "Can't open x.kon!");
+}
+
+TEST(FormatMessageBufferTest, CutsATooLongTextWithoutOverrun)
 {
     const std::string path(3000, 'p');
-    FormatMessage("Formatfehler Juhu in %s!\n", path.c_str());
+    FormatMessageBuffer("Formatfehler Juhu in %s!\n", path.c_str());
     const std::string whole = "Formatfehler Juhu in " + path + "!\n";
     EXPECT_EQ(std::string(messageBuffer), whole.substr(0, kMessageBufferSize - 1));
 }
 
-TEST(FormatMessageTest, TheLongestMessageFitsForAPathOf2024Characters)
+TEST(FormatMessageBufferTest, TheLongestMessageFitsForAPathOf2024Characters)
 {
     const std::string path(2024, 'p');
-    FormatMessage("Formatfehler Juhu in %s!\n", path.c_str());
+    FormatMessageBuffer("Formatfehler Juhu in %s!\n", path.c_str());
     EXPECT_EQ(std::string(messageBuffer), "Formatfehler Juhu in " + path + "!\n");
 }
 
@@ -270,8 +338,9 @@ TEST(DiagnosticPathTest, PercentSignsInAPathArePrintedAsTheyStand)
     TempDir dir;
     const std::string path = dir.File("a%sb%d%n%%.kon");
     CConstruction doc;
-    EXPECT_EQ(LoadPath(doc, path), "Can't open " + path + "!\nReturn->");
-    EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
+    std::string last;
+    EXPECT_EQ(LoadPath(doc, path, &last), "Can't open " + path + "!\nReturn->");
+    EXPECT_EQ(last, "Can't open " + path + "!\n");
     EXPECT_EQ(doc.loaded, 0);
 }
 

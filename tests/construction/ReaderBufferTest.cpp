@@ -44,10 +44,12 @@ void ExpectDiskReadsAsMemory(const TempDir& dir, const Bytes& bytes)
     WriteFileBytes(path, bytes);
     CConstruction fromDisk;
     CConstruction fromMemory;
-    const std::string diskOutput = LoadPath(fromDisk, path);
-    EXPECT_EQ(diskOutput, LoadBytes(fromMemory, bytes, path.c_str()));
+    std::string diskMessage;
+    std::string memoryMessage;
+    const std::string diskOutput = LoadPath(fromDisk, path, &diskMessage);
+    EXPECT_EQ(diskOutput, LoadBytes(fromMemory, bytes, path.c_str(), &memoryMessage));
     EXPECT_EQ(fromDisk.loaded, fromMemory.loaded);
-    EXPECT_EQ(fromDisk.lastDiagnostic, fromMemory.lastDiagnostic);
+    EXPECT_EQ(diskMessage, memoryMessage);
     if (fromDisk.loaded == 1 && fromMemory.loaded == 1) {
         EXPECT_EQ(ComposedFile(fromDisk), ComposedFile(fromMemory));
     }

@@ -1,10 +1,10 @@
 // Saving constructions: the bytes written, the class tag numbering of the
-// saver, and the safety of the file being replaced.
-#include <dirent.h>
-#include <signal.h>
-#include <sys/resource.h>
+// saver, and the safety of the file being replaced (where the user's rights
+// decide it: SaverPermissionTest).
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -16,24 +16,10 @@
 #include "Construction.h"
 #include "FileLayout.h"
 #include "LoadHelpers.h"
+#include "SaveHelpers.h"
 #include "TestFiles.h"
 
 namespace {
-
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 Bytes Slice(const Bytes& bytes, size_t offset, size_t length)
 {
@@ -45,25 +31,6 @@ Bytes Slice(const Bytes& bytes, size_t offset, size_t length)
 Bytes Header(const char* name)
 {
     return ByteWriter().ClassHeader(name).bytes;
-}
-
-/// A construction with some of everything, to have content to save.
-void FillSample(CConstruction& doc, int points)
-{
-    std::vector<CObPunkt> list;
-    for (int n = 0; n < points; ++n)
-        list.push_back(SamplePoint(n));
-    SetList(doc.points, list);
-    SetFaces(doc, {{0}, {0, 1, 2, 3, 4, 5}});
-    SetList(doc.formats, {SampleFormat(1)});
-    SetList(doc.dashedLines, {SampleLine(1), SampleLine(2)});
-    SetList(doc.dimensionLines, {SampleLine(3)});
-}
-
-std::string Save(const CConstruction& doc, const std::string& path, int& result)
-{
-    result = -1;
-    return CaptureStdout([&] { result = doc.SaveConstruction(path.c_str()); });
 }
 
 TEST(SaverTest, A381ByteFileHasEveryItemAtItsOffset)
@@ -248,22 +215,6 @@ TEST(SaverTest, TheFileWrittenSectionBySectionIsTheComposedFile)
     }
 }
 
-TEST(SaverTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
-{
-    TempDir dir;
-    const std::string paths[] = {dir.File("missing/saved.kon"), "", dir.Path()};
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        CConstruction doc;
-        FillSample(doc, 3);
-        int result = -1;
-        EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(doc.lastDiagnostic, "Can't open " + path + "!\n");
-        EXPECT_TRUE(Listing(dir.Path()).empty());
-    }
-}
-
 TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
 {
     // 32762 single vertices take 32768 records with the six markers.
@@ -290,70 +241,7 @@ TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
     EXPECT_EQ(result, 1);
 }
 
-// Lets writes fail once a file would grow past `limit` bytes, as on a full
-// disk, and restores the limit and the signal afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = limit;
-        active_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() { Restore(); }
-    void Restore()
-    {
-        if (active_)
-            setrlimit(RLIMIT_FSIZE, &previous_);
-        active_ = false;
-        if (previousHandler_ != SIG_ERR)
-            signal(SIGXFSZ, previousHandler_);
-        previousHandler_ = SIG_ERR;
-    }
-    bool Active() const { return active_; }
-
-private:
-    rlimit previous_{};
-    bool active_ = false;
-    sighandler_t previousHandler_ = SIG_ERR;
-};
-
-TEST(SaverTest, AWriteThatFailsLeavesTheOriginalAndNoTemporaryFile)
-{
-    CConstruction doc;
-    FillSample(doc, 60);  // about 3 kB
-    ASSERT_GT(ComposedFile(doc).size(), 2048u);
-    const struct {
-        const char* name;
-        Bytes original;
-    } cases[] = {
-        {"smaller original", KonFile().Build()},
-        {"larger original", Bytes(6000, 0x5C)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const std::string path = dir.File("full.kon");
-        WriteFileBytes(path, c.original);
-        int result = -1;
-        std::string output;
-        {
-            FileSizeLimit limit(1024);
-            ASSERT_TRUE(limit.Active());
-            output = CaptureStdout([&] {
-                result = doc.SaveConstruction(path.c_str());
-                limit.Restore();
-            });
-        }
-        EXPECT_EQ(output, "Can't write " + path + "!\nReturn->");
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(ReadFileBytes(path), c.original);
-        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"full.kon"});
-    }
-}
-
+#ifndef _WIN32  // links, the working folder and owners of POSIX
 TEST(SaverTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheContent)
 {
     TempDir dir;
@@ -381,26 +269,6 @@ TEST(SaverTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheContent)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(Listing(dir.File("links")), std::vector<std::string>{"link.kon"});
     EXPECT_EQ(Listing(dir.File("files")), std::vector<std::string>{"target.kon"});
-}
-
-TEST(SaverTest, ThePermissionBitsOfTheFileAreKept)
-{
-    for (mode_t mode : {0640, 0600, 0604, 0755, 0664}) {
-        SCOPED_TRACE(testing::Message() << std::oct << mode);
-        TempDir dir;
-        const std::string path = dir.File("kept.kon");
-        WriteFileBytes(path, KonFile().Build());
-        ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        CConstruction doc;
-        FillSample(doc, 2);
-        int result = 0;
-        EXPECT_EQ(Save(doc, path, result), "");
-        EXPECT_EQ(result, 1);
-        struct stat info {};
-        ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode);
-        EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
-    }
 }
 
 TEST(SaverTest, ARelativePathIsSavedBesideItself)
@@ -441,6 +309,8 @@ TEST(SaverTest, TheOwnerOfTheFileIsKept)
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
 }
 
+#endif
+
 TEST(SaverTest, ANewFileIsCreated)
 {
     TempDir dir;
@@ -451,49 +321,6 @@ TEST(SaverTest, ANewFileIsCreated)
     EXPECT_EQ(Save(doc, path, result), "");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
-}
-
-TEST(SaverTest, AReadOnlyFileCannotBeOpenedAndStaysUnchanged)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file, so a read-only file shows nothing here";
-    TempDir dir;
-    const std::string path = dir.File("readonly.kon");
-    const Bytes original = KonFile().Build();
-    WriteFileBytes(path, original);
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    CConstruction doc;
-    FillSample(doc, 2);
-    int result = -1;
-    EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadFileBytes(path), original);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"readonly.kon"});
-}
-
-TEST(SaverTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may create files in any folder, so the in-place way is never taken";
-    TempDir dir;
-    const std::string folder = dir.File("locked");
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::string path = folder + "/inplace.kon";
-    WriteFileBytes(path, Bytes(7000, 0x33));
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    CConstruction doc;
-    FillSample(doc, 3);
-    int result = 0;
-    const std::string output = Save(doc, path, result);
-    chmod(folder.c_str(), 0755);
-    EXPECT_EQ(output, "");
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Listing(folder), std::vector<std::string>{"inplace.kon"});
 }
 
 }  // namespace

@@ -86,9 +86,10 @@ TEST(TruncationTest, EveryCutIsReportedWithTheMessageOfWhatWasBeingRead)
             const Bytes shortened(whole.begin(), whole.begin() + static_cast<long>(cut));
             CConstruction doc;
             const std::string message = MessageFor(item, "cut.kon");
-            EXPECT_EQ(LoadBytes(doc, shortened, "cut.kon"), message + "Return->");
+            std::string last;
+            EXPECT_EQ(LoadBytes(doc, shortened, "cut.kon", &last), message + "Return->");
             EXPECT_EQ(doc.loaded, 0);
-            EXPECT_EQ(doc.lastDiagnostic, message);
+            EXPECT_EQ(last, message);
         }
     }
 }

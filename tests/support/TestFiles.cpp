@@ -5,19 +5,37 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
-TempDir::TempDir()
+namespace {
+
+std::string TestTemporaryFolder()
 {
     const char* base = std::getenv("SORBELT_TEST_TMP");
-    std::string root = base != nullptr ? base : std::filesystem::temp_directory_path().string();
+    return base != nullptr ? base : std::filesystem::temp_directory_path().string();
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(TestTemporaryFolder()) {}
+
+TempDir::TempDir(const std::string& folder)
+{
+    std::string root = folder;
+    while (root.size() > 1 && (root.back() == '/' || root.back() == '\\'))  // Windows's ends in one
+        root.pop_back();
     std::filesystem::create_directories(root);
-    std::string pattern = root + "/sorbelt-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::string candidate = root + kPathSeparator + "sorbelt-" + std::to_string(random());
+        if (std::filesystem::create_directory(candidate))
+            path_ = candidate;
+    }
+    if (path_.empty())
+        throw std::runtime_error("cannot make a folder in " + root);
 }
 
 TempDir::~TempDir()
@@ -40,13 +58,4 @@ Bytes ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string CaptureStdout(const std::function<void()>& action)
-{
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }

@@ -1,21 +1,30 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "KonBuilder.h"
 
-/// A fresh, empty folder for one test, removed again with the object.
+/// The separator of the system's own paths, which the test paths use.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparator = "\\";
+#else
+inline constexpr const char* kPathSeparator = "/";
+#endif
+
+/// A fresh, empty folder for one test, removed again with the object: in
+/// `root`, or by default in the test's own temporary folder
+/// (SORBELT_TEST_TMP, else the system's).
 class TempDir {
 public:
     TempDir();
+    explicit TempDir(const std::string& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& Path() const { return path_; }
     /// The path of `name` inside the folder.
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string& name) const { return path_ + kPathSeparator + name; }
 
 private:
     std::string path_;
@@ -23,6 +32,3 @@ private:
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
-
-/// Runs `action` and returns what it wrote to standard output.
-std::string CaptureStdout(const std::function<void()>& action);

@@ -1,16 +1,15 @@
 // The job behind OK: which paths read, map and write the file, what the
 // dialog is asked for on each, and what the user is told.
-#include <csignal>
 #include <string>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "AssignTextureCoordinates.h"
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
+#include "InjectedFileFaults.h"
 #include "KonBuilder.h"
 #include "MapTextureCoordinates.h"
 #include "PointBoundingBox.h"
@@ -60,7 +59,8 @@ Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
     CConstruction c;
     BinaryInput in;
     in.OpenMemory(original.data(), original.size(), "expected.kon");
-    c.LoadConstruction(in);
+    CapturedDiagnostics quiet;
+    c.LoadConstruction(in, quiet);
     EXPECT_EQ(c.loaded, 1);
     MapTextureCoordinates(c, m.points);
     BinaryOutput out;
@@ -68,10 +68,16 @@ Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
     return out.Bytes();
 }
 
-JobResult RunJob(FakeDialog& dialog, std::string& printed, ReferenceSource source = ReferenceSource::Given)
+// Runs the job; `printed` is what the console would have shown, and
+// `lastMessage`, when given, the last message that a front end keeps.
+JobResult RunJob(FakeDialog& dialog, std::string& printed, ReferenceSource source = ReferenceSource::Given,
+                 std::string* lastMessage = nullptr)
 {
-    JobResult result;
-    printed = CaptureStdout([&] { result = AssignTextureCoordinates(dialog, source); });
+    CapturedDiagnostics captured;
+    const JobResult result = AssignTextureCoordinates(dialog, captured, source);
+    printed = captured.Text();
+    if (lastMessage != nullptr)
+        *lastMessage = captured.LastMessage();
     return result;
 }
 
@@ -119,17 +125,18 @@ TEST_P(AssignTextureCoordinatesStaysOpen, LeavesTheFileAsItWas)
     FakeDialog dialog(Members(c.emptyPath ? "" : path, c.x1, c.y1, c.x2, c.y2));
 
     std::string printed;
-    const JobResult result = RunJob(dialog, printed);
+    std::string lastMessage;
+    const JobResult result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
 
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(dialog.updateCalls, std::vector<int>{1});
     EXPECT_EQ(dialog.endedWithOK, 0);
     if (c.emptyPath) {
         EXPECT_EQ(printed, "");
-        EXPECT_EQ(result.diagnostic, "");
+        EXPECT_EQ(lastMessage, "");
     } else if (!c.fileExists) {
         EXPECT_EQ(printed, "Can't open " + path + "!\nReturn->");
-        EXPECT_EQ(result.diagnostic, "Can't open " + path + "!\n");
+        EXPECT_EQ(lastMessage, "Can't open " + path + "!\n");
     } else {
         // Read, and its diagnostics shown, before the points are looked at.
         EXPECT_EQ(printed, "EOF not found: " + path + "!\nReturn->");
@@ -174,22 +181,18 @@ TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOrigina
     WriteFileBytes(path, original);
     FakeDialog dialog(Members(path, 0, 0, 1000, 400));
 
-    // A file size limit just below the new file's size makes its writing
-    // fail; the captured output, much shorter, still fits under it.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = saved;
-    limited.rlim_cur = original.size() - 1;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // The save's first write fails, as on a full disk.
     std::string printed;
-    const JobResult result = RunJob(dialog, printed);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    std::string lastMessage;
+    JobResult result;
+    {
+        const InjectedFileFault fault(FileStep::Write, 1);
+        result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
+    }
 
     EXPECT_EQ(result.outcome, JobOutcome::SaveFailed);
     EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");
-    EXPECT_EQ(result.diagnostic, "Can't write " + path + "!\n");
+    EXPECT_EQ(lastMessage, "Can't write " + path + "!\n");
     EXPECT_EQ(dialog.endedWithOK, 1);
     EXPECT_EQ(ReadFileBytes(path), original);
 }

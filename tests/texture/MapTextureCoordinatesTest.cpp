@@ -79,8 +79,7 @@ CObPunkt PatternPoint(int32_t x, int32_t y, int seed)
 /// A construction whose points are `positions`, in that order.
 void SetPoints(CConstruction& construction, const std::vector<std::pair<int32_t, int32_t>>& positions)
 {
-    construction.points.count = static_cast<int16_t>(positions.size());
-    ASSERT_EQ(construction.points.Allocate(construction.points.count), 1);
+    ASSERT_EQ(construction.points.Create(static_cast<int16_t>(positions.size())), 1);
     for (size_t i = 0; i < positions.size(); ++i)
         construction.points.items[i] =
             PatternPoint(positions[i].first, positions[i].second, static_cast<int>(i));
@@ -232,11 +231,9 @@ TEST(MapTextureCoordinatesTest, LeavesEveryOtherPartOfTheConstructionAlone)
 {
     CConstruction construction;
     SetPoints(construction, {{250, 100}, {999, 1}});
-    construction.formats.count = 1;
-    ASSERT_EQ(construction.formats.Allocate(1), 1);
+    ASSERT_EQ(construction.formats.Create(1), 1);
     construction.formats.items[0] = {1, 2, 3, -0.0, 4.5, kNaN, 0.25f, -1.0f, 7.0f};
-    construction.lines.count = 1;
-    ASSERT_EQ(construction.lines.Allocate(1), 1);
+    ASSERT_EQ(construction.lines.Create(1), 1);
     construction.lines.items[0] = {9, 8, 7, 6, 0.1};
     const CObFormat format = construction.formats.items[0];
     const LineRecord line = construction.lines.items[0];

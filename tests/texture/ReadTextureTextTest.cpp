@@ -57,6 +57,18 @@ void ExpectCases(std::initializer_list<TextCase> cases)
     }
 }
 
+#if defined(__i386__)
+// The x87 control word read here, not through FloatingPointSetup, so that
+// this program has the start-up setting only because reading texture texts
+// brings it along.
+TEST(ReadTextureTextTest, TheProgramStartsWithDoublePrecision)
+{
+    unsigned short word = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(word));
+    EXPECT_EQ(word & 0x300, 0x200) << "x87 control word " << std::hex << word;
+}
+#endif
+
 TEST(ReadTextureTextTest, ReadsTheLeadingNumberAndIgnoresTheRest)
 {
     ExpectCases({
@@ -213,9 +225,25 @@ TEST(ReadTextureTextTest, RoundsLongDigitStringsCorrectly)
     });
 }
 
-// An independent reference: glibc's strtod_l with an explicit C locale, which
-// is what atof does in the default locale. It also reads hexadecimal numbers,
-// infinity and NaN, which the generator below never produces.
+// An independent reference: the C library's strtod with an explicit C locale,
+// which is what atof does in the default locale. It also reads hexadecimal
+// numbers, infinity and NaN, which the generator below never produces.
+#ifdef _WIN32
+// The Windows runtime's own strtod does not always round correctly;
+// mingw-w64's, of gdtoa, does, and the program runs in the C locale. Where
+// it converts nothing it still returns the sign it saw ("-e5" gives -0);
+// the C standard asks for zero there.
+class CLocaleStrtod {
+public:
+    bool Valid() const { return true; }
+    double operator()(const std::string& text) const
+    {
+        char* end = nullptr;
+        const double value = __mingw_strtod(text.c_str(), &end);
+        return end == text.c_str() ? 0.0 : value;
+    }
+};
+#else
 class CLocaleStrtod {
 public:
     CLocaleStrtod() : locale_(newlocale(LC_ALL_MASK, "C", nullptr)) {}
@@ -233,6 +261,7 @@ public:
 private:
     locale_t locale_;
 };
+#endif
 
 std::string RandomText(std::mt19937_64& random)
 {

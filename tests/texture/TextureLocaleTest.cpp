@@ -15,7 +15,11 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kCommaLocale = "German_Germany.1252";  // the Windows runtime's name
+#else
 constexpr const char* kCommaLocale = "de_DE.UTF-8";
+#endif
 
 /// Sets LC_ALL for the lifetime of the object and restores "C" afterwards,
 /// whatever the test does in between.
@@ -36,8 +40,7 @@ private:
 std::vector<uint32_t> MapSetB()
 {
     CConstruction construction;
-    construction.points.count = 3;
-    if (construction.points.Allocate(3) != 1)
+    if (construction.points.Create(3) != 1)
         return {};
     for (int i = 0; i < 3; ++i) {
         construction.points.items[i].x = 18 + i;

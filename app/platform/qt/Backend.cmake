@@ -1,4 +1,4 @@
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets SvgWidgets)
 # The program links no library of its own, so it needs none of the install
 # RPATH entries qt_standard_project_setup() adds.
 set(sorbelt_install_rpath "${CMAKE_INSTALL_RPATH}")
@@ -17,13 +17,14 @@ qt_add_library(sorbelt_app STATIC
   platform/qt/FileDialog.cpp
   platform/qt/FileDialog.h
   platform/qt/Metrics.cpp
+  platform/qt/PreviewWindow.cpp
   platform/qt/QtString.h
 )
 target_include_directories(sorbelt_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}
   ${CMAKE_CURRENT_SOURCE_DIR}/platform
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt)
-target_link_libraries(sorbelt_app PUBLIC Qt6::Widgets sorbelt_texture)
+target_link_libraries(sorbelt_app PUBLIC Qt6::Widgets Qt6::SvgWidgets sorbelt_texture sorbelt_preview)
 # Icon resource 128 (IDR_MAINFRAME) as its two images.
 set_source_files_properties(res/sorbelt-16.png PROPERTIES QT_RESOURCE_ALIAS 128-16.png)
 set_source_files_properties(res/sorbelt-32.png PROPERTIES QT_RESOURCE_ALIAS 128-32.png)

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Kills sorbelt-cli (SIGKILL) at random moments of saves of the largest legal
+# construction and counts what each kill left: the old content, the new
+# content, anything else, and files left behind beside it. A measurement,
+# not a test: the moments are random and the figures are for the reader.
+#
+# Usage: bench/kill-during-save.sh [KILLS]        (default 150)
+# SORBELT_CLI=path measures another sorbelt-cli build (for example an older
+# one) with the same file.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-bench"
+kills=${1:-150}
+
+# A measurement: a compiler warning does not stop it.
+"$root/scripts/setup.sh" "$build" -DSORBELT_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release \
+  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_TESTS=OFF -DSORBELT_WERROR=OFF > /dev/null
+cli=${SORBELT_CLI:-"$build/cli/sorbelt-cli"}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bench/sorbelt-make-construction" "$work/old.kon"
+reference=(--x1 0 --y1 0 --texx1 0 --texy1 0 --x2 1000 --y2 400 --texx2 1 --texy2 1)
+cp "$work/old.kon" "$work/new.kon"
+"$cli" assign "$work/new.kon" "${reference[@]}" < /dev/null > /dev/null
+cmp -s "$work/old.kon" "$work/new.kon" && { echo "the save changed nothing" >&2; exit 1; }
+
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+# The moments: between the end of the load (a check reads the whole file)
+# and the end of a whole run, so that the kills fall on the mapping and the
+# save.
+median_us() {
+  local times=() start
+  for _ in 1 2 3 4 5 6 7; do
+    cp "$work/old.kon" "$work/timed.kon"
+    start=$(now_us)
+    "$cli" "$@" "$work/timed.kon" < /dev/null > /dev/null 2>&1 || true
+    times+=($(( $(now_us) - start )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n 4p
+}
+load_us=$(median_us check)
+run_us=$(median_us assign "${reference[@]}")
+echo "file $(stat -c %s "$work/old.kon") bytes; a check takes ${load_us} us, an assign ${run_us} us"
+
+# A run that ended before its kill is not counted, and another is made in
+# its place, so that every counted kill interrupted a run.
+old=0 new=0 other=0 leftovers=0 finished=0
+mkdir "$work/trial"
+for ((counted = 0; counted < kills && finished < 4 * kills;)); do
+  rm -rf "$work/trial"
+  mkdir "$work/trial"
+  cp "$work/old.kon" "$work/trial/part.kon"
+  delay_us=$(( load_us + (RANDOM * 32768 + RANDOM) % (run_us - load_us + 1) ))
+  "$cli" assign "$work/trial/part.kon" "${reference[@]}" < /dev/null > /dev/null 2>&1 &
+  pid=$!
+  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  kill -KILL "$pid" 2> /dev/null || true
+  status=0
+  wait "$pid" 2> /dev/null || status=$?
+  if [ "$status" -ne 137 ]; then
+    finished=$((finished + 1))
+    continue
+  fi
+  counted=$((counted + 1))
+  if cmp -s "$work/trial/part.kon" "$work/old.kon"; then old=$((old + 1))
+  elif cmp -s "$work/trial/part.kon" "$work/new.kon"; then new=$((new + 1))
+  else other=$((other + 1)); fi
+  if [ -n "$(find "$work/trial" -mindepth 1 ! -name part.kon)" ]; then leftovers=$((leftovers + 1)); fi
+done
+echo "$counted kills: old content $old, new content $new, other content $other;" \
+  "temporary files left behind after $leftovers ($finished runs had ended before their kill and were not counted)"

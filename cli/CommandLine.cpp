@@ -1,0 +1,131 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <cstdint>
+
+#include "CommandList.h"
+#include "Int32Argument.h"
+
+#ifndef PROJECT_VERSION
+#error "PROJECT_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+CLI::Validator Int32Text()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int32_t value = 0;
+            return ParseInt32(text, value) ? std::string() : "'" + text + "' is not a signed 32-bit integer";
+        },
+        "INT32");
+}
+
+CLI::Validator NonEmptyPath()
+{
+    return CLI::Validator(
+        [](std::string& text) { return text.empty() ? std::string("an empty path names no file") : std::string(); },
+        "");
+}
+
+/// Adds --x1 to --texy2 to `command`, each excluding `fit`, in that order;
+/// the texture options also to `textureOptions` when that is given.
+std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args, CLI::Option* fit,
+                                              std::vector<std::pair<CLI::Option*, const std::string*>>* textureOptions)
+{
+    const std::array<std::pair<const char*, std::string*>, 8> reference = {{
+        {"--x1", &args.x1}, {"--y1", &args.y1}, {"--texx1", &args.texX1}, {"--texy1", &args.texY1},
+        {"--x2", &args.x2}, {"--y2", &args.y2}, {"--texx2", &args.texX2}, {"--texy2", &args.texY2},
+    }};
+    std::vector<CLI::Option*> options;
+    for (const auto& [name, target] : reference) {
+        CLI::Option* option = command->add_option(name, *target);
+        if (std::string(name).find("tex") == std::string::npos)
+            option->check(Int32Text());
+        else if (textureOptions != nullptr)
+            textureOptions->emplace_back(option, target);
+        option->excludes(fit);
+        options.push_back(option);
+    }
+    return options;
+}
+
+}  // namespace
+
+CommandLine::CommandLine(Arguments& args)
+{
+    app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION);
+    app.require_subcommand(1, 1);
+    // On Windows CLI11 would take "/data/a.kon" for an option; the options
+    // are spelt the same everywhere. Set before the subcommands, which copy it.
+    app.allow_windows_style_options(false);
+
+    assign = app.add_subcommand("assign", "Map and rewrite construction files");
+    assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
+    CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
+    referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
+    assign->add_flag("--dry-run", args.dryRun, "Map in memory, say what would change, write nothing");
+
+    check = app.add_subcommand("check", "Load construction files, write nothing");
+    check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
+
+    info = app.add_subcommand("info", "Show what construction files hold");
+    info->add_option("FILE", args.infoFiles, "Construction files")->required()->check(NonEmptyPath());
+    info->add_flag("--json", args.json, "One JSON object a file");
+
+    preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG, write nothing else");
+    preview->add_option("FILE", args.previewFile, "Construction file")->required()->check(NonEmptyPath());
+    preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
+        ->required()
+        ->check(NonEmptyPath());
+    CLI::Option* previewFit = preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
+    previewReferenceOptions = AddReferenceOptions(preview, args, previewFit, nullptr);
+
+    diff = app.add_subcommand("diff", "Compare two construction files field by field");
+    diff->add_option("OLD", args.diffOld, "Construction file")->required()->check(NonEmptyPath());
+    diff->add_option("NEW", args.diffNew, "Construction file")->required()->check(NonEmptyPath());
+    diff->add_flag("--ignore-texture", args.ignoreTexture, "Leave texX and texY out");
+    diff->add_flag("--json", args.json, "One JSON object");
+
+    help = app.add_subcommand("help", "Print the manual, or the part of one command");
+    help->add_option("COMMAND", args.helpTopic, "A command");
+}
+
+std::vector<CommandDescription> DescribeCommands()
+{
+    Arguments args;
+    const CommandLine commandLine(args);
+    std::vector<CommandDescription> commands;
+    for (const CLI::App* command : commandLine.app.get_subcommands({})) {
+        CommandDescription description;
+        description.name = command->get_name();
+        description.summary = command->get_description();
+        for (const CLI::Option* option : command->get_options()) {
+            if (option->get_positional()) {
+                description.takesFiles = option->get_name() != "COMMAND";
+                continue;
+            }
+            std::vector<std::string> names = option->get_lnames();
+            for (std::string& name : names)
+                name = "--" + name;
+            for (const std::string& name : option->get_snames())
+                names.push_back("-" + name);
+            for (const std::string& name : names) {
+                description.options.push_back(name);
+                if (option->get_items_expected_min() > 0)
+                    description.valueOptions.push_back(name);
+            }
+        }
+        commands.push_back(description);
+    }
+    return commands;
+}
+
+std::string CommandNames()
+{
+    std::string names;
+    for (const CommandDescription& command : DescribeCommands())
+        names += (names.empty() ? "" : ", ") + command.name;
+    return names;
+}

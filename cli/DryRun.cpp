@@ -1,0 +1,85 @@
+#include "DryRun.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
+#include "Construction.h"
+#include "ConstructionInfo.h"
+#include "FailureCause.h"
+#include "KeptDiagnostics.h"
+#include "MapTextureCoordinates.h"
+#include "PointBoundingBox.h"
+#include "UnspannedAxes.h"
+
+namespace {
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+/// Whether assign could open the file to replace it. Opening for update
+/// changes neither its bytes nor its times.
+bool Writable(const std::string& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    if (f == nullptr)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, ReferenceSource source)
+{
+    ConsoleDiagnostics console;
+    KeptDiagnostics diagnostics(console);
+    CConstruction construction;
+    construction.LoadConstruction(file.c_str(), diagnostics);
+    const std::string& diagnostic = diagnostics.LastMessage();
+    NoteCoreOutput(diagnostic, stdout);
+    if (!construction.loaded) {
+        ReportCliMessage(file, NotLoadedText(file, diagnostic, construction.points.count) + "; nothing was written");
+        return ExitStatus::NotLoaded;
+    }
+
+    ReferencePoints points = given;
+    if (source == ReferenceSource::Fitted) {
+        const std::optional<BoundingBox> box = PointBoundingBox(construction);
+        if (!box) {
+            ReportCliMessage(file, "there are no points to fit; nothing was written");
+            return ExitStatus::Unusable;
+        }
+        points = FitReferencePoints(*box);
+    }
+    if (!AxesSpanned(points).Both()) {
+        ReportCliMessage(file, UnspannedAxesReason(points, source));
+        return ExitStatus::Unusable;
+    }
+
+    const int count = construction.points.items != nullptr ? construction.points.count : 0;
+    std::vector<CObPunkt> before(construction.points.items, construction.points.items + count);
+    MapTextureCoordinates(construction, points);
+    int changed = 0;
+    for (int i = 0; i < count; ++i)
+        changed += !SameBits(before[i].texX, construction.points[i].texX) ||
+                   !SameBits(before[i].texY, construction.points[i].texY);
+
+    const ConstructionInfo info = CollectConstructionInfo(construction, file);
+    const std::string line = file + ": " + std::to_string(changed) + " of " + std::to_string(count) +
+                             " points would get new texture coordinates; texX " + TextureText(info.texX) +
+                             ", texY " + TextureText(info.texY) + "; nothing was written\n";
+    StartOnFreshLine(stdout);
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    if (!Writable(file)) {
+        ReportCliMessage(file, "assign could not write it: " + std::string(std::strerror(errno)));
+        return ExitStatus::SaveFailed;
+    }
+    return ExitStatus::Success;
+}

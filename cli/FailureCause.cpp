@@ -1,0 +1,146 @@
+#include "FailureCause.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+/// The core's diagnostics, by the text they begin with, and what they mean.
+/// The first entry whose text begins the diagnostic gives the cause.
+struct KnownDiagnostic {
+    std::string_view begins;
+    std::string_view cause;
+};
+
+constexpr KnownDiagnostic kLoadDiagnostics[] = {
+    {"Formatfehler 1 in ", "not a construction file (its first bytes are not a construction header)"},
+    {"Unerwartetes Dateiende in ", "cut short (the file ends inside a section)"},
+    {"Kein Speicher fuer ", "not enough memory to hold it"},
+    {"Falsche Anzahl ", "a section has a negative number of objects"},
+    {"Formatfehler 7 in ", "the points have no class header"},
+    {"Formatfehler 8 in ", "the points section holds objects of another class"},
+    {"Formatfehler 12!", "a point is not followed by the points' class tag"},
+    {"Formatfehler 13 in ", "the face index has no class header"},
+    {"Formatfehler 14 in ", "the face index section holds objects of another class"},
+    {"Falscher Trenner1: ", "a face index record is not followed by the section's class tag"},
+    {"Vert(0,1) nicht gefunden", "the face index does not begin with its start record"},
+    {"Ende-Vert(9,1) nicht gefunden", "the face index does not end with its end record"},
+    {"Vert(", "a run of faces in the face index is not closed by its end record"},
+    {"2-Vert nicht OK", "the face index holds an odd number of line vertices"},
+    {"3-Vert nicht OK", "the face index holds triangle vertices that are not a multiple of 3"},
+    {"4-Vert nicht OK", "the face index holds quad vertices that are not a multiple of 4"},
+    {"Anzahl Flaechen nicht OK", "the face index describes more than 32767 faces"},
+    {"Formatfehler 17 in ", "the formats or one of the line lists have no class header"},
+    {"Formatfehler 18 in ", "the formats or one of the line lists hold objects of another class"},
+    {"Falscher Trenner2: ", "a format is not followed by the formats' class tag"},
+    {"Formatfehler 20 in ", "a line is not followed by its list's class tag"},
+    {"Formatfehler Juhu in ", "the word before the dimension lines is not 0"},
+};
+
+constexpr std::string_view kCantOpen = "Can't open ";
+constexpr std::string_view kBadPoint = "Falscher Punkt: ";
+constexpr std::string_view kTooManyFaces = "Anzahl Flaechen nicht OK: ";
+
+bool Begins(const std::string& text, std::string_view prefix)
+{
+    return std::string_view(text).substr(0, prefix.size()) == prefix;
+}
+
+// "Falscher Punkt: F, V!": face F names point V, which the file lacks.
+std::string BadPointCause(const std::string& diagnostic, int pointCount)
+{
+    int face = 0;
+    int vertex = 0;
+    if (std::sscanf(diagnostic.c_str() + kBadPoint.size(), "%d, %d", &face, &vertex) != 2)
+        return "a face refers to a point the file does not have";
+    const std::string named = "a face refers to point " + std::to_string(vertex);
+    if (pointCount <= 0)
+        return named + ", but the file has no points";
+    return named + ", but the points are numbered 0 to " + std::to_string(pointCount - 1);
+}
+
+// Why a file cannot be opened for reading, asked of the system once more.
+std::string CantOpenCause(const std::string& path)
+{
+    errno = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return "it cannot be opened";
+    }
+    switch (errno) {
+    case ENOENT:
+        return "there is no such file";
+    case ENOTDIR:
+        return "a folder on its path is a file";
+    case EACCES:
+    case EPERM:
+        return "no permission to read it";
+    default:
+        return errno != 0 ? std::generic_category().message(errno) : std::string("it cannot be opened");
+    }
+}
+
+std::string ErrorCause(int error)
+{
+    switch (error) {
+    case 0:
+        return "";
+    case EACCES:
+    case EPERM:
+        return "no permission to write it";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return "the disk is full";
+    case EFBIG:
+        return "the file would be larger than the file size limit allows";
+    case EIO:
+        return "the disk reported an input/output error";
+    case ENOENT:
+        return "there is no such file";
+    default:
+        return std::generic_category().message(error);
+    }
+}
+
+}  // namespace
+
+std::string LoadFailureCause(const std::string& path, const std::string& diagnostic, int pointCount)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return "it is a folder, not a file";
+    if (Begins(diagnostic, kCantOpen))
+        return CantOpenCause(path);
+    if (Begins(diagnostic, kBadPoint))
+        return BadPointCause(diagnostic, pointCount);
+    for (const KnownDiagnostic& known : kLoadDiagnostics)
+        if (Begins(diagnostic, known.begins))
+            return std::string(known.cause);
+    return "";
+}
+
+std::string SaveFailureCause(const std::string& diagnostic, int error)
+{
+    if (Begins(diagnostic, kTooManyFaces))
+        return "the faces need more than 32767 face index records, more than a file holds";
+    return ErrorCause(error);
+}
+
+std::string NotLoadedText(const std::string& path, const std::string& diagnostic, int pointCount)
+{
+    const std::string cause = LoadFailureCause(path, diagnostic, pointCount);
+    return cause.empty() ? "not loaded" : "not loaded: " + cause;
+}
+
+std::string NotSavedText(const std::string& diagnostic, int error)
+{
+    const std::string cause = SaveFailureCause(diagnostic, error);
+    return cause.empty() ? "not saved" : "not saved: " + cause;
+}

@@ -1,0 +1,86 @@
+#include "PreviewCommand.h"
+
+#include <cstdio>
+
+#include "CliMessage.h"
+#include "Construction.h"
+#include "FileReplace.h"
+#include "PointBoundingBox.h"
+#include "MapTextureCoordinates.h"
+#include "PreviewSvg.h"
+#include "UnspannedAxes.h"
+#include "WindowsPath.h"
+
+namespace {
+
+std::string BaseName(const std::string& path)
+{
+#ifdef _WIN32
+    return path.substr(WindowsFolderLength(std::string_view(path)));  // "\" and "C:" too
+#else
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+#endif
+}
+
+PreviewMap MapOf(const ReferencePoints& p)
+{
+    return PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
+                             p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
+}
+
+ExitStatus WritePicture(const std::string& output, const std::string& svg)
+{
+    if (output == "-") {
+        const bool written = std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
+        if (written)
+            return ExitStatus::Success;
+        ReportCliMessage("standard output", "the picture could not be written");
+        return ExitStatus::SaveFailed;
+    }
+    // Through the same file layer as a save: never a half-written picture.
+    switch (ReplaceFileContents(output.c_str(), reinterpret_cast<const unsigned char*>(svg.data()), svg.size())) {
+    case ReplaceResult::Replaced:
+        return ExitStatus::Success;
+    case ReplaceResult::CantOpen:
+        ReportCliMessage(output, "cannot be created or written; no picture was made");
+        break;
+    case ReplaceResult::CantWrite:
+        ReportCliMessage(output, "writing the picture failed; nothing was left behind");
+        break;
+    }
+    return ExitStatus::SaveFailed;
+}
+
+}  // namespace
+
+ExitStatus RunPreviewCommand(const PreviewOptions& options)
+{
+    CConstruction construction;
+    construction.LoadConstruction(options.file.c_str());
+    if (!construction.loaded) {
+        ReportCliMessage(options.file, "not loaded; no picture was made");
+        return ExitStatus::NotLoaded;
+    }
+
+    PreviewRequest request;
+    request.title = BaseName(options.file);
+    if (options.texture == PreviewTexture::Reference) {
+        const std::string axes = AxesNotSpanned(options.points);  // "" when both are spanned
+        if (!axes.empty()) {
+            ReportCliMessage(options.file, "the reference points do not span " +
+                                               std::string(axes == "x and y" ? "axes " : "axis ") + axes +
+                                               "; no picture was made");
+            return ExitStatus::Unusable;
+        }
+        request.map = MapOf(options.points);
+    } else if (options.texture == PreviewTexture::Fit) {
+        const std::optional<BoundingBox> box = PointBoundingBox(construction);
+        if (!box || box->x.min == box->x.max || box->y.min == box->y.max) {
+            ReportCliMessage(options.file, "the points do not span both axes; no picture was made");
+            return ExitStatus::Unusable;
+        }
+        request.map = MapOf(FitReferencePoints(*box));
+    }
+    return WritePicture(options.output, RenderPreviewSvg(construction, request).svg);
+}

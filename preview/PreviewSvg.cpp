@@ -1,0 +1,688 @@
+#include "PreviewSvg.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "Construction.h"
+#include "PreviewGeometry.h"
+#include "SvgText.h"
+
+namespace {
+
+// Picture layout, in pixels.
+constexpr double kPlotLongSide = 800.0;
+constexpr double kMarginLeft = 90.0;
+constexpr double kMarginTop = 70.0;
+constexpr double kMarginRight = 90.0;
+constexpr double kMarginBottom = 90.0;
+/// A checker tile spans at least this much, so each of its squares 8 pixels.
+constexpr double kTilePixels = 64.0;
+/// Width of the tile lines, in pixels.
+constexpr double kTileLinePixels = 1.5;
+/// How far a triangle's own map may stray from the map of the triangles
+/// before it before it needs one of its own, in pixels.
+constexpr double kSameMapPixels = 0.25;
+
+/// Above this many elements of one kind, paths are written to whole pixels.
+constexpr long long kFineElements = 4000;
+/// Above this many dimension lines their end ticks are left off: they would
+/// only crowd the lines themselves.
+constexpr int kMostDimensionTicks = 2000;
+constexpr const char* kEdges = "fill=\"none\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\"";
+
+constexpr const char* kLight = "#eeeeee";
+constexpr const char* kDark = "#6f7f99";
+constexpr const char* kTileLine = "#17324d";
+constexpr const char* kFlat = "#c8c8c8";
+
+/// One texture axis as the pattern shows it.
+struct PatternAxis {
+    double tile = 1.0;       ///< tile side, texture units
+    double lineWidth = 0.0;  ///< tile line width, texture units
+};
+
+PatternAxis PatternAxisFor(double pixelsPerUnit)
+{
+    PatternAxis axis;
+    const double tile = CheckerTile(pixelsPerUnit, kTilePixels);
+    axis.tile = tile > 0.0 ? tile : 1.0;
+    axis.lineWidth = tile > 0.0 ? kTileLinePixels / pixelsPerUnit : axis.tile / 64.0;
+    return axis;
+}
+
+/// Writes the checker pattern: one tile of 8 x 8 squares, the square at the
+/// tile's origin dark, with the tile's edges drawn as lines.
+void WriteChecker(SvgText& svg, const PatternAxis& u, const PatternAxis& v, const AffineMap* transform)
+{
+    svg << "<pattern id=\"checker\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"";
+    svg.Exact(u.tile) << "\" height=\"";
+    svg.Exact(v.tile) << "\"";
+    if (transform != nullptr) {
+        svg << " patternTransform=\"matrix(";
+        svg.Exact(transform->a) << " 0 0 ";
+        svg.Exact(transform->d) << " ";
+        svg.Exact(transform->e) << " ";
+        svg.Exact(transform->f) << ")\"";
+    }
+    svg << ">\n<rect width=\"";
+    svg.Exact(u.tile) << "\" height=\"";
+    svg.Exact(v.tile) << "\" fill=\"" << kLight << "\"/>\n<path fill=\"" << kDark << "\" d=\"";
+    const double cu = u.tile / 8.0;
+    const double cv = v.tile / 8.0;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            if ((i + j) % 2 == 0) {
+                svg << "M";
+                svg.Exact(i * cu) << " ";
+                svg.Exact(j * cv) << "h";
+                svg.Exact(cu) << "v";
+                svg.Exact(cv) << "h";
+                svg.Exact(-cu) << "z";
+            }
+    // Each tile line half on either side of the tile edge.
+    const double hu = std::min(u.lineWidth / 2.0, u.tile / 4.0);
+    const double hv = std::min(v.lineWidth / 2.0, v.tile / 4.0);
+    svg << "\"/>\n<path fill=\"" << kTileLine << "\" d=\"";
+    for (const double x : {0.0, u.tile - hu}) {
+        svg << "M";
+        svg.Exact(x) << " 0h";
+        svg.Exact(hu) << "v";
+        svg.Exact(v.tile) << "h";
+        svg.Exact(-hu) << "z";
+    }
+    for (const double y : {0.0, v.tile - hv}) {
+        svg << "M0 ";
+        svg.Exact(y) << "h";
+        svg.Exact(u.tile) << "v";
+        svg.Exact(hv) << "h";
+        svg.Exact(-u.tile) << "z";
+    }
+    svg << "\"/>\n</pattern>\n";
+}
+
+/// The construction as the picture needs it.
+class PreviewWriter {
+public:
+    PreviewWriter(const CConstruction& construction, const PreviewRequest& request)
+        : c_(construction), request_(request)
+    {
+    }
+
+    PreviewPicture Write();
+
+private:
+    bool PointExists(int index) const { return index >= 0 && index < PointCount(); }
+    int PointCount() const { return c_.points.items != nullptr ? std::max<int>(c_.points.count, 0) : 0; }
+    bool FaceDrawable(const Face& face) const;
+    PlanePoint PicturePoint(int index) const
+    {
+        const CObPunkt& p = c_.points[index];
+        return {frame_.PictureX(p.x), frame_.PictureY(p.y)};
+    }
+    void MoveTo(PlanePoint p) { svg_ << "M", svg_.Pixel(p.x) << " ", svg_.Pixel(p.y); }
+    void LineTo(PlanePoint p) { svg_ << "L", svg_.Pixel(p.x) << " ", svg_.Pixel(p.y); }
+
+    void FitFrame();
+    void WriteMappedFaces();
+    /// The checker of a map as squares, for renderers without patterns.
+    void WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform);
+    void WriteStoredFaces();
+    /// The outlines of the faces of two vertices and of those of `fewest`
+    /// or more.
+    void WriteEdges(int32_t fewest);
+    void WriteLines(const CountedList<LineRecord>& lines, const char* id, const char* style, bool ticks);
+    void WritePoints();
+    void WriteAxes();
+    void WriteTextureLabels();
+    void WriteMarks();
+    void WriteNotes();
+
+    const CConstruction& c_;
+    const PreviewRequest& request_;
+    SvgText svg_;
+    ViewFrame frame_;
+    std::optional<Extent> pointExtent_;
+    long long faceVertices_ = 0;
+    double width_ = 0.0;
+    double height_ = 0.0;
+    bool flatMap_ = false;
+    std::vector<std::string> notes_;
+    PreviewPicture picture_;
+};
+
+bool PreviewWriter::FaceDrawable(const Face& face) const
+{
+    if (face.count > 4 && face.overflow == nullptr)
+        return false;
+    for (int32_t k = 0; k < face.count; ++k)
+        if (!PointExists(face.Vertex(k)))
+            return false;
+    return true;
+}
+
+void PreviewWriter::FitFrame()
+{
+    for (int i = 0; i < PointCount(); ++i) {
+        const CObPunkt& p = c_.points[i];
+        pointExtent_ = pointExtent_ ? pointExtent_->With(p.x, p.y) : Extent{1.0 * p.x, 1.0 * p.y, 1.0 * p.x, 1.0 * p.y};
+    }
+    std::optional<Extent> shown = pointExtent_;
+    if (request_.map)
+        for (const PreviewMark& mark : request_.map->marks)
+            shown = shown ? shown->With(mark.x, mark.y) : Extent{1.0 * mark.x, 1.0 * mark.y, 1.0 * mark.x, 1.0 * mark.y};
+    Extent extent = shown.value_or(Extent{0.0, 0.0, 1.0, 1.0});
+    // A little room around the outermost points, so that none sits on the frame.
+    const double pad = std::max(0.5, 0.04 * std::max(extent.maxX - extent.minX, extent.maxY - extent.minY));
+    extent = {extent.minX - pad, extent.minY - pad, extent.maxX + pad, extent.maxY + pad};
+    frame_ = FitViewFrame(extent, kPlotLongSide, kMarginLeft, kMarginTop);
+    width_ = kMarginLeft + frame_.plotWidth + kMarginRight;
+    height_ = kMarginTop + frame_.plotHeight + kMarginBottom;
+}
+
+void PreviewWriter::WriteMappedFaces()
+{
+    const PreviewMap& map = *request_.map;
+    // Picture x = a texX + e, picture y = d texY + f.
+    const double a = frame_.scale / map.scaleX;
+    const double d = -frame_.scale / map.scaleY;
+    flatMap_ = !std::isfinite(a) || !std::isfinite(d) || map.scaleX == 0.0 || map.scaleY == 0.0;
+    if (flatMap_) {
+        notes_.push_back(std::string("every point gets the same ") +
+                         (map.scaleX == 0.0 ? "texX" : "texY") + "; faces drawn flat");
+    } else {
+        const PatternAxis u = PatternAxisFor(std::fabs(a));
+        const PatternAxis v = PatternAxisFor(std::fabs(d));
+        // The pattern starts at a tile corner near the plot, so that the
+        // renderer never works with huge offsets.
+        const double u0 = u.tile * std::floor((map.scaleX * frame_.shown.minX + map.offsetX) / u.tile);
+        const double v0 = v.tile * std::floor((map.scaleY * frame_.shown.minY + map.offsetY) / v.tile);
+        AffineMap transform;
+        transform.a = a;
+        transform.d = d;
+        transform.e = frame_.PictureX((u0 - map.offsetX) / map.scaleX);
+        transform.f = frame_.PictureY((v0 - map.offsetY) / map.scaleY);
+        if (request_.explicitChecker) {
+            WriteExplicitChecker(u, v, transform);
+            return;
+        }
+        svg_ << "<defs>\n";
+        WriteChecker(svg_, u, v, &transform);
+        svg_ << "</defs>\n";
+    }
+
+    // Each face filled and outlined in one path.
+    svg_ << "<g id=\"faces\" fill=\"" << (flatMap_ ? kFlat : "url(#checker)")
+         << "\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\">\n";
+    svg_.SetCoarse(faceVertices_ > kFineElements);
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 3 || !FaceDrawable(face))
+            continue;
+        svg_ << "<path d=\"";
+        MoveTo(PicturePoint(face.Vertex(0)));
+        for (int32_t k = 1; k < face.count; ++k)
+            LineTo(PicturePoint(face.Vertex(k)));
+        svg_ << "Z\"/>\n";
+    }
+    svg_ << "</g>\n";
+    WriteEdges(INT32_MAX);
+}
+
+void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform)
+{
+    // The faces' extent in the picture.
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 3 || !FaceDrawable(face))
+            continue;
+        for (int32_t k = 0; k < face.count; ++k) {
+            const PlanePoint p = PicturePoint(face.Vertex(k));
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+    }
+    svg_ << "<g id=\"faces\">\n";
+    svg_.SetCoarse(false);
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        svg_ << "M", svg_.Pixel(std::min(x0, x1)) << " ", svg_.Pixel(std::min(y0, y1));
+        svg_ << "H", svg_.Pixel(std::max(x0, x1));
+        svg_ << "V", svg_.Pixel(std::max(y0, y1));
+        svg_ << "H", svg_.Pixel(std::min(x0, x1)) << "Z";
+    };
+    if (left <= right) {
+        // Squares at least 8 pixels wide: a few thousand over the plot.
+        const double cu = u.tile / 8.0, cv = v.tile / 8.0;
+        const double s0 = (left - transform.e) / transform.a, s1 = (right - transform.e) / transform.a;
+        const double t0 = (top - transform.f) / transform.d, t1 = (bottom - transform.f) / transform.d;
+        const long long i0 = static_cast<long long>(std::floor(std::min(s0, s1) / cu));
+        const long long i1 = static_cast<long long>(std::floor(std::max(s0, s1) / cu));
+        const long long j0 = static_cast<long long>(std::floor(std::min(t0, t1) / cv));
+        const long long j1 = static_cast<long long>(std::floor(std::max(t0, t1) / cv));
+        svg_ << "<path fill=\"" << kLight << "\" d=\"";
+        rect(left, top, right, bottom);
+        svg_ << "\"/>\n<path fill=\"" << kDark << "\" d=\"";
+        for (long long i = i0; i <= i1; ++i)
+            for (long long j = j0; j <= j1; ++j)
+                if (((i + j) % 2 + 2) % 2 == 0) {
+                    const double x0 = std::clamp(transform.a * i * cu + transform.e, left, right);
+                    const double x1 = std::clamp(transform.a * (i + 1) * cu + transform.e, left, right);
+                    const double y0 = std::clamp(transform.d * j * cv + transform.f, top, bottom);
+                    const double y1 = std::clamp(transform.d * (j + 1) * cv + transform.f, top, bottom);
+                    rect(x0, y0, x1, y1);
+                }
+        svg_ << "\"/>\n<path fill=\"" << kTileLine << "\" d=\"";
+        const double half = kTileLinePixels / 2.0;
+        for (long long i = i0; i <= i1 + 1; ++i)
+            if (i % 8 == 0) {
+                const double x = transform.a * i * cu + transform.e;
+                if (x >= left && x <= right)
+                    rect(x - half, top, x + half, bottom);
+            }
+        for (long long j = j0; j <= j1 + 1; ++j)
+            if (j % 8 == 0) {
+                const double y = transform.d * j * cv + transform.f;
+                if (y >= top && y <= bottom)
+                    rect(left, y - half, right, y + half);
+            }
+        // White over what lies outside every face: the extent and the faces
+        // under the even-odd rule.
+        svg_ << "\"/>\n<path fill=\"#ffffff\" fill-rule=\"evenodd\" d=\"";
+        rect(left - 1.0, top - 1.0, right + 1.0, bottom + 1.0);
+        svg_.SetCoarse(faceVertices_ > kFineElements);
+        for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+            const Face& face = c_.faces[i];
+            if (face.count < 3 || !FaceDrawable(face))
+                continue;
+            MoveTo(PicturePoint(face.Vertex(0)));
+            for (int32_t k = 1; k < face.count; ++k)
+                LineTo(PicturePoint(face.Vertex(k)));
+            svg_ << "Z";
+        }
+        svg_ << "\"/>\n";
+    }
+    svg_ << "</g>\n";
+    WriteEdges(3);
+}
+
+void PreviewWriter::WriteStoredFaces()
+{
+    // One tile size for the whole picture, from the texture's extent beside
+    // the points' extent; each triangle's map then stretches it as its own
+    // coordinates say.
+    double minU = INFINITY, maxU = -INFINITY, minV = INFINITY, maxV = -INFINITY;
+    for (int i = 0; i < PointCount(); ++i) {
+        const CObPunkt& p = c_.points[i];
+        if (std::isfinite(p.texX) && std::isfinite(p.texY)) {
+            minU = std::min<double>(minU, p.texX), maxU = std::max<double>(maxU, p.texX);
+            minV = std::min<double>(minV, p.texY), maxV = std::max<double>(maxV, p.texY);
+        }
+    }
+    const double spanX = pointExtent_ ? (pointExtent_->maxX - pointExtent_->minX) * frame_.scale : 0.0;
+    const double spanY = pointExtent_ ? (pointExtent_->maxY - pointExtent_->minY) * frame_.scale : 0.0;
+    const PatternAxis u = PatternAxisFor(spanX / (maxU - minU));
+    const PatternAxis v = PatternAxisFor(spanY / (maxV - minV));
+    svg_ << "<defs>\n";
+    WriteChecker(svg_, u, v, nullptr);
+    svg_ << "</defs>\n<g id=\"faces\" fill=\"url(#checker)\">\n";
+
+    SvgText flat;
+    flat.SetCoarse(faceVertices_ > kFineElements);
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 3 || !FaceDrawable(face))
+            continue;
+        std::optional<AffineMap> group;  // the map of the open path, in tile-relative texture units
+        PlanePoint origin;
+        int decimals = 6;
+        for (int32_t k = 1; k + 1 < face.count; ++k) {
+            const int corner[3] = {face.Vertex(0), face.Vertex(k), face.Vertex(k + 1)};
+            PlanePoint texture[3], picture[3];
+            for (int n = 0; n < 3; ++n) {
+                const CObPunkt& p = c_.points[corner[n]];
+                texture[n] = {p.texX, p.texY};
+                picture[n] = PicturePoint(corner[n]);
+            }
+            const std::optional<AffineMap> map = MapTriangle(texture, picture);
+            if (!map) {
+                ++picture_.flatTriangles;
+                flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
+                for (int n = 1; n < 3; ++n)
+                    flat << "L", flat.Pixel(picture[n].x) << " ", flat.Pixel(picture[n].y);
+                flat << "Z";
+                continue;
+            }
+            bool same = group.has_value();
+            for (int n = 0; n < 3 && same; ++n) {
+                const PlanePoint at = group->Apply({texture[n].x - origin.x, texture[n].y - origin.y});
+                same = std::fabs(at.x - picture[n].x) <= kSameMapPixels &&
+                       std::fabs(at.y - picture[n].y) <= kSameMapPixels;
+            }
+            const auto vertex = [&](const char* command, PlanePoint t) {
+                svg_ << command;
+                svg_.Fixed(t.x - origin.x, decimals) << " ";
+                svg_.Fixed(t.y - origin.y, decimals);
+            };
+            if (same) {
+                // The fan of the triangles so far, one corner further: under
+                // the non-zero rule it fills what the triangles fill.
+                vertex("L", texture[2]);
+                continue;
+            }
+            if (group)
+                svg_ << "Z\"/>\n";
+            // Coordinates from a tile corner near the triangle, so that the
+            // numbers stay small whatever the texture's offset.
+            origin = {u.tile * std::floor(texture[0].x / u.tile), v.tile * std::floor(texture[0].y / v.tile)};
+            group = *map;
+            group->e += map->a * origin.x + map->c * origin.y;
+            group->f += map->b * origin.x + map->d * origin.y;
+            // Enough digits for a twentieth of a pixel.
+            const double pixelsPerUnit = std::max(std::fabs(map->a) + std::fabs(map->c), std::fabs(map->b) + std::fabs(map->d));
+            decimals = std::clamp(static_cast<int>(std::ceil(std::log10(pixelsPerUnit * 20.0))), 0, 15);
+            svg_ << "<path transform=\"matrix(";
+            for (const double value : {group->a, group->b, group->c, group->d})
+                svg_.Exact(value) << " ";
+            svg_.Exact(group->e) << " ";
+            svg_.Exact(group->f) << ")\" d=\"";
+            vertex("M", texture[0]);
+            vertex("L", texture[1]);
+            vertex("L", texture[2]);
+        }
+        if (group)
+            svg_ << "Z\"/>\n";
+    }
+    if (!flat.Text().empty())
+        svg_ << "<path id=\"flat-triangles\" fill=\"" << kFlat << "\" d=\"" << flat.Text() << "\"/>\n";
+    svg_ << "</g>\n";
+    WriteEdges(2);
+    if (picture_.flatTriangles > 0)
+        notes_.push_back(std::to_string(picture_.flatTriangles) +
+                         (picture_.flatTriangles == 1 ? " triangle" : " triangles") +
+                         " without texture area drawn flat");
+}
+
+void PreviewWriter::WriteEdges(int32_t fewest)
+{
+    svg_.SetCoarse(faceVertices_ > kFineElements);
+    svg_ << "<path id=\"edges\" " << kEdges << " d=\"";
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 2 || !FaceDrawable(face) || (face.count > 2 && face.count < fewest))
+            continue;
+        MoveTo(PicturePoint(face.Vertex(0)));
+        for (int32_t k = 1; k < face.count; ++k)
+            LineTo(PicturePoint(face.Vertex(k)));
+        if (face.count > 2)
+            svg_ << "Z";
+    }
+    svg_ << "\"/>\n";
+}
+
+void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char* id, const char* style, bool ticks)
+{
+    svg_.SetCoarse(lines.count > kFineElements);
+    ticks = ticks && lines.count <= kMostDimensionTicks;
+    svg_ << "<path id=\"" << id << "\" fill=\"none\" " << style << " d=\"";
+    for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
+        const LineRecord& line = lines[i];
+        if (!PointExists(line.i0) || !PointExists(line.i1)) {
+            ++picture_.skippedLines;
+            continue;
+        }
+        const PlanePoint p0 = PicturePoint(line.i0);
+        const PlanePoint p1 = PicturePoint(line.i1);
+        MoveTo(p0);
+        LineTo(p1);
+        const double length = ticks ? std::hypot(p1.x - p0.x, p1.y - p0.y) : 0.0;
+        if (length > 0.0) {
+            // End ticks across the line, as on a drawing's dimension.
+            const PlanePoint across = {-(p1.y - p0.y) / length * 5.0, (p1.x - p0.x) / length * 5.0};
+            for (const PlanePoint& end : {p0, p1}) {
+                MoveTo({end.x - across.x, end.y - across.y});
+                LineTo({end.x + across.x, end.y + across.y});
+            }
+        }
+    }
+    svg_ << "\"/>\n";
+}
+
+void PreviewWriter::WritePoints()
+{
+    // A dot per point: a zero-length stroke with round caps.
+    const char* width = PointCount() > 2000 ? "3" : "6";
+    svg_.SetCoarse(PointCount() > kFineElements);
+    svg_ << "<path id=\"points\" fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"" << width
+         << "\" d=\"";
+    for (int i = 0; i < PointCount(); ++i) {
+        MoveTo(PicturePoint(i));
+        svg_ << "h.1";  // not h0: some renderers draw no cap on an empty stroke
+    }
+    svg_ << "\"/>\n";
+}
+
+void PreviewWriter::WriteAxes()
+{
+    svg_.SetCoarse(false);
+    const Extent& shown = frame_.shown;
+    const double left = frame_.left, top = frame_.top;
+    const double right = left + frame_.plotWidth, bottom = top + frame_.plotHeight;
+
+    // The construction's own axes, where they cross the plot.
+    svg_ << "<path id=\"origin\" fill=\"none\" stroke=\"#999999\" stroke-width=\"1\" d=\"";
+    if (shown.minX <= 0.0 && shown.maxX >= 0.0)
+        MoveTo({frame_.PictureX(0.0), top}), LineTo({frame_.PictureX(0.0), bottom});
+    if (shown.minY <= 0.0 && shown.maxY >= 0.0)
+        MoveTo({left, frame_.PictureY(0.0)}), LineTo({right, frame_.PictureY(0.0)});
+    svg_ << "\"/>\n";
+
+    if (pointExtent_) {
+        svg_ << "<rect id=\"bounding-box\" fill=\"none\" stroke=\"#555555\" stroke-dasharray=\"4 3\" x=\"";
+        svg_.Pixel(frame_.PictureX(pointExtent_->minX)) << "\" y=\"";
+        svg_.Pixel(frame_.PictureY(pointExtent_->maxY)) << "\" width=\"";
+        svg_.Pixel((pointExtent_->maxX - pointExtent_->minX) * frame_.scale) << "\" height=\"";
+        svg_.Pixel((pointExtent_->maxY - pointExtent_->minY) * frame_.scale) << "\"/>\n";
+    }
+
+    svg_ << "<g id=\"axes\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#202020\">\n";
+    svg_ << "<rect fill=\"none\" stroke=\"#202020\" x=\"";
+    svg_.Pixel(left) << "\" y=\"";
+    svg_.Pixel(top) << "\" width=\"";
+    svg_.Pixel(frame_.plotWidth) << "\" height=\"";
+    svg_.Pixel(frame_.plotHeight) << "\"/>\n";
+    // Ticks at round construction coordinates, at least 80 pixels apart.
+    const auto ticks = [&](double min, double max, double pixels, auto&& write) {
+        const double step = RoundStep(max - min, std::max(1, static_cast<int>(pixels / 80.0)), 1.0);
+        for (double t = std::ceil(min / step) * step, n = 0; t <= max && n < 50; t += step, ++n)
+            write(t);
+    };
+    ticks(shown.minX, shown.maxX, frame_.plotWidth, [&](double x) {
+        const double px = frame_.PictureX(x);
+        svg_ << "<path stroke=\"#202020\" d=\"";
+        MoveTo({px, bottom}), LineTo({px, bottom + 5.0});
+        svg_ << "\"/><text class=\"x-label\" text-anchor=\"middle\" x=\"";
+        svg_.Pixel(px) << "\" y=\"";
+        svg_.Pixel(bottom + 19.0) << "\">";
+        svg_.Integer(std::llround(x)) << "</text>\n";
+    });
+    ticks(shown.minY, shown.maxY, frame_.plotHeight, [&](double y) {
+        const double py = frame_.PictureY(y);
+        svg_ << "<path stroke=\"#202020\" d=\"";
+        MoveTo({left - 5.0, py}), LineTo({left, py});
+        svg_ << "\"/><text class=\"y-label\" text-anchor=\"end\" x=\"";
+        svg_.Pixel(left - 8.0) << "\" y=\"";
+        svg_.Pixel(py + 4.0) << "\">";
+        svg_.Integer(std::llround(y)) << "</text>\n";
+    });
+    svg_ << "<text class=\"axis-title\" font-weight=\"bold\" text-anchor=\"middle\" x=\"";
+    svg_.Pixel(left + frame_.plotWidth / 2.0) << "\" y=\"";
+    svg_.Pixel(bottom + 36.0) << "\">x</text>\n";
+    svg_ << "<text class=\"axis-title\" font-weight=\"bold\" text-anchor=\"middle\" x=\"";
+    svg_.Pixel(left - 60.0) << "\" y=\"";
+    svg_.Pixel(top + frame_.plotHeight / 2.0) << "\">y</text>\n";
+    svg_ << "</g>\n";
+}
+
+void PreviewWriter::WriteTextureLabels()
+{
+    const PreviewMap& map = *request_.map;
+    const double left = frame_.left, top = frame_.top;
+    const double right = left + frame_.plotWidth, bottom = top + frame_.plotHeight;
+    const PatternAxis u = PatternAxisFor(std::fabs(frame_.scale / map.scaleX));
+    const PatternAxis v = PatternAxisFor(std::fabs(frame_.scale / map.scaleY));
+    svg_ << "<g id=\"texture-labels\" font-family=\"sans-serif\" font-size=\"12\" fill=\"" << kTileLine << "\">\n";
+    // The tile lines where they meet the top and the right side of the plot.
+    const auto lines = [&](double tex1, double tex2, double tile, auto&& write) {
+        const double low = std::min(tex1, tex2), high = std::max(tex1, tex2);
+        for (double t = std::ceil(low / tile) * tile, n = 0; t <= high && n < 50; t += tile, ++n)
+            write(t + 0.0);  // never "-0"
+    };
+    const auto texX = [&](double x) { return map.scaleX * x + map.offsetX; };
+    const auto texY = [&](double y) { return map.scaleY * y + map.offsetY; };
+    lines(texX(frame_.shown.minX), texX(frame_.shown.maxX), u.tile, [&](double t) {
+        const double px = frame_.PictureX((t - map.offsetX) / map.scaleX);
+        svg_ << "<path stroke=\"" << kTileLine << "\" stroke-width=\"1.5\" d=\"";
+        MoveTo({px, top - 6.0}), LineTo({px, top});
+        svg_ << "\"/><text class=\"texx-label\" text-anchor=\"middle\" x=\"";
+        svg_.Pixel(px) << "\" y=\"";
+        svg_.Pixel(top - 10.0) << "\">" << ShortestText(t) << "</text>\n";
+    });
+    lines(texY(frame_.shown.minY), texY(frame_.shown.maxY), v.tile, [&](double t) {
+        const double py = frame_.PictureY((t - map.offsetY) / map.scaleY);
+        svg_ << "<path stroke=\"" << kTileLine << "\" stroke-width=\"1.5\" d=\"";
+        MoveTo({right, py}), LineTo({right + 6.0, py});
+        svg_ << "\"/><text class=\"texy-label\" x=\"";
+        svg_.Pixel(right + 9.0) << "\" y=\"";
+        svg_.Pixel(py + 4.0) << "\">" << ShortestText(t) << "</text>\n";
+    });
+    svg_ << "<text font-weight=\"bold\" text-anchor=\"end\" x=\"";
+    svg_.Pixel(left - 8.0) << "\" y=\"";
+    svg_.Pixel(top - 10.0) << "\">texX</text>\n";
+    svg_ << "<text font-weight=\"bold\" x=\"";
+    svg_.Pixel(right + 9.0) << "\" y=\"";
+    svg_.Pixel(bottom + 19.0) << "\">texY</text>\n";
+    svg_ << "</g>\n";
+}
+
+void PreviewWriter::WriteMarks()
+{
+    svg_ << "<g id=\"reference-points\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#b0003a\">\n";
+    for (const PreviewMark& mark : request_.map->marks) {
+        const PlanePoint p = {frame_.PictureX(mark.x), frame_.PictureY(mark.y)};
+        svg_ << "<path class=\"reference-mark\" fill=\"none\" stroke=\"#b0003a\" stroke-width=\"2\" d=\"";
+        // A ring with a cross through it.
+        MoveTo({p.x - 7.0, p.y});
+        svg_ << "a7 7 0 1 0 14 0a7 7 0 1 0 -14 0";
+        MoveTo({p.x - 11.0, p.y}), LineTo({p.x + 11.0, p.y});
+        MoveTo({p.x, p.y - 11.0}), LineTo({p.x, p.y + 11.0});
+        svg_ << "\"/>\n";
+        const bool leftOfCentre = p.x < frame_.left + frame_.plotWidth * 0.6;
+        svg_ << "<text class=\"reference-label\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" "
+                "text-anchor=\""
+             << (leftOfCentre ? "start" : "end") << "\" x=\"";
+        svg_.Pixel(p.x + (leftOfCentre ? 12.0 : -12.0)) << "\" y=\"";
+        svg_.Pixel(p.y - 12.0) << "\">(";
+        svg_.Integer(mark.x) << ", ";
+        svg_.Integer(mark.y) << ") \u2192 (" << ShortestText(mark.texX) << ", " << ShortestText(mark.texY)
+                             << ")</text>\n";
+    }
+    svg_ << "</g>\n";
+}
+
+void PreviewWriter::WriteNotes()
+{
+    if (picture_.skippedFaces > 0)
+        notes_.push_back(std::to_string(picture_.skippedFaces) + " faces name points that do not exist; not drawn");
+    if (picture_.skippedLines > 0)
+        notes_.push_back(std::to_string(picture_.skippedLines) +
+                         " line records do not join two points; not drawn");
+    const double bottom = frame_.top + frame_.plotHeight;
+    svg_ << "<g id=\"notes\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#202020\">\n";
+    double y = bottom + 56.0;
+    svg_ << "<text class=\"summary\" x=\"10\" y=\"";
+    svg_.Pixel(y) << "\">";
+    svg_.Integer(PointCount()) << " points, ";
+    svg_.Integer(std::max<int>(c_.faces.count, 0)) << " faces; "
+        << "<tspan fill=\"#2a7f3f\">\u2014 lines</tspan>  <tspan fill=\"#8e44ad\">- - dashed lines</tspan>  "
+        << "<tspan fill=\"#1b6fb5\">|\u2014| dimension lines</tspan>  <tspan fill=\"#e4572e\">\u25cf points</tspan>"
+        << "</text>\n";
+    for (const std::string& note : notes_) {
+        y += 16.0;
+        svg_ << "<text class=\"note\" x=\"10\" y=\"";
+        svg_.Pixel(y) << "\">";
+        svg_.Escaped(note) << "</text>\n";
+    }
+    svg_ << "</g>\n";
+    if (y + 14.0 > height_)
+        height_ = y + 14.0;
+}
+
+PreviewPicture PreviewWriter::Write()
+{
+    FitFrame();
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        if (!FaceDrawable(c_.faces[i]))
+            ++picture_.skippedFaces;
+        faceVertices_ += std::max<int32_t>(c_.faces[i].count, 0);
+    }
+    const long long lines = std::max<int>(c_.lines.count, 0) + std::max<int>(c_.dashedLines.count, 0) +
+                            std::max<int>(c_.dimensionLines.count, 0);
+    // Room for every point, two of every face vertex and every line.
+    svg_.Reserve(static_cast<size_t>(16384 + 16 * PointCount() + 24 * faceVertices_ + 24 * lines));
+
+    if (request_.map)
+        WriteMappedFaces();
+    else
+        WriteStoredFaces();
+    WriteLines(c_.dashedLines, "dashed-lines", "stroke=\"#8e44ad\" stroke-width=\"2\" stroke-dasharray=\"8 5\"", false);
+    WriteLines(c_.lines, "lines", "stroke=\"#2a7f3f\" stroke-width=\"2\"", false);
+    WriteLines(c_.dimensionLines, "dimension-lines", "stroke=\"#1b6fb5\" stroke-width=\"1\"", true);
+    WritePoints();
+    WriteAxes();
+    if (request_.map && !flatMap_)
+        WriteTextureLabels();
+    if (request_.map)
+        WriteMarks();
+    WriteNotes();
+
+    SvgText head;
+    head << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    head.Pixel(std::ceil(width_)) << "\" height=\"";
+    head.Pixel(std::ceil(height_)) << "\" viewBox=\"0 0 ";
+    head.Pixel(std::ceil(width_)) << " ";
+    head.Pixel(std::ceil(height_)) << "\">\n<title>";
+    head.Escaped(request_.title) << "</title>\n<rect id=\"background\" width=\"";
+    head.Pixel(std::ceil(width_)) << "\" height=\"";
+    head.Pixel(std::ceil(height_)) << "\" fill=\"#ffffff\"/>\n"
+        << "<text id=\"title\" font-family=\"sans-serif\" font-size=\"15\" font-weight=\"bold\" x=\"10\" y=\"22\">";
+    head.Escaped(request_.title) << "</text>\n<text id=\"subtitle\" font-family=\"sans-serif\" font-size=\"12\" x=\"10\" y=\"40\">"
+        << (request_.map ? "texture from two reference points, one affine map per axis"
+                         : "texture coordinates stored in the file")
+        << "</text>\n";
+    picture_.svg = head.Take() + svg_.Take() + "</svg>\n";
+    return picture_;
+}
+
+}  // namespace
+
+PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
+                             int32_t x2, int32_t y2, double texX2, double texY2)
+{
+    PreviewMap map;
+    map.scaleX = (texX2 - texX1) / (static_cast<double>(x2) - x1);
+    map.offsetX = texX1 - map.scaleX * x1;
+    map.scaleY = (texY2 - texY1) / (static_cast<double>(y2) - y1);
+    map.offsetY = texY1 - map.scaleY * y1;
+    map.marks[0] = {x1, y1, texX1, texY1};
+    map.marks[1] = {x2, y2, texX2, texY2};
+    return map;
+}
+
+PreviewPicture RenderPreviewSvg(const CConstruction& construction, const PreviewRequest& request)
+{
+    return PreviewWriter(construction, request).Write();
+}

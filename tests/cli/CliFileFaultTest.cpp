@@ -1,0 +1,43 @@
+// sorbelt-cli's saves with each step of the save made to fail in turn
+// through the file layer's fault seam (sorbelt-cli-faults), on every system:
+// exit status 3, the file as it was, no temporary file.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CliFixtures.h"
+#include "CliRun.h"
+#include "InjectedFileFaults.h"
+
+namespace {
+
+using cliFileFault = CliFiles;
+
+TEST_F(cliFileFault, EveryFailedStepLeavesTheFileAsItWas)
+{
+    const Bytes original = GoodFile().Build();
+    const struct {
+        FileStep step;
+        int nth;
+    } cases[] = {
+        {FileStep::Write, 1}, {FileStep::Write, 2}, {FileStep::Flush, 1}, {FileStep::Close, 1}, {FileStep::Replace, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = std::string(FileStepName(c.step)) + ":" + std::to_string(c.nth);
+        SCOPED_TRACE(fault);
+        const std::string path = Place("part.kon", original);
+        CliRunOptions options;
+        options.program = SORBELT_CLI_FAULTS_PATH;
+        options.environment = {"SORBELT_FILE_FAULT=" + fault};
+        const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), options);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.out, "Can't write " + path + "!\nReturn->");
+        EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved: the disk reported an input/output error; the file was left as it was\n");
+        EXPECT_EQ(ReadFileBytes(path), original);
+        EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"part.kon"});
+    }
+}
+
+}  // namespace

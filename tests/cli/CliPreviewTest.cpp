@@ -1,0 +1,151 @@
+// sorbelt-cli preview as a child process: the picture it writes is the one
+// the renderer makes of the loaded file, and nothing is written when the file
+// does not load, the reference points are unusable or the output cannot be
+// written.
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CapturedDiagnostics.h"
+#include "CliFixtures.h"
+#include "CliRun.h"
+#include "Construction.h"
+#include "MapTextureCoordinates.h"
+#include "PreviewSvg.h"
+#include "TestFiles.h"
+
+namespace {
+
+using cliPreview = CliFiles;
+
+/// What the renderer makes of the file at `path` (which loads) in-process.
+std::string CorePicture(const std::string& path, const std::optional<ReferencePoints>& r)
+{
+    CConstruction c;
+    CapturedDiagnostics quiet;
+    c.LoadConstruction(path.c_str(), quiet);
+    PreviewRequest request;
+    request.title = std::filesystem::path(path).filename().string();
+    if (r)
+        request.map = PreviewMapThrough(r->x1, r->y1, ReadTextureText(r->texX1), ReadTextureText(r->texY1),
+                                        r->x2, r->y2, ReadTextureText(r->texX2), ReadTextureText(r->texY2));
+    return RenderPreviewSvg(c, request).svg;
+}
+
+std::string Text(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(cliPreview, DrawsTheLoadedFileAndChangesNothing)
+{
+    const KonFile kon = GoodFile();
+    struct Case {
+        const char* name;
+        std::vector<std::string> texture;
+        std::optional<ReferencePoints> reference;
+    };
+    const Case cases[] = {
+        {"stored coordinates", {}, std::nullopt},
+        {"reference points", kSetA.Args(), kSetA.Points()},
+        {"fit", {"--fit"}, FitOf(kon)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes original = kon.Build();
+        const std::string path = Place("part.kon", original);
+        const std::string out = Missing("part.svg");
+        const CliResult result = RunCli(Join(Join({"preview", path}, c.texture), {"-o", out}));
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Text(ReadFileBytes(out)), CorePicture(path, c.reference));
+        EXPECT_EQ(ReadFileBytes(path), original);
+
+        // "-" is standard output.
+        const CliResult piped = RunCli(Join(Join({"preview", path}, c.texture), {"-o", "-"}));
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(piped.out, CorePicture(path, c.reference));
+    }
+}
+
+TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
+{
+    Bytes broken = GoodFile().Build();
+    broken[0] = 0x41;
+    const std::string brokenPath = Place("broken.kon", broken);
+    const std::string good = Place("good.kon", GoodFile().Build());
+    const std::string flat = Place("flat.kon", KonFile{}.Build());  // no points to fit
+    const std::string missing = Missing("absent.kon");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"a file that does not load", {brokenPath}, 1, "I: 2881 S: 2880\nFormatfehler 1 in " + brokenPath + "!\nReturn->",
+         "sorbelt-cli: " + brokenPath + ": not loaded; no picture was made\n"},
+        {"a file that is not there", {missing}, 1, CantOpen(missing),
+         "sorbelt-cli: " + missing + ": not loaded; no picture was made\n"},
+        {"x1 = x2", Join({good}, Reference{"7", "0", "0", "0", "7", "400", "1", "1"}.Args()), 2, "",
+         "sorbelt-cli: " + good + ": the reference points do not span axis x; no picture was made\n"},
+        {"nothing to fit", {flat, "--fit"}, 2, "",
+         "sorbelt-cli: " + flat + ": the points do not span both axes; no picture was made\n"},
+        {"some reference options only", {good, "--x1", "0", "--y1", "0"}, 2, "",
+         "sorbelt-cli: preview needs --texx1, --texy1, --x2, --y2, --texx2, --texy2 (all eight reference options, "
+         "--fit, or none of them)\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Missing("out.svg");
+        const CliResult result = RunCli(Join(Join({"preview"}, c.args), {"-o", out}));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(RunCli({"preview", good}).status, 2);  // -o is required
+}
+
+TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
+{
+    const std::string good = Place("good.kon", GoodFile().Build());
+    ::chmod(Folder().c_str(), 0755);  // nobody reads the construction in it
+    std::filesystem::create_directory(Folder() + "/locked");
+    ::chmod((Folder() + "/locked").c_str(), 0555);
+    const std::string old = "an older picture";
+    const std::string kept = Place("kept.svg", Bytes(old.begin(), old.end()));
+    struct Case {
+        const char* name;
+        std::string out;
+        CliRunOptions options;
+        const char* reason;
+    };
+    CliRunOptions asNobody, noRoom;
+    asNobody.unprivileged = true;
+    noRoom.fileSizeLimit = 64;
+    const Case cases[] = {
+        {"a folder that is not there", Missing("none/out.svg"), {}, "cannot be created or written; no picture was made"},
+        {"a folder", Folder(), {}, "cannot be created or written; no picture was made"},
+#ifndef _WIN32  // permission bits and users
+        {"a folder that may not be written", Folder() + "/locked/out.svg", asNobody,
+         "cannot be created or written; no picture was made"},
+#endif
+        {"no room for the picture", kept, noRoom, "writing the picture failed; nothing was left behind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = RunCli({"preview", good, "-o", c.out}, c.options);
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err, "sorbelt-cli: " + c.out + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(Text(ReadFileBytes(kept)), old);  // the older picture stays whole
+    EXPECT_TRUE(std::filesystem::is_empty(Folder() + "/locked"));
+    EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"good.kon", "kept.svg", "locked"}));
+}
+
+}  // namespace
