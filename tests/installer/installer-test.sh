@@ -43,7 +43,6 @@ for mode in CurrentUser AllUsers; do
   [ -z "$(shortcuts)" ] || fail "a Start-menu entry before installing: $(shortcuts)"
 
   "${run[@]}" "$setup" /S /$mode
-  wineserver --wait
 
   location=$(reg_value "$uninstall_key" InstallLocation)
   [ -n "$location" ] || { fail "$mode: no uninstall entry"; continue; }
@@ -72,8 +71,10 @@ for mode in CurrentUser AllUsers; do
   uninstaller=$(reg_value "$uninstall_key" QuietUninstallString)
   [ -n "$uninstaller" ] || fail "$mode: no quiet uninstall command"
   "${run[@]}" "$dir/Uninstall.exe" /S /$mode
-  # The uninstaller runs from a copy of itself, which it starts and leaves.
-  wineserver --wait
+  # The uninstaller runs on from a copy of itself, which it starts and
+  # leaves; the folder goes last.
+  for _ in $(seq 600); do [ -e "$dir" ] || break; sleep 0.1; done
+  sleep 1
 
   [ ! -e "$dir" ] || fail "$mode: $location is still there: $(ls -A "$dir")"
   [ -z "$(shortcuts)" ] || fail "$mode: Start-menu entry left: $(shortcuts)"

@@ -13,6 +13,7 @@ add_library(sorbelt_app STATIC
   platform/win32/DialogResource.h
   platform/win32/FileDialog.cpp
   platform/win32/FileDialog.h
+  platform/win32/PreviewWindow.cpp
   platform/win32/WideText.cpp
   platform/win32/WideText.h
 )
@@ -21,7 +22,7 @@ target_include_directories(sorbelt_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/platform
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32)
 target_compile_definitions(sorbelt_app PUBLIC UNICODE _UNICODE)
-target_link_libraries(sorbelt_app PUBLIC sorbelt_texture comctl32 comdlg32 shell32)
+target_link_libraries(sorbelt_app PUBLIC sorbelt_texture sorbelt_preview comctl32 comdlg32 shell32)
 
 # Icon 128 from the same pictures as the Qt backend's (icoutils).
 find_program(SORBELT_ICOTOOL icotool REQUIRED)

@@ -87,7 +87,7 @@ TEST_P(CommandLineFillsPath, AndTheFieldsStartEmptyOrZero)
 {
     const CommandLineCase& c = GetParam();
     ScopedCommandLine commandLine(c.arguments);
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         EXPECT_EQ(ItemText(window, IDC_PATH), Wide(c.path));
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2})
@@ -136,7 +136,7 @@ TEST_P(OkMapsAndSaves, WithTheBytesOfTheCore)
 
     ScopedCommandLine commandLine(c.pathOnCommandLine ? std::vector<std::string>{"sorbelt", path}
                                                       : std::vector<std::string>{"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         if (!c.pathOnCommandLine)
             TypeInto(window, IDC_PATH, Wide(path));
@@ -180,7 +180,7 @@ TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
     const FileStamp before = StampOf(path);
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"1", L"2", L"0.5", L"0.5", L"3", L"4", L"1", L"1"});
         switch (GetParam()) {
@@ -231,7 +231,7 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndTheFileIsNotWritten)
 
     ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
                                                : std::vector<std::string>{"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, c.values);
         PressKey(VK_RETURN);
@@ -245,6 +245,38 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndTheFileIsNotWritten)
     if (!path.empty() && file != "missing") {
         EXPECT_EQ(StampOf(path), before);
     }
+}
+
+TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
+{
+    const StaysOpenCase& c = GetParam();
+    TempDir dir;
+    const std::string file = c.file;
+    const std::string path = file.empty() ? std::string() : dir.File(file + ".kon");
+    if (file == "good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == "empty")
+        WriteFileBytes(path, {});
+    std::string expected = c.status;
+    if (const size_t at = expected.find("%s"); at != std::string::npos)
+        expected.replace(at, 2, path);
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, c.values);
+        Click(GetDlgItem(window, IDC_PREVIEW));
+        HWND preview = WaitForOwnedWindow(window);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(WindowText(preview), L"Vorschau");
+        EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), Wide(expected));
+        Click(GetDlgItem(window, IDCANCEL));
+        EXPECT_TRUE(Closed(window));
+        EXPECT_FALSE(IsWindow(preview));
+    });
+    // Nothing on the console: the window says it.
+    EXPECT_EQ(dlg.console.Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,7 +304,7 @@ TEST(Win32Dialog, CorrectedValuesThenSave)
     const Bytes expected = ExpectedAfterJob(input, PointsOf({L"5", L"0", L"0", L"0", L"6", L"9", L"1", L"1"}));
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"5", L"0", L"0", L"0", L"5", L"9", L"1", L"1"});
         Click(GetDlgItem(window, IDC_X2));
@@ -289,7 +321,7 @@ TEST(Win32Dialog, CorrectedValuesThenSave)
 TEST(Win32Dialog, CoordinateFieldsTakeDigitsOnly)
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2}) {
             TypeInto(window, id, L"1a2-3.4 5,6+", L"123456");
@@ -314,7 +346,7 @@ TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
     const FileStamp before = StampOf(path);
 
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"5", L"1", L"0", L"0", L"9", L"9", L"1", L"1"});
         // Pasted text is not filtered; the exchange judges it.
@@ -353,10 +385,10 @@ TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
 TEST(Win32Dialog, TabOrderFollowsTemplate)
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == GetDlgItem(window, IDOK); }));
-        const int order[] = {IDCANCEL, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+        const int order[] = {IDCANCEL, IDC_PREVIEW, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
                              IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
         for (int id : order) {
             PressKey(VK_TAB);
@@ -374,7 +406,7 @@ TEST(Win32Dialog, TabOrderFollowsTemplate)
 TEST(Win32Dialog, ControlsStandWhereTemplateSaysInTheUnitsOfItsFont)
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         EXPECT_EQ(WindowText(window), L"Sorbelt");
         // The base units of the dialog's font, measured here: the average
@@ -435,7 +467,7 @@ TEST(Win32Dialog, ControlsStandWhereTemplateSaysInTheUnitsOfItsFont)
 TEST(Win32Dialog, IconsAreTheResourceIconInBothSizes)
 {
     ScopedCommandLine commandLine({"sorbelt"});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     ASSERT_NE(dlg.m_hIcon, nullptr);
     RunDialog(dlg, [&](HWND window) {
         EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), dlg.m_hIcon);
@@ -469,7 +501,7 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
     // a file of that name exists.
     WriteFileBytes(dir.File("neu.kon"), SampleConstruction());
     ScopedCommandLine commandLine({"sorbelt", old});
-    CMainDlg dlg;
+    TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeInto(window, IDC_TEXX1, L"0.75");
         Click(GetDlgItem(window, IDC_BROWSE));

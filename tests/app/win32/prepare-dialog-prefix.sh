@@ -13,4 +13,3 @@ prefix=$3
 fonts="$prefix/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 cp -u /usr/share/wine/fonts/sserife.fon "$fonts/"
-WINEPREFIX="$prefix" wineserver --wait
