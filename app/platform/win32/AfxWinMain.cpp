@@ -1,7 +1,5 @@
 #include "WinApp.h"
 
-#include <commctrl.h>
-
 #include <cstdio>
 
 namespace {
@@ -41,11 +39,6 @@ int AfxWinMain(int argc, char** argv)
     afxArgc = argc;
     afxArgv = argv;
     UseParentConsole();
-
-    // The manifest asks for version 6 of the common controls; they are
-    // registered here.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
 
     CWinApp* app = AfxGetApp();
     if (app == nullptr || !app->InitInstance())

@@ -1,5 +1,7 @@
 #include "Dialog.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,14 @@ CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
+    // The manifest asks for version 6 of the common controls, whose classes
+    // stand in for the system's buttons, edit fields and static texts: they
+    // must be registered before the first dialog is made of them.
+    static const BOOL registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&controls);
+    }();
+    (void)registered;
     const std::vector<std::uint32_t> resource = BuildDialogResource(template_);
     const INT_PTR result =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(resource.data()),

@@ -271,6 +271,9 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(WindowText(preview), L"Vorschau");
         EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), Wide(expected));
+        // Its close box only hides it; the dialog ends it.
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
         Click(GetDlgItem(window, IDCANCEL));
         EXPECT_TRUE(Closed(window));
         EXPECT_FALSE(IsWindow(preview));
