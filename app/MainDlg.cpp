@@ -73,7 +73,8 @@ TextureJobMembers CMainDlg::JobMembers() const
                        .x2 = m_x2,
                        .y2 = m_y2,
                        .texX2 = m_texX2.Utf8(),
-                       .texY2 = m_texY2.Utf8()}};
+                       .texY2 = m_texY2.Utf8()},
+            .backupPath = {}};
 }
 
 void CMainDlg::EndDialogOK()

@@ -1,5 +1,7 @@
 #include "AssignCommand.h"
 
+#include <cstring>
+
 #include "CliMessage.h"
 #include "CommandLineDialog.h"
 #include "ConsoleDiagnostics.h"
@@ -8,9 +10,11 @@
 #include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
-ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source)
+ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source,
+                      const BackupSettings& backup)
 {
-    CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points});
+    const std::string backupPath = BackupPath(file, backup.control, backup.suffix);
+    CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points, .backupPath = backupPath});
     ConsoleDiagnostics console;
     KeptDiagnostics diagnostics(console);
     const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
@@ -29,6 +33,11 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, UnspannedAxesReason(result.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
+        if (diagnostic.rfind("Can't back up ", 0) == 0) {
+            ReportCliMessage(file, "not saved: the backup " + backupPath + " could not be made (" +
+                                       std::strerror(result.saveError) + "); the file was left as it was");
+            return ExitStatus::SaveFailed;
+        }
         ReportCliMessage(file, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was");
         return ExitStatus::SaveFailed;
     case JobOutcome::EmptyPath:
@@ -39,10 +48,10 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
 }
 
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const ReferencePoints& points,
-                            ReferenceSource source, bool dryRun)
+                            ReferenceSource source, bool dryRun, const BackupSettings& backup)
 {
     ExitStatus status = ExitStatus::Success;
     for (const std::string& file : files)
-        status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source));
+        status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source, backup));
     return status;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "ConsoleText.h"
+
 namespace {
 
 /// The stream whose last output is a prompt that the end of input answered,
@@ -43,6 +45,6 @@ void ReportCliMessage(const std::string& file, const std::string& reason)
 void ReportCliMessage(const std::string& reason)
 {
     StartOnFreshLine(stderr);
-    std::fprintf(stderr, "sorbelt-cli: %s\n", reason.c_str());
+    PutConsoleText(("sorbelt-cli: " + reason + "\n").c_str(), stderr);
     std::fflush(stderr);
 }

@@ -66,6 +66,9 @@ CommandLine::CommandLine(Arguments& args)
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
     referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
     assign->add_flag("--dry-run", args.dryRun, "Map in memory, say what would change, write nothing");
+    // As with cp and mv, CONTROL only after "=": "--backup FILE" names a file.
+    backup = assign->add_flag("--backup{*}", args.backup, "Keep the old content: --backup[=CONTROL]");
+    suffix = assign->add_option("--suffix", args.suffix, "The suffix of simple backups (implies --backup)");
 
     check = app.add_subcommand("check", "Load construction files, write nothing");
     check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());

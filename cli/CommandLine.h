@@ -19,6 +19,9 @@ struct Arguments {
     std::string previewOutput;
     bool fit = false;
     bool dryRun = false;
+    /// --backup: "*" when given without CONTROL.
+    std::string backup;
+    std::string suffix;
     bool json = false;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
 };
@@ -36,6 +39,8 @@ struct CommandLine {
     CLI::App* help = nullptr;
     CLI::App* preview = nullptr;
     CLI::App* diff = nullptr;
+    CLI::Option* backup = nullptr;
+    CLI::Option* suffix = nullptr;
     /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
     /// The same of preview.

@@ -5,6 +5,7 @@
 
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
+#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FailureCause.h"
@@ -71,7 +72,7 @@ int RunDiffCommand(const std::string& before, const std::string& after, bool ign
         out = DiffText(diff) + DiffSummary(diff) + (ignoreTexture ? " (texX and texY left out)" : "") + "\n";
     }
     StartOnFreshLine(stdout);
-    std::fputs(out.c_str(), stdout);
+    PutConsoleText(out.c_str(), stdout);
     if (std::fflush(stdout) != 0)
         return kTrouble;
     return diff.differences.empty() ? kSame : kDifferent;

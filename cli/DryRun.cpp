@@ -7,6 +7,7 @@
 
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
+#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
@@ -75,7 +76,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
                              " points would get new texture coordinates; texX " + TextureText(info.texX) +
                              ", texY " + TextureText(info.texY) + "; nothing was written\n";
     StartOnFreshLine(stdout);
-    std::fputs(line.c_str(), stdout);
+    PutConsoleText(line.c_str(), stdout);
     std::fflush(stdout);
     if (!Writable(file)) {
         ReportCliMessage(file, "assign could not write it: " + std::string(std::strerror(errno)));

@@ -4,6 +4,7 @@
 
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
+#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
@@ -17,7 +18,7 @@ void WriteJsonLine(const nlohmann::ordered_json& json)
 {
     const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     StartOnFreshLine(stdout);
-    std::fputs(line.c_str(), stdout);
+    PutConsoleText(line.c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -54,7 +55,7 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
         const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
         StartOnFreshLine(stdout);
-        std::fputs(text.c_str(), stdout);
+        PutConsoleText(text.c_str(), stdout);
         std::fflush(stdout);
     }
     return status;

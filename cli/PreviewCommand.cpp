@@ -1,6 +1,8 @@
 #include "PreviewCommand.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "CliMessage.h"
 #include "Construction.h"
@@ -46,6 +48,7 @@ ExitStatus WritePicture(const std::string& output, const std::string& svg)
         ReportCliMessage(output, "cannot be created or written; no picture was made");
         break;
     case ReplaceResult::CantWrite:
+    case ReplaceResult::CantBackUp:  // none is asked for
         ReportCliMessage(output, "writing the picture failed; nothing was left behind");
         break;
     }
@@ -56,6 +59,13 @@ ExitStatus WritePicture(const std::string& output, const std::string& svg)
 
 ExitStatus RunPreviewCommand(const PreviewOptions& options)
 {
+    // The picture must never take the place of the construction.
+    std::error_code error;
+    if (options.output != "-" && std::filesystem::equivalent(options.file, options.output, error)) {
+        ReportCliMessage(options.output, "is the construction file itself; no picture was made");
+        return ExitStatus::Unusable;
+    }
+
     CConstruction construction;
     construction.LoadConstruction(options.file.c_str());
     if (!construction.loaded) {

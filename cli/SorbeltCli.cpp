@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -94,6 +96,36 @@ int Preview(const CommandLine& commandLine, const Arguments& args)
     return static_cast<int>(RunPreviewCommand(options));
 }
 
+/// The backup settings of assign, after the GNU conventions: --backup
+/// without CONTROL and --suffix alone take VERSION_CONTROL, else "existing";
+/// the suffix is --suffix, else SIMPLE_BACKUP_SUFFIX, else "~". None when a
+/// CONTROL names no control (the reason is then in `why`).
+std::optional<BackupSettings> BackupSettingsOf(const CommandLine& commandLine, const Arguments& args,
+                                               std::string& why)
+{
+    BackupSettings settings;
+    if (commandLine.backup->count() == 0 && commandLine.suffix->count() == 0)
+        return settings;
+    std::string control = commandLine.backup->count() > 0 ? args.backup : "*";
+    std::string from = "--backup";
+    if (control == "*") {
+        const char* environment = std::getenv("VERSION_CONTROL");
+        control = environment != nullptr && environment[0] != '\0' ? environment : "existing";
+        from = "VERSION_CONTROL";
+    }
+    const std::optional<BackupControl> parsed = ParseBackupControl(control);
+    if (!parsed) {
+        why = "invalid argument '" + control + "' for " + from + "; valid arguments are " + BackupControlWords();
+        return std::nullopt;
+    }
+    settings.control = *parsed;
+    const char* environment = std::getenv("SIMPLE_BACKUP_SUFFIX");
+    settings.suffix = BackupSuffix(commandLine.suffix->count() > 0 ? std::optional<std::string>(args.suffix)
+                                   : environment != nullptr      ? std::optional<std::string>(environment)
+                                                                 : std::nullopt);
+    return settings;
+}
+
 int Help(const std::string& topic)
 {
     if (topic.empty()) {
@@ -129,8 +161,13 @@ int RunSorbeltCli(int argc, char** argv)
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
     if (commandLine.assign->parsed()) {
+        std::string why;
+        const std::optional<BackupSettings> backup = BackupSettingsOf(commandLine, args, why);
+        if (!backup)
+            return static_cast<int>(UsageError(why));
         if (args.fit)
-            return static_cast<int>(RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted, args.dryRun));
+            return static_cast<int>(
+                RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted, args.dryRun, *backup));
         const std::string missing = MissingOptions(commandLine.referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
@@ -141,7 +178,7 @@ int RunSorbeltCli(int argc, char** argv)
                 ReportCliMessage(warning);
         }
         return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given,
-                                                 args.dryRun));
+                                                 args.dryRun, *backup));
     }
     if (commandLine.diff->parsed())
         return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);

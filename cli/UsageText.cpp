@@ -54,6 +54,8 @@ SYNOPSIS
                                --x2 X --y2 Y --texx2 TEX --texy2 TEX
     sorbelt-cli assign FILE... --fit
     sorbelt-cli assign FILE... (reference options | --fit) --dry-run
+    sorbelt-cli assign FILE... (reference options | --fit) --backup[=CONTROL]
+                               [--suffix=SUFFIX]
     sorbelt-cli check FILE...
     sorbelt-cli info FILE... [--json]
     sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
@@ -94,6 +96,22 @@ COMMANDS
         status 2). --fit and the eight reference options exclude each
         other.
 
+    assign FILE... (--x1 X ... --texy2 TEX | --fit) --backup[=CONTROL]
+                   [--suffix=SUFFIX]
+        As above, keeping the old content of FILE under a backup name, as
+        cp and mv do: CONTROL "none" or "off" makes no backup, "numbered" or
+        "t" makes FILE.~N~ (one above the highest N there), "existing" or
+        "nil" (the default) numbered ones where FILE has numbered backups
+        already and simple ones otherwise, "simple" or "never" FILE and the
+        SUFFIX (default "~", or the SIMPLE_BACKUP_SUFFIX environment
+        variable). Without CONTROL the VERSION_CONTROL environment variable
+        chooses; --suffix alone implies --backup. A backup of that name is
+        replaced. The backup is part of the save: where the save renames a
+        new file over FILE, the old file keeps the backup as a second name;
+        where it rewrites FILE in place, the old bytes go to the backup
+        first. A backup that cannot be made stops the save (exit status 3)
+        with FILE untouched.
+
     assign FILE... (--x1 X ... --texy2 TEX | --fit) --dry-run
         Load FILE and map it in memory only: print how many points would
         get new texture coordinates and the ranges texX and texY would
@@ -127,8 +145,9 @@ COMMANDS
         face fanned into triangles that take the map of their own corners (a
         triangle without texture area is drawn flat and counted in a note).
         A FILE that does not load gives no picture (exit status 1), nor do
-        reference points that do not span both axes (2); a picture that
-        cannot be written leaves nothing behind (3).
+        reference points that do not span both axes (2), nor an OUT.svg that
+        is FILE itself (2); a picture that cannot be written leaves nothing
+        behind (3).
 
     diff [--ignore-texture] [--json] OLD NEW
         Load both files and compare them section by section and record by
@@ -167,6 +186,7 @@ EXAMPLES
                                 < /dev/null
     sorbelt-cli assign part.kon --fit < /dev/null
     sorbelt-cli assign part.kon --fit --dry-run < /dev/null
+    sorbelt-cli assign part.kon --fit --backup=numbered < /dev/null
     sorbelt-cli check *.kon < /dev/null
     sorbelt-cli info part.kon --json < /dev/null
     sorbelt-cli preview part.kon --fit -o part.svg < /dev/null

@@ -18,6 +18,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86|AMD64|x86_64")
     target_compile_options(sorbelt_settings INTERFACE -msse2 -mfpmath=sse)
   endif()
+  # GCC 12 at -O3 takes libstdc++'s own string concatenation for an
+  # overlapping copy (GCC bug 105329); the warning says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(sorbelt_settings INTERFACE -Wno-restrict)
+  endif()
   if(SORBELT_WERROR)
     target_compile_options(sorbelt_settings INTERFACE -Werror)
   endif()

@@ -1,11 +1,29 @@
-# Installation and the Debian package.
+# Installation, the Debian package and the Windows zips.
 #
 #   cmake --install <build> [--prefix /usr]   the programs, their manual
 #                                             pages, the bash completion, the
 #                                             desktop entry, MIME type, icons
 #   cpack --config <build>/CPackConfig.cmake  sorbelt_<version>_<arch>.deb
+#   cpack -G ZIP (in a Windows build folder)  sorbelt-<version>-win64.zip or
+#                                             -win32.zip: sorbelt-cli.exe,
+#                                             README.md and LICENSE
 # Each program installs itself with what belongs to it: the dialog in
 # app/CMakeLists.txt, sorbelt-cli in cli/CMakeLists.txt.
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  set(CPACK_PACKAGE_NAME sorbelt)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME sorbelt-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME sorbelt-${PROJECT_VERSION}-win32)
+  endif()
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 # What Debian asks of every package: the copyright file and a changelog.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright

@@ -1,5 +1,7 @@
 #include "ConsoleDiagnostics.h"
 
+#include "ConsoleText.h"
+
 void TextDiagnostics::WordMismatch(int16_t read, int16_t expected)
 {
     char line[32];  // "I: -32768 S: -32768\n" at the longest
@@ -16,7 +18,7 @@ void TextDiagnostics::Report()
 
 void ConsoleDiagnostics::Show(const char* text)
 {
-    std::fputs(text, out_);
+    PutConsoleText(text, out_);
 }
 
 void ConsoleDiagnostics::TakeReply()

@@ -61,7 +61,9 @@ public:
     /// new content is in place; 0 after a failure reported to `diagnostics`
     /// (the console without them), the file then being left as it was.
     int SaveConstruction(const char* path) const;
-    int SaveConstruction(const char* path, DiagnosticSink& diagnostics) const;
+    /// The same; with `backup` the old content stays under that name, and a
+    /// backup that cannot be made stops the save before the file is touched.
+    int SaveConstruction(const char* path, DiagnosticSink& diagnostics, const char* backup = nullptr) const;
     /// The errno value of the call that made the last save fail, 0 when the
     /// save succeeded or failed before touching the file.
     mutable int lastSaveError = 0;

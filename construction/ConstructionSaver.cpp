@@ -118,7 +118,7 @@ int CConstruction::SaveConstruction(const char* path) const
     return SaveConstruction(path, console);
 }
 
-int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d) const
+int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup) const
 {
     // A face list that needs more index records than a count word can hold
     // cannot be written faithfully; the file is left alone.
@@ -126,11 +126,13 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d) const
         return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
     lastSaveError = 0;
-    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError)) {
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
         return Fail(d, "Can't open %s!\n", path);
+    case ReplaceResult::CantBackUp:
+        return Fail(d, "Can't back up %s!\n", path);
     case ReplaceResult::CantWrite:
         break;
     }

@@ -6,6 +6,7 @@ enum class ReplaceResult {
     Replaced,   ///< the file now holds the new content
     CantOpen,   ///< the file cannot be written; nothing was changed
     CantWrite,  ///< a write failed part-way; the file was left as it was
+    CantBackUp, ///< the backup asked for could not be made; the file was not touched
 };
 
 /// Where a new file content goes, piece by piece.
@@ -50,5 +51,14 @@ private:
 /// `error`, when given, receives the `errno` value of the call that made the
 /// replacement fail (EACCES, ENOSPC, EIO, ...), or 0 when the file was
 /// replaced. Each operating system's file layer reports in these values.
-ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error = nullptr);
-ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr);
+///
+/// With `backup`, an existing file's old content is kept under that name (a
+/// file there already is replaced) as part of the replacement: where the new
+/// file is renamed over the old one, the old one first gets the backup as a
+/// second name; where the file is rewritten in place, its old bytes are
+/// first written to the backup as safely as any replacement. A backup that
+/// cannot be made leaves the file untouched (CantBackUp).
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error = nullptr,
+                                  const char* backup = nullptr);
+ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr,
+                                  const char* backup = nullptr);

@@ -130,12 +130,25 @@ mode_t DefaultFileMode()
     return 0666 & ~mask;
 }
 
+ReplaceResult Replace(const char* path, const ContentSource& content, int& error, const char* backup);
+
+/// Writes `original`, the old content of a file of permission bits `mode`,
+/// to the backup, replacing whatever stands there, whole or not at all.
+int WriteBackup(const char* backup, const std::vector<unsigned char>& original, mode_t mode, int& error)
+{
+    if (Replace(backup, BytesSource(original.data(), original.size()), error, nullptr) != ReplaceResult::Replaced)
+        return 0;
+    ::chmod(backup, mode & 07777);
+    return 1;
+}
+
 // The way taken where renaming a new file over the target would not keep it
 // the user's: overwrite it from the start and cut it to the new length.
 // Overwriting blocks the file already has needs no new space, so a full disk
 // rarely stops it part-way; should it fail all the same, the original content
 // is written back.
-ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content, int& error)
+ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content, int& error,
+                           const char* backup)
 {
     std::vector<unsigned char> original;
     int kept = 0;
@@ -155,6 +168,18 @@ ReplaceResult WriteInPlace(const std::string& path, const ContentSource& content
     if (fd < 0) {
         error = errno;
         return ReplaceResult::CantOpen;
+    }
+    // The old bytes go to the backup before the file is touched; a file that
+    // cannot be read has none to give.
+    if (backup != nullptr && !created) {
+        struct stat info;
+        const int known = ::fstat(fd, &info) == 0;
+        if (!kept || !known || !WriteBackup(backup, original, info.st_mode, error)) {
+            if (!kept || !known)
+                error = kept ? errno : EACCES;
+            ::close(fd);
+            return ReplaceResult::CantBackUp;
+        }
     }
 
     const BytesSource old(original.data(), original.size());
@@ -349,6 +374,39 @@ public:
         return done && closed;
     }
 
+    /// Gives the target `backup` as a second name, replacing a file of that
+    /// name, so that the old content keeps it once the new file is renamed
+    /// over the target. Where no second name can be made (a file system
+    /// without hard links, one that refuses a link to this file), its old
+    /// bytes are copied there instead. 0 with `error` set when neither works.
+    int LinkBackup(const std::string& target, const char* backup, const struct stat& info, int& error)
+    {
+        const std::string stem = FolderOf(backup) + "/." + NameOf(backup) + ".";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, "%06x", (static_cast<unsigned>(::getpid()) * 2654435761u + attempt * 40503u) & 0xFFFFFF);
+            const std::string name = stem + suffix;
+            if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), 0) == 0) {
+                if (::rename(name.c_str(), backup) == 0)
+                    return 1;
+                error = errno;
+                ::unlink(name.c_str());
+                return 0;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        // No second name: the old bytes, copied as safely as any save.
+        std::vector<unsigned char> original;
+        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        const int read = fd >= 0 && ReadOriginal(fd, original);
+        if (!read)
+            error = fd >= 0 ? EFBIG : errno;
+        if (fd >= 0)
+            ::close(fd);
+        return read && WriteBackup(backup, original, info.st_mode, error);
+    }
+
     /// 0 with `errno` set when the rename fails; the file is kept for the
     /// caller to discard.
     int RenameOver(const std::string& target)
@@ -420,24 +478,29 @@ void SyncFolder(const std::string& folder)
 /// file can keep the target's identity and the rename is allowed; otherwise
 /// a rewrite in place.
 ReplaceResult ReplaceExisting(const std::string& target, const struct stat& info, const ContentSource& content,
-                              int& error)
+                              int& error, const char* backup)
 {
     if (!RenameMayKeepIdentity(info))
-        return WriteInPlace(target, content, error);
+        return WriteInPlace(target, content, error, backup);
 
     NewFile file(target);
     if (!file.Create() || !GiveIdentity(file.Fd(), target, info)) {
         file.Discard();
-        return WriteInPlace(target, content, error);
+        return WriteInPlace(target, content, error, backup);
     }
     if (!file.Complete(content, error))
         return ReplaceResult::CantWrite;
+    // The backup just before the rename: killed in between, the file is
+    // old and so is the backup.
+    if (backup != nullptr && !file.LinkBackup(target, backup, info, error))
+        return ReplaceResult::CantBackUp;
     if (!file.RenameOver(target)) {
         error = errno;
         if (!RenameRefused(error))
             return ReplaceResult::CantWrite;
         file.Discard();
-        return WriteInPlace(target, content, error);
+        // The backup is made already; the rewrite in place need not make it again.
+        return WriteInPlace(target, content, error, nullptr);
     }
     SyncFolder(file.Folder());
     return ReplaceResult::Replaced;
@@ -463,7 +526,7 @@ ReplaceResult CreateFile(const std::string& target, const ContentSource& content
     return ReplaceResult::Replaced;
 }
 
-ReplaceResult Replace(const char* path, const ContentSource& content, int& error)
+ReplaceResult Replace(const char* path, const ContentSource& content, int& error, const char* backup)
 {
     if (path == nullptr || path[0] == '\0') {
         error = ENOENT;
@@ -476,7 +539,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
     if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
         char* resolved = ::realpath(path, nullptr);
         if (resolved == nullptr)
-            return WriteInPlace(target, content, error);  // a dangling link: create its target
+            return WriteInPlace(target, content, error, nullptr);  // a dangling link: create its target
         target = resolved;
         std::free(resolved);
     }
@@ -490,7 +553,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
         return ReplaceResult::CantOpen;
     }
     if (!S_ISREG(info.st_mode))
-        return WriteInPlace(target, content, error);
+        return WriteInPlace(target, content, error, backup);
     // The file must be one its user may write, as for any writer.
     const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (probe < 0) {
@@ -498,15 +561,15 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
         return ReplaceResult::CantOpen;
     }
     ::close(probe);
-    return ReplaceExisting(target, info, content, error);
+    return ReplaceExisting(target, info, content, error, backup);
 }
 
 }  // namespace
 
-ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error)
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error, const char* backup)
 {
     int failure = 0;
-    const ReplaceResult result = Replace(path, content, failure);
+    const ReplaceResult result = Replace(path, content, failure, backup);
     if (error != nullptr)
         *error = result == ReplaceResult::Replaced ? 0 : failure;
     return result;

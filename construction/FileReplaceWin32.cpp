@@ -332,11 +332,37 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
     return ReplaceResult::Replaced;
 }
 
+// Writes the old content of the existing file `path` to `backup`, as safely
+// as any replacement, before the file is touched. 1 when there is no old
+// content to keep.
+int WriteBackup(const char* path, const char* backup, int& error)
+{
+    std::wstring target;
+    if (!Utf8ToUtf16(path, target)) {
+        error = ENOENT;
+        return 0;
+    }
+    if (::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES && ::GetLastError() == ERROR_FILE_NOT_FOUND)
+        return 1;
+    std::vector<unsigned char> original;
+    FileHandle file(OpenExisting(target, GENERIC_READ));
+    if (!file.IsOpen() || !ReadOriginal(file.Get(), original)) {
+        error = file.IsOpen() ? EFBIG : LastErrno();
+        return 0;
+    }
+    return Replace(backup, BytesSource(original.data(), original.size()), error) == ReplaceResult::Replaced;
+}
+
 }  // namespace
 
-ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error)
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error, const char* backup)
 {
     int failure = 0;
+    if (backup != nullptr && !WriteBackup(path, backup, failure)) {
+        if (error != nullptr)
+            *error = failure;
+        return ReplaceResult::CantBackUp;
+    }
     const ReplaceResult result = Replace(path, content, failure);
     if (error != nullptr)
         *error = result == ReplaceResult::Replaced ? 0 : failure;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The record types of a construction, as held in memory. Their byte layout in
-// the file is written out in RecordIo.cpp; nothing here relies on padding.
+// the file is written out once, in RecordIo.h; nothing here relies on padding.
 
 /// One point. Only texX and texY are ever changed; the rest is carried.
 struct CObPunkt {

@@ -580,14 +580,20 @@ void PreviewWriter::WriteMarks()
         MoveTo({p.x, p.y - 11.0}), LineTo({p.x, p.y + 11.0});
         svg_ << "\"/>\n";
         const bool leftOfCentre = p.x < frame_.left + frame_.plotWidth * 0.6;
-        svg_ << "<text class=\"reference-label\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" "
-                "text-anchor=\""
-             << (leftOfCentre ? "start" : "end") << "\" x=\"";
-        svg_.Pixel(p.x + (leftOfCentre ? 12.0 : -12.0)) << "\" y=\"";
-        svg_.Pixel(p.y - 12.0) << "\">(";
-        svg_.Integer(mark.x) << ", ";
-        svg_.Integer(mark.y) << ") \u2192 (" << ShortestText(mark.texX) << ", " << ShortestText(mark.texY)
-                             << ")</text>\n";
+        const std::string label = "(" + std::to_string(mark.x) + ", " + std::to_string(mark.y) + ") \u2192 (" +
+                                  ShortestText(mark.texX) + ", " + ShortestText(mark.texY) + ")";
+        // A pale box under the label keeps it readable on the checker where
+        // the renderer draws no outline around text; its width is a guess
+        // from the number of characters.
+        const double x = p.x + (leftOfCentre ? 12.0 : -12.0);
+        const double width = 7.0 * static_cast<double>(label.size() - 2);  // the arrow is three bytes
+        svg_ << "<rect class=\"reference-label-box\" fill=\"#ffffff\" fill-opacity=\"0.8\" x=\"";
+        svg_.Pixel(leftOfCentre ? x - 3.0 : x - width - 3.0) << "\" y=\"";
+        svg_.Pixel(p.y - 26.0) << "\" width=\"";
+        svg_.Pixel(width + 6.0) << "\" height=\"18\"/>\n";
+        svg_ << "<text class=\"reference-label\" text-anchor=\"" << (leftOfCentre ? "start" : "end") << "\" x=\"";
+        svg_.Pixel(x) << "\" y=\"";
+        svg_.Pixel(p.y - 12.0) << "\">" << label << "</text>\n";
     }
     svg_ << "</g>\n";
 }

@@ -88,6 +88,36 @@ SvgText& SvgText::Exact(float value)
 
 SvgText& SvgText::Fixed(double value, int decimals)
 {
+    // The common case, a value of a few digits, as a whole number of
+    // 10^-decimals written digit by digit; to_chars for the rest.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= 0 && decimals <= 8 && std::fabs(value) * kPowers[decimals] < 1e15) {
+        const double scaled = value * kPowers[decimals];
+        long long n = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+        const bool negative = n < 0;
+        if (negative)
+            n = -n;
+        int shown = decimals;
+        while (shown > 0 && n % 10 == 0) {  // no trailing zeros
+            n /= 10;
+            --shown;
+        }
+        const bool zero = n == 0;
+        char digits[32];
+        char* const end = digits + sizeof digits;
+        char* p = end;
+        for (int i = 0; i < shown; ++i, n /= 10)
+            *--p = static_cast<char>('0' + n % 10);
+        if (shown > 0)
+            *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        if (negative && !zero)
+            *--p = '-';
+        return *this << std::string_view(p, static_cast<size_t>(end - p));
+    }
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc() || !std::isfinite(value))

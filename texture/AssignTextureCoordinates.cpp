@@ -41,7 +41,8 @@ JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& di
     }
 
     MapTextureCoordinates(construction, result.points);
-    const int saved = construction.SaveConstruction(m.m_path.c_str(), diagnostics);
+    const int saved = construction.SaveConstruction(m.m_path.c_str(), diagnostics,
+                                                     m.backupPath.empty() ? nullptr : m.backupPath.c_str());
     result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
     dialog.EndDialogOK();

@@ -11,6 +11,8 @@ class DiagnosticSink;
 struct TextureJobMembers {
     std::string m_path;
     ReferencePoints points;
+    /// Where the save keeps the file's old content; empty for no backup.
+    std::string backupPath;
 };
 
 /// What the job takes from a dialog, and no more: take the values from the

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,17 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
         EXPECT_FALSE(std::filesystem::exists(out));
     }
     EXPECT_EQ(RunCli({"preview", good}).status, 2);  // -o is required
+
+    // The construction itself, by its own name or another.
+    const Bytes original = ReadFileBytes(good);
+    ASSERT_EQ(::link(good.c_str(), (Folder() + "/same.kon").c_str()), 0);
+    for (const std::string& out : {good, Folder() + "/./good.kon", Folder() + "/same.kon"}) {
+        SCOPED_TRACE(out);
+        const CliResult result = RunCli({"preview", good, "-o", out});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "sorbelt-cli: " + out + ": is the construction file itself; no picture was made\n");
+        EXPECT_EQ(ReadFileBytes(good), original);
+    }
 }
 
 TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)

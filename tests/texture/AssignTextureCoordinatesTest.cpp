@@ -40,7 +40,8 @@ private:
 TextureJobMembers Members(const std::string& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     return {.m_path = path,
-            .points = {.x1 = x1, .y1 = y1, .texX1 = "0", .texY1 = "0", .x2 = x2, .y2 = y2, .texX2 = "1", .texY2 = "1"}};
+            .points = {.x1 = x1, .y1 = y1, .texX1 = "0", .texY1 = "0", .x2 = x2, .y2 = y2, .texX2 = "1", .texY2 = "1"},
+            .backupPath = {}};
 }
 
 Bytes SampleFile()
@@ -218,7 +219,7 @@ TEST(AssignTextureCoordinatesTest, FittedReferencePointsComeFromTheLoadedPointsN
     EXPECT_EQ(result.points.y1, fitted.y1);
     EXPECT_EQ(result.points.x2, fitted.x2);
     EXPECT_EQ(result.points.y2, fitted.y2);
-    EXPECT_EQ(ReadFileBytes(path), Mapped(original, {.m_path = path, .points = fitted}));
+    EXPECT_EQ(ReadFileBytes(path), Mapped(original, {.m_path = path, .points = fitted, .backupPath = {}}));
 }
 
 TEST(AssignTextureCoordinatesTest, FittingAFileWithoutPointsReadsItAndLeavesItAsItWas)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdio>
+
+/// Writes the UTF-8 `text` to `stream` so that a console shows its every
+/// character. A Windows console is written in UTF-16, as only that shows any
+/// name whatever its code page (the narrow stream would show "??.kon" for
+/// "日本.kon"); a file, a pipe and every POSIX stream get the bytes as they
+/// stand (on Windows with CR LF line ends, as for any text stream).
+void PutConsoleText(const char* text, std::FILE* stream);

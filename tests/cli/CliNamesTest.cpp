@@ -1,0 +1,63 @@
+// File names beyond ASCII and of every form the system knows reach the file
+// and come back in the messages as they were typed (UTF-8; on Windows through
+// the UTF-16 command line and the wide file calls).
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CliFixtures.h"
+#include "CliRun.h"
+
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void WriteAnyName(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(PathOf(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadAnyName(const std::string& path)
+{
+    std::ifstream in(PathOf(path), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+using cliNames = CliFiles;
+
+TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
+{
+    const Bytes original = GoodFile().Build();
+    const char* const names[] = {
+        "\xE6\x97\xA5\xE6\x9C\xAC.kon",  // 日本.kon, outside every ANSI code page but the Japanese
+        "Gr\xC3\xB6\xC3\x9F" "e.kon",    // Größe.kon
+        "with space.kon",
+        "-dash.kon",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = Missing(name);
+        WriteAnyName(path, original);
+        CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+
+        // A name that names no file comes back in both messages unchanged.
+        const std::string missing = Missing(std::string("missing-") + name);
+        result = RunCli({"check", missing});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, CantOpen(missing));
+        EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
+    }
+}
+
+}  // namespace
