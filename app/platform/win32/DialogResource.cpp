@@ -54,7 +54,11 @@ constexpr std::uint16_t kButtonAtom = 0x0080;
 constexpr std::uint16_t kEditAtom = 0x0081;
 constexpr std::uint16_t kStaticAtom = 0x0082;
 
-}  // namespace
+/// The window styles and the class atom of one control of the table.
+struct ControlWindowStyle {
+    std::uint32_t style;
+    std::uint16_t classAtom;
+};
 
 ControlWindowStyle WindowStyleOf(const DialogControl& control)
 {
@@ -81,6 +85,8 @@ ControlWindowStyle WindowStyleOf(const DialogControl& control)
     }
     return {style, kStaticAtom};
 }
+
+}  // namespace
 
 std::vector<std::uint32_t> BuildDialogResource(const DialogTemplate& dialogTemplate)
 {

@@ -11,13 +11,6 @@
 /// where Windows needs them.
 std::vector<std::uint32_t> BuildDialogResource(const DialogTemplate& dialogTemplate);
 
-/// The window styles and the class atom of one control of the table.
-struct ControlWindowStyle {
-    std::uint32_t style;
-    std::uint16_t classAtom;  ///< 0x0080 button, 0x0081 edit, 0x0082 static
-};
-ControlWindowStyle WindowStyleOf(const DialogControl& control);
-
 /// The styles of the dialog itself: popup, visible, caption, system menu,
 /// modal frame, set font; an application window (a task-bar button).
 inline constexpr std::uint32_t kDialogStyle =

@@ -533,3 +533,57 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
     });
     EXPECT_EQ(dlg.m_path.Utf8(), Normal(dir.File("neu.kon")));
 }
+
+namespace {
+
+struct ProcessWindowSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchProcessDialog(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (process == search->process && IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(Win32Program, TakesTheFirstArgumentOfTheWideCommandLineAsPassed)
+{
+    // The program beside the tests, by the path Wine gives the Linux root.
+    std::wstring program = L"Z:" + Wide(SORBELT_EXE_PATH);
+    for (wchar_t& c : program)
+        c = c == L'/' ? L'\\' : c;
+    const std::wstring path = L"C:\\Bau \u00C4rger\\\u65E5\u672C.kon";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + path + L"\" zweite.kon";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    ProcessWindowSearch search{process.dwProcessId};
+    EXPECT_TRUE(WaitUntil([&] {
+        EnumWindows(MatchProcessDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }));
+    if (search.found != nullptr) {
+        EXPECT_EQ(ItemText(search.found, IDC_PATH), path);
+        PostMessageW(search.found, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
