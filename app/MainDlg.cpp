@@ -92,10 +92,14 @@ void CMainDlg::OnClicked(int id)
 
 void CMainDlg::OnPreview()
 {
-    UpdateData(TRUE);
-    const TextureJobMembers members = JobMembers();
     if (!preview_)
         preview_ = std::make_unique<CPreviewWindow>(this, "Vorschau");
+    // A field the exchange refused holds no value to draw with.
+    if (!UpdateData(TRUE)) {
+        preview_->ShowText(kIntegerRefusal);
+        return;
+    }
+    const TextureJobMembers members = JobMembers();
     // The same words as the status line after OK.
     const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
         JobResult result;

@@ -23,6 +23,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(sorbelt_settings INTERFACE -Wno-restrict)
   endif()
+  # Clang 14 writes DWARF 5 forms that the valgrind of Debian 12 cannot read;
+  # version 4 is read by every debugger and by valgrind. Adds no -g itself.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(sorbelt_settings INTERFACE -fdebug-default-version=4)
+  endif()
   if(SORBELT_WERROR)
     target_compile_options(sorbelt_settings INTERFACE -Werror)
   endif()

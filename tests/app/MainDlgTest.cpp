@@ -563,6 +563,9 @@ void MainDlgTest::previewShowsTheMapAndWritesNothing()
 void MainDlgTest::previewSaysWhyThereIsNoPicture_data()
 {
     statusSaysWhyDialogStaysOpen_data();
+    QTest::newRow("x2 beyond int32") << QStringLiteral("good")
+                                     << QStringList{"0", "0", "0", "0", "99999999999", "100", "1", "1"}
+                                     << QStringLiteral("Bitte eine ganze Zahl eingeben.");
 }
 
 void MainDlgTest::previewSaysWhyThereIsNoPicture()
@@ -577,6 +580,7 @@ void MainDlgTest::previewSaysWhyThereIsNoPicture()
 
     ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
                                                : std::vector<std::string>{"sorbelt", path});
+    CapturedMessages messages;  // the exchange's own message box
     TestMainDlg dlg;
     RunModal(dlg, [&] {
         TypeValues(dlg, values);

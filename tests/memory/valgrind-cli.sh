@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$example" "$work/example.kon"
+cp "$example" "$work/original.kon"
 head -c 1000 "$example" > "$work/cut.kon"              # ends inside a section
 { head -c 18 "$example"; printf X; tail -c +20 "$example"; } > "$work/misnamed.kon"   # a wrong class name
 { head -c 8 "$example"; printf '\377\377'; tail -c +11 "$example"; } > "$work/negative.kon"  # point count -1
@@ -37,9 +38,20 @@ expect 0 check "$work/example.kon"
 # shellcheck disable=SC2086
 expect 0 assign "$work/example.kon" $points
 expect 0 info --json "$work/example.kon"
+# shellcheck disable=SC2086
+expect 0 preview "$work/example.kon" $points -o "$work/mapped.svg"
+expect 0 preview "$work/example.kon" -o "$work/stored.svg"
+# shellcheck disable=SC2086
+expect 0 assign "$work/example.kon" $points --backup=numbered --dry-run
+# shellcheck disable=SC2086
+expect 0 assign "$work/example.kon" $points --backup=numbered
+expect 0 diff --ignore-texture "$work/example.kon" "$work/example.kon.~1~"
+expect 1 diff --json "$work/original.kon" "$work/example.kon"
 for broken in cut misnamed negative empty; do
   expect 1 check "$work/$broken.kon"
   # shellcheck disable=SC2086
   expect 1 assign "$work/$broken.kon" $points
+  expect 1 preview "$work/$broken.kon" -o "$work/$broken.svg"
+  expect 2 diff "$work/example.kon" "$work/$broken.kon"
 done
 exit $failed

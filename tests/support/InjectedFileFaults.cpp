@@ -35,20 +35,20 @@ Fault FromEnvironment()
     const char* text = std::getenv("SORBELT_FILE_FAULT");
     if (text == nullptr)
         return fault;
-    const std::string spec = text;
-    const size_t colon = spec.find(':');
+    const std::string request = text;
+    const size_t colon = request.find(':');
     if (colon == std::string::npos)
         return fault;
     for (FileStep step : kSteps)
-        if (spec.compare(0, colon, FileStepName(step)) == 0) {
+        if (request.compare(0, colon, FileStepName(step)) == 0) {
             fault.set = true;
             fault.step = step;
-            fault.nth = std::atoi(spec.c_str() + colon + 1);
+            fault.nth = std::atoi(request.c_str() + colon + 1);
         }
-    const size_t second = spec.find(':', colon + 1);
+    const size_t second = request.find(':', colon + 1);
     if (second != std::string::npos)
         for (const auto& error : kErrors)
-            if (spec.compare(second + 1, std::string::npos, error.name) == 0)
+            if (request.compare(second + 1, std::string::npos, error.name) == 0)
                 fault.error = error.value;
     return fault;
 }
