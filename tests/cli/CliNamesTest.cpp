@@ -39,7 +39,7 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     const Bytes original = GoodFile().Build();
     const char* const names[] = {
         "\xE6\x97\xA5\xE6\x9C\xAC.kon",  // 日本.kon, outside every ANSI code page but the Japanese
-        "Gr\xC3\xB6\xC3\x9F" "e.kon",    // Größe.kon
+        "Gr\xC3\xB6\xC3\x9F\x65.kon",    // Größe.kon; \x65 is the e, which a plain e would join to \x9F
         "with space.kon",
         "-dash.kon",
     };
