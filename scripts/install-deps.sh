@@ -34,6 +34,9 @@ packages=(
   # compilers are the win32 thread variant, so the -posix ones by name
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386
+  # the Windows dialog: its icon (icotool), its installer (makensis), and
+  # the "MS Sans Serif" its tests lay it out in under Wine
+  icoutils nsis fonts-wine
 )
 
 installed() {

@@ -1,0 +1,196 @@
+#include "Dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "DialogResource.h"
+#include "WideText.h"
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
+    : template_(dialogTemplate), parent_(parent)
+{
+}
+
+CDialog::~CDialog() = default;
+
+int CDialog::DoModal()
+{
+    // The manifest asks for version 6 of the common controls, whose classes
+    // stand in for the system's buttons, edit fields and static texts: they
+    // must be registered before the first dialog is made of them.
+    static const BOOL registered = [] {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&controls);
+    }();
+    (void)registered;
+    const std::vector<std::uint32_t> resource = BuildDialogResource(template_);
+    const INT_PTR result =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(resource.data()),
+                                parent_ != nullptr ? parent_->m_hWnd : nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+    m_hWnd = nullptr;
+    return static_cast<int>(result);
+}
+
+void CDialog::EndDialog(int result)
+{
+    ::EndDialog(m_hWnd, result);
+}
+
+HWND CDialog::GetDlgItem(int id) const
+{
+    return ::GetDlgItem(m_hWnd, id);
+}
+
+int CDialog::GetDlgItemText(int id, CString& text) const
+{
+    const int length = GetWindowTextLengthW(GetDlgItem(id));
+    std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+    const UINT copied = ::GetDlgItemTextW(m_hWnd, id, wide.data(), length + 1);
+    wide.resize(copied);
+    text = TextOf(wide.c_str());
+    return text.GetLength();
+}
+
+void CDialog::SetDlgItemText(int id, const CString& text)
+{
+    ::SetDlgItemTextW(m_hWnd, id, WideText(text).c_str());
+}
+
+void CDialog::GotoDlgCtrl(int id)
+{
+    HWND control = GetDlgItem(id);
+    if (control == nullptr)
+        return;
+    // The dialog manager moves the default button along and selects an
+    // edit field's text, as Tab does.
+    ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    ::SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+int CDialog::MessageBox(const CString& text, const CString& caption, UINT type)
+{
+    std::wstring title = WideText(caption);
+    if (caption.IsEmpty()) {
+        title.assign(static_cast<size_t>(GetWindowTextLengthW(m_hWnd)) + 1, L'\0');
+        title.resize(static_cast<size_t>(GetWindowTextW(m_hWnd, title.data(), static_cast<int>(title.size()))));
+    }
+    return ::MessageBoxW(m_hWnd, WideText(text).c_str(), title.c_str(), type);
+}
+
+HICON CDialog::SetIcon(HICON icon, BOOL bigIcon)
+{
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CDialog::IsIconic() const
+{
+    return ::IsIconic(m_hWnd);
+}
+
+void CDialog::GetClientRect(CRect* rect) const
+{
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    *rect = CRect{client.left, client.top, client.right, client.bottom};
+}
+
+void CDialog::DoDataExchange(CDataExchange*)
+{
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::OnPaint()
+{
+    Default();
+}
+
+HICON CDialog::OnQueryDragIcon()
+{
+    return nullptr;
+}
+
+void CDialog::OnClicked(int)
+{
+}
+
+void CDialog::Default()
+{
+    leftToDefault_ = true;
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDialog* dialog = nullptr;
+    if (message == WM_INITDIALOG) {
+        dialog = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+        dialog->m_hWnd = window;
+    } else {
+        dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    }
+    // Messages before WM_INITDIALOG (WM_SETFONT) go to the dialog manager.
+    return dialog != nullptr ? dialog->HandleMessage(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_COMMAND: {
+        // Enter and Escape come as clicks of IDOK and IDCANCEL, the close box
+        // as IDCANCEL.
+        if (HIWORD(wParam) != BN_CLICKED)
+            return FALSE;
+        const int id = LOWORD(wParam);
+        if (id == IDOK)
+            OnOK();
+        else if (id == IDCANCEL)
+            OnCancel();
+        else
+            OnClicked(id);
+        return TRUE;
+    }
+    case WM_PAINT:
+        leftToDefault_ = false;
+        OnPaint();
+        return leftToDefault_ ? FALSE : TRUE;
+    case WM_QUERYDRAGICON:
+        // Returned as the message's own result, as this message wants.
+        return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
+    default:
+        return FALSE;
+    }
+}
+
+CPaintDC::CPaintDC(CWnd* window) : window_(window->m_hWnd), m_hDC(BeginPaint(window_, &paint_))
+{
+}
+
+CPaintDC::~CPaintDC()
+{
+    EndPaint(window_, &paint_);
+}

@@ -1,0 +1,103 @@
+#include "PreviewWindow.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Dialog.h"
+#include "WideText.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"SorbeltPreview";
+
+/// The text fills the window; closing it only hides it, so that the next
+/// Show brings it back.
+LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        MoveWindow(GetWindow(window, GW_CHILD), 24, 24, LOWORD(lParam) - 48, HIWORD(lParam) - 48, TRUE);
+        return 0;
+    case WM_CLOSE:
+        ShowWindow(window, SW_HIDE);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void RegisterPreviewClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = PreviewProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+/// The window and its one static text. Windows has no SVG renderer of its
+/// own: a picture is written to a file and opened with the program the
+/// system has for SVG, and the window says where it is.
+struct CPreviewWindow::Window {
+    HWND window = nullptr;
+    HWND text = nullptr;
+    std::wstring picturePath;
+
+    void Show(const std::wstring& shown)
+    {
+        SetWindowTextW(text, shown.c_str());
+        ShowWindow(window, SW_SHOWNORMAL);
+        SetForegroundWindow(window);
+    }
+};
+
+CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std::make_unique<Window>())
+{
+    RegisterPreviewClass();
+    // Owned by the dialog: kept above it, and destroyed with it.
+    window_->window = CreateWindowExW(0, kClassName, WideText(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, 980, 620, parent != nullptr ? parent->m_hWnd : nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_->text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, 24, 24, 932, 572,
+                                    window_->window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HFONT font = parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent->m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
+    SendMessageW(window_->text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    wchar_t folder[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, folder);
+    window_->picturePath =
+        std::wstring(folder) + L"sorbelt-vorschau-" + std::to_wstring(GetCurrentProcessId()) + L".svg";
+}
+
+CPreviewWindow::~CPreviewWindow()
+{
+    if (IsWindow(window_->window))
+        DestroyWindow(window_->window);
+}
+
+void CPreviewWindow::ShowPicture(const std::string& svg)
+{
+    FILE* file = _wfopen(window_->picturePath.c_str(), L"wb");
+    bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
+    if (file != nullptr)
+        written = std::fclose(file) == 0 && written;
+    if (!written)
+        return window_->Show(L"Die Vorschau konnte nicht geschrieben werden: " + window_->picturePath);
+    ShellExecuteW(window_->window, L"open", window_->picturePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    window_->Show(L"Die Vorschau ist im Programm für SVG-Bilder geöffnet:\n" + window_->picturePath);
+}
+
+void CPreviewWindow::ShowText(const CString& text)
+{
+    window_->Show(WideText(text));
+}

@@ -1,0 +1,135 @@
+; The Windows installer of Sorbelt: sorbelt.exe and sorbelt-cli.exe for the
+; current user or for all users, a Start-menu entry, the .kon association
+; (a double-click opens the dialog on the file) and an uninstaller that
+; removes exactly what the installer added.
+;
+; makensis -DVERSION=1.0.0 -DARCH=win64 -DBINDIR=<folder with the .exe files>
+;          -DDOCDIR=<folder with README.md and LICENSE> -DOUTFILE=<installer.exe>
+;          sorbelt.nsi
+; Silent: installer /S [/CurrentUser | /AllUsers] [/D=folder], uninstaller /S.
+
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!define PRODUCT "Sorbelt"
+!define PROGID "Sorbelt.Konstruktion"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorbelt"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_INSTALLMODE_COMMANDLINE
+!define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+!if "${ARCH}" == "win64"
+  !define MULTIUSER_USE_PROGRAMFILES64
+!endif
+!include MultiUser.nsh
+!include MUI2.nsh
+!include x64.nsh
+
+!define MUI_ICON "${BINDIR}\sorbelt.ico"
+!define MUI_UNICON "${BINDIR}\sorbelt.ico"
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "German"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_GERMAN} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_GERMAN} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_GERMAN} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_GERMAN} "FileDescription" "${PRODUCT} ${VERSION} Setup"
+VIAddVersionKey /LANG=${LANG_GERMAN} "LegalCopyright" "Sorbelt"
+
+Function .onInit
+  !if "${ARCH}" == "win64"
+    ${IfNot} ${RunningX64}
+      MessageBox MB_ICONSTOP "Dieses Setup ist für 64-Bit-Windows." /SD IDOK
+      Abort
+    ${EndIf}
+    SetRegView 64
+  !endif
+  !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+Function un.onInit
+  !if "${ARCH}" == "win64"
+    SetRegView 64
+  !endif
+  !insertmacro MULTIUSER_UNINIT
+FunctionEnd
+
+Section "Sorbelt"
+  SetOutPath "$INSTDIR"
+  File "${BINDIR}\sorbelt.exe"
+  File "${BINDIR}\sorbelt-cli.exe"
+  File "${DOCDIR}\README.md"
+  !if /FileExists "${DOCDIR}\LICENSE"
+    File "${DOCDIR}\LICENSE"
+  !endif
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\sorbelt.exe"
+
+  ; The association, in the classes of the chosen install mode (SHCTX is
+  ; HKCU or HKLM). A .kon class of another program is kept to be given back.
+  ReadRegStr $0 SHCTX "Software\Classes\.kon" ""
+  ${If} $0 != ""
+  ${AndIf} $0 != "${PROGID}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "PreviousKonClass" "$0"
+  ${EndIf}
+  WriteRegStr SHCTX "Software\Classes\.kon" "" "${PROGID}"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Konstruktion"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\sorbelt.exe,0"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\shell\open\command" "" '"$INSTDIR\sorbelt.exe" "%1"'
+
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sorbelt.exe,0"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S /$MultiUser.InstallMode'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+
+  ; SHCNE_ASSOCCHANGED: Explorer shows the new icon and action at once.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd
+
+Section "Uninstall"
+  Delete "$INSTDIR\sorbelt.exe"
+  Delete "$INSTDIR\sorbelt-cli.exe"
+  Delete "$INSTDIR\README.md"
+  Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\Uninstall.exe"
+  ; Only when empty: files the user put there stay.
+  RMDir "$INSTDIR"
+
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+
+  ; .kon goes back to the class it had, or loses only what was added.
+  ReadRegStr $0 SHCTX "Software\Classes\.kon" ""
+  ${If} $0 == "${PROGID}"
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "PreviousKonClass"
+    ${If} $1 != ""
+      WriteRegStr SHCTX "Software\Classes\.kon" "" "$1"
+    ${Else}
+      DeleteRegValue SHCTX "Software\Classes\.kon" ""
+      DeleteRegKey /ifempty SHCTX "Software\Classes\.kon"
+    ${EndIf}
+  ${EndIf}
+  DeleteRegKey SHCTX "Software\Classes\${PROGID}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd

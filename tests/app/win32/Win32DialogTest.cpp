@@ -1,0 +1,589 @@
+// The main dialog on its Win32 backend, run under Wine (or Windows) and worked
+// with real key and mouse events: the behaviour the Qt dialog's tests pin
+// down, on the native dialog.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "DialogDriver.h"
+#include "DialogFixtures.h"
+#include "MainDlg.h"
+#include "Resource.h"
+#include "TestFiles.h"
+
+namespace {
+
+/// The eight coordinate and texture fields in the order of the form.
+constexpr std::array<int, 8> kValueFields = {IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+                                             IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2};
+using Values = std::array<std::wstring, 8>;
+
+void TypeValues(HWND dialog, const Values& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        TypeInto(dialog, kValueFields[i], values[i]);
+}
+
+ReferencePoints PointsOf(const Values& values)
+{
+    return {.x1 = std::stoi(values[0]),
+            .y1 = std::stoi(values[1]),
+            .texX1 = Utf8(values[2]),
+            .texY1 = Utf8(values[3]),
+            .x2 = std::stoi(values[4]),
+            .y2 = std::stoi(values[5]),
+            .texX2 = Utf8(values[6]),
+            .texY2 = Utf8(values[7])};
+}
+
+bool Closed(HWND dialog)
+{
+    return WaitUntil([&] { return !IsWindow(dialog); });
+}
+
+/// What shows whether a file was written: its bytes and its last write.
+struct FileStamp {
+    Bytes bytes;
+    std::filesystem::file_time_type written;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    std::error_code ignored;
+    return {ReadFileBytes(path), std::filesystem::last_write_time(std::filesystem::u8path(path), ignored)};
+}
+
+/// The path with each run of separators made one, as the system's dialogs
+/// give it.
+std::string Normal(const std::string& path)
+{
+    std::string normal;
+    for (char c : path) {
+        if (!(c == '\\' && !normal.empty() && normal.back() == '\\'))
+            normal += c;
+    }
+    return normal;
+}
+
+size_t FilesIn(const std::string& folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* path;  // UTF-8
+};
+
+class CommandLineFillsPath : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineFillsPath, AndTheFieldsStartEmptyOrZero)
+{
+    const CommandLineCase& c = GetParam();
+    ScopedCommandLine commandLine(c.arguments);
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        EXPECT_EQ(ItemText(window, IDC_PATH), Wide(c.path));
+        for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2})
+            EXPECT_EQ(ItemText(window, id), L"0");
+        for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2, IDC_STATUS})
+            EXPECT_EQ(ItemText(window, id), L"");
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dlg.m_path.Utf8(), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, CommandLineFillsPath,
+    testing::Values(CommandLineCase{"none", {"sorbelt"}, ""},
+                    CommandLineCase{"one", {"sorbelt", "C:\\Bau\\a b.kon"}, "C:\\Bau\\a b.kon"},
+                    CommandLineCase{"secondIgnored", {"sorbelt", "first.kon", "second.kon"}, "first.kon"},
+                    CommandLineCase{"outsideTheCodePage",
+                                    {"sorbelt", "\xE6\x97\xA5\xE6\x9C\xAC\\D\xC3\xA4" "cher.kon"},
+                                    "\xE6\x97\xA5\xE6\x9C\xAC\\D\xC3\xA4" "cher.kon"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+enum class Finish { ReturnIn, ClickOk };
+
+struct OkCase {
+    const char* name;
+    bool pathOnCommandLine;
+    Values values;
+    Finish finish;
+    int field;  // where Return is pressed
+};
+
+class OkMapsAndSaves : public testing::TestWithParam<OkCase> {};
+
+TEST_P(OkMapsAndSaves, WithTheBytesOfTheCore)
+{
+    const OkCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, PointsOf(c.values));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_NE(expected, input);
+
+    ScopedCommandLine commandLine(c.pathOnCommandLine ? std::vector<std::string>{"sorbelt", path}
+                                                      : std::vector<std::string>{"sorbelt"});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        if (!c.pathOnCommandLine)
+            TypeInto(window, IDC_PATH, Wide(path));
+        TypeValues(window, c.values);
+        if (c.finish == Finish::ClickOk) {
+            Click(GetDlgItem(window, IDOK));
+        } else {
+            Click(GetDlgItem(window, c.field));
+            PressKey(VK_RETURN);
+        }
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.JobMembers().m_path, path);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, OkMapsAndSaves,
+    testing::Values(
+        OkCase{"typedPathReturnInTexY2", false, {L"10", L"20", L"0.25", L"0.5", L"110", L"420", L"1.25", L"-0.5"},
+               Finish::ReturnIn, IDC_TEXY2},
+        OkCase{"argumentPathOkClicked", true, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"},
+               Finish::ClickOk, IDOK},
+        OkCase{"returnInThePathField", true, {L"7", L"3", L"1e-3", L".5", L"12", L"2000000000", L"abc", L"2.5x"},
+               Finish::ReturnIn, IDC_PATH},
+        OkCase{"largeCoordinatesReturnInX1", false,
+               {L"2147483647", L"5", L"3.75", L"0", L"3", L"2147483646", L"-1.5", L"12345.678"}, Finish::ReturnIn,
+               IDC_X1}),
+    [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+
+enum class CancelBy { EscapeInAField, Abbrechen, CloseBox };
+
+class CancelLeavesFileUntouched : public testing::TestWithParam<CancelBy> {};
+
+TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"1", L"2", L"0.5", L"0.5", L"3", L"4", L"1", L"1"});
+        switch (GetParam()) {
+        case CancelBy::EscapeInAField:
+            Click(GetDlgItem(window, IDC_TEXX1));
+            PressKey(VK_ESCAPE);
+            break;
+        case CancelBy::Abbrechen:
+            Click(GetDlgItem(window, IDCANCEL));
+            break;
+        case CancelBy::CloseBox:
+            PressKey(VK_F4, {VK_MENU});
+            break;
+        }
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(StampOf(path), before);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, CancelLeavesFileUntouched,
+                         testing::Values(CancelBy::EscapeInAField, CancelBy::Abbrechen, CancelBy::CloseBox));
+
+struct StaysOpenCase {
+    const char* name;
+    const char* file;  // "" no path, "missing", "empty" (0 bytes), "good"
+    Values values;
+    const char* status;  // %s stands for the path
+};
+
+class StatusSaysWhyDialogStaysOpen : public testing::TestWithParam<StaysOpenCase> {};
+
+TEST_P(StatusSaysWhyDialogStaysOpen, AndTheFileIsNotWritten)
+{
+    const StaysOpenCase& c = GetParam();
+    TempDir dir;
+    const std::string file = c.file;
+    const std::string path = file.empty() ? std::string() : dir.File(file + ".kon");
+    if (file == "good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == "empty")
+        WriteFileBytes(path, {});
+    const FileStamp before = path.empty() ? FileStamp{} : StampOf(path);
+    std::string expected = c.status;
+    if (const size_t at = expected.find("%s"); at != std::string::npos)
+        expected.replace(at, 2, path);
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, c.values);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == Wide(expected); }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        EXPECT_TRUE(IsWindowVisible(window));
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    if (!path.empty() && file != "missing") {
+        EXPECT_EQ(StampOf(path), before);
+    }
+}
+
+TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
+{
+    const StaysOpenCase& c = GetParam();
+    TempDir dir;
+    const std::string file = c.file;
+    const std::string path = file.empty() ? std::string() : dir.File(file + ".kon");
+    if (file == "good")
+        WriteFileBytes(path, SampleConstruction());
+    else if (file == "empty")
+        WriteFileBytes(path, {});
+    std::string expected = c.status;
+    if (const size_t at = expected.find("%s"); at != std::string::npos)
+        expected.replace(at, 2, path);
+
+    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
+                                               : std::vector<std::string>{"sorbelt", path});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, c.values);
+        Click(GetDlgItem(window, IDC_PREVIEW));
+        HWND preview = WaitForOwnedWindow(window);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(WindowText(preview), L"Vorschau");
+        EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), Wide(expected));
+        // Its close box only hides it; the dialog ends it.
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
+        Click(GetDlgItem(window, IDCANCEL));
+        EXPECT_TRUE(Closed(window));
+        EXPECT_FALSE(IsWindow(preview));
+    });
+    // Nothing on the console: the window says it.
+    EXPECT_EQ(dlg.console.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, StatusSaysWhyDialogStaysOpen,
+    testing::Values(
+        StaysOpenCase{"noPath", "", {L"0", L"0", L"0", L"0", L"100", L"100", L"1", L"1"}, "Keine Datei angegeben."},
+        StaysOpenCase{"noSuchFile", "missing", {L"0", L"0", L"0", L"0", L"100", L"100", L"1", L"1"},
+                      "Can't open %s!"},
+        StaysOpenCase{"fileDoesNotLoad", "empty", {L"0", L"0", L"0", L"0", L"100", L"100", L"1", L"1"},
+                      "Formatfehler 1 in %s!"},
+        StaysOpenCase{"sameX", "good", {L"5", L"0", L"0", L"0", L"5", L"100", L"1", L"1"},
+                      "Punkt1 und Punkt2 haben dasselbe X."},
+        StaysOpenCase{"sameY", "good", {L"0", L"7", L"0", L"0", L"100", L"7", L"1", L"1"},
+                      "Punkt1 und Punkt2 haben dasselbe Y."},
+        StaysOpenCase{"sameXAndY", "good", {L"3", L"4", L"0", L"0", L"3", L"4", L"1", L"1"},
+                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."}),
+    [](const testing::TestParamInfo<StaysOpenCase>& info) { return std::string(info.param.name); });
+
+TEST(Win32Dialog, CorrectedValuesThenSave)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, PointsOf({L"5", L"0", L"0", L"0", L"6", L"9", L"1", L"1"}));
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"5", L"0", L"0", L"0", L"5", L"9", L"1", L"1"});
+        Click(GetDlgItem(window, IDC_X2));
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == L"Punkt1 und Punkt2 haben dasselbe X."; }));
+        TypeInto(window, IDC_X2, L"6");
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+TEST(Win32Dialog, CoordinateFieldsTakeDigitsOnly)
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        for (int id : {IDC_X1, IDC_Y1, IDC_X2, IDC_Y2}) {
+            TypeInto(window, id, L"1a2-3.4 5,6+", L"123456");
+            EXPECT_EQ(ItemText(window, id), L"123456");
+            PressKey(VK_BACK);
+            EXPECT_TRUE(WaitUntil([&] { return ItemText(window, id) == L"12345"; }));
+        }
+        for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2, IDC_PATH}) {
+            TypeInto(window, id, L"1a2-3.4 5");
+            EXPECT_EQ(ItemText(window, id), L"1a2-3.4 5");
+        }
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+}
+
+TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"5", L"1", L"0", L"0", L"9", L"9", L"1", L"1"});
+        // Pasted text is not filtered; the exchange judges it.
+        HWND x2 = GetDlgItem(window, IDC_X2);
+        SendMessageW(x2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12a"));
+        Click(GetDlgItem(window, IDC_TEXY2));
+        PressKey(VK_RETURN);
+
+        HWND box = WaitForOwnedWindow(window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(WindowText(box), L"Sorbelt");
+        EXPECT_EQ(ItemText(box, 0xFFFF), L"Bitte eine ganze Zahl eingeben.");
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+        // X2 is refused and keeps 0; Y1 and Y2 are not taken in and stay 0,
+        // so the job reads the file and finds the same Y.
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == L"Punkt1 und Punkt2 haben dasselbe Y."; }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        EXPECT_EQ(FocusOf(window), x2);
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(x2, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 3u);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dlg.m_x1, 5);
+    EXPECT_EQ(dlg.m_x2, 0);
+    EXPECT_EQ(dlg.m_y1, 0);
+    EXPECT_EQ(StampOf(path), before);
+}
+
+TEST(Win32Dialog, TabOrderFollowsTemplate)
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == GetDlgItem(window, IDOK); }));
+        const int order[] = {IDCANCEL, IDC_PREVIEW, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
+                             IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
+        for (int id : order) {
+            PressKey(VK_TAB);
+            EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == GetDlgItem(window, id); })) << "control " << id;
+        }
+        PressKey(VK_TAB, {VK_SHIFT});
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == GetDlgItem(window, IDC_TEXY2); }));
+        // OK is the default button wherever the focus is in a field.
+        EXPECT_EQ(LOWORD(SendMessageW(window, DM_GETDEFID, 0, 0)), IDOK);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+}
+
+TEST(Win32Dialog, ControlsStandWhereTemplateSaysInTheUnitsOfItsFont)
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        EXPECT_EQ(WindowText(window), L"Sorbelt");
+        // The base units of the dialog's font, measured here: the average
+        // width of the 52 letters, rounded, and the height.
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+        HDC dc = GetDC(window);
+        HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SIZE letters{};
+        GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        EXPECT_STREQ(face, L"MS Sans Serif");
+        const int baseX = (letters.cx + 26) / 52;
+        const int baseY = metrics.tmHeight;
+        // MS Sans Serif 8 at 96 dpi.
+        EXPECT_EQ(baseX, 6);
+        EXPECT_EQ(baseY, 13);
+        auto across = [&](int units) { return MulDiv(units, baseX, 4); };
+        auto down = [&](int units) { return MulDiv(units, baseY, 8); };
+
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, across(362));
+        EXPECT_EQ(client.bottom, down(166));
+        EXPECT_NE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+
+        HWND child = GetWindow(window, GW_CHILD);
+        for (const DialogControl& control : kMainDialogTemplate.controls) {
+            ASSERT_NE(child, nullptr);
+            if (control.id != IDC_STATIC) {
+                EXPECT_EQ(child, GetDlgItem(window, control.id));
+            }
+            if (control.kind != ControlKind::Edit) {
+                EXPECT_EQ(WindowText(child), Wide(control.text));
+            }
+            const RECT rect = ClientRectOf(child);
+            EXPECT_EQ(rect.left, across(control.x)) << control.text;
+            EXPECT_EQ(rect.top, down(control.y)) << control.text;
+            EXPECT_EQ(rect.right - rect.left, across(control.cx)) << control.text;
+            EXPECT_EQ(rect.bottom - rect.top, down(control.cy)) << control.text;
+            const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+            EXPECT_EQ((style & ES_NUMBER) != 0 && control.kind == ControlKind::Edit,
+                      (control.style & Number) != 0)
+                << control.text;
+            EXPECT_EQ((style & WS_TABSTOP) != 0, (control.style & TabStop) != 0) << control.text;
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        EXPECT_EQ(child, nullptr);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+}
+
+TEST(Win32Dialog, IconsAreTheResourceIconInBothSizes)
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    TestMainDlg dlg;
+    ASSERT_NE(dlg.m_hIcon, nullptr);
+    RunDialog(dlg, [&](HWND window) {
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), dlg.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)), dlg.m_hIcon);
+        EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_QUERYDRAGICON, 0, 0)), dlg.m_hIcon);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    // The resource holds both images.
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+}
+
+TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
+{
+    TempDir dir;
+    const std::string old = dir.File("old.kon");
+    WriteFileBytes(old, SampleConstruction());
+    // The system's open dialog adds the default suffix to a typed name when
+    // a file of that name exists.
+    WriteFileBytes(dir.File("neu.kon"), SampleConstruction());
+    ScopedCommandLine commandLine({"sorbelt", old});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        TypeInto(window, IDC_TEXX1, L"0.75");
+        Click(GetDlgItem(window, IDC_BROWSE));
+        HWND files = WaitForOwnedWindow(window);
+        ASSERT_NE(files, nullptr);
+        // The name field starts with the current path's name; a name typed
+        // without a suffix gets "kon".
+        PressKey(VK_END);
+        PressKey(VK_HOME, {VK_SHIFT});
+        TypeText(L"neu");
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); }));
+        const std::wstring chosen = Wide(Normal(dir.File("neu.kon")));
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_PATH) == chosen; })) << Utf8(ItemText(window, IDC_PATH));
+        // The browser took the typed values in first and put them back.
+        EXPECT_EQ(ItemText(window, IDC_TEXX1), L"0.75");
+
+        Click(GetDlgItem(window, IDC_BROWSE));
+        files = WaitForOwnedWindow(window);
+        ASSERT_NE(files, nullptr);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); }));
+        EXPECT_EQ(ItemText(window, IDC_PATH), chosen);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(dlg.m_path.Utf8(), Normal(dir.File("neu.kon")));
+}
+
+namespace {
+
+struct ProcessWindowSearch {
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchProcessDialog(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (process == search->process && IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(Win32Program, TakesTheFirstArgumentOfTheWideCommandLineAsPassed)
+{
+    // The program beside the tests, by the path Wine gives the Linux root.
+    std::wstring program = L"Z:" + Wide(SORBELT_EXE_PATH);
+    for (wchar_t& c : program)
+        c = c == L'/' ? L'\\' : c;
+    const std::wstring path = L"C:\\Bau \u00C4rger\\\u65E5\u672C.kon";
+    std::wstring commandLine = L"\"" + program + L"\" \"" + path + L"\" zweite.kon";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    ProcessWindowSearch search{process.dwProcessId};
+    EXPECT_TRUE(WaitUntil([&] {
+        EnumWindows(MatchProcessDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    }));
+    if (search.found != nullptr) {
+        EXPECT_EQ(ItemText(search.found, IDC_PATH), path);
+        PostMessageW(search.found, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Installs the Windows installer's program under Wine, once for the current
+# user and once for all users, checks what it put where, uninstalls it and
+# checks that exactly that is gone again. For all users a .kon class of
+# another program is there before and must be there again afterwards.
+#   installer-test.sh SETUP.exe EMULATOR...   (wine-run.sh ARCH PREFIX)
+set -euo pipefail
+setup=$1
+shift
+run=("$@")
+export WINEPREFIX=$3 WINEDEBUG=-all
+# Wine's reg looks at the 32-bit view unless told otherwise; a 64-bit
+# installer writes the 64-bit one.
+view=()
+[ "$2" = win64 ] && view=(/reg:64)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The default value, or a named one, of a registry key; empty when absent.
+reg_value() {
+  local key=$1 name=${2:-}
+  local args=(/ve)
+  [ -n "$name" ] && args=(/v "$name")
+  "${run[@]}" reg query "$key" "${args[@]}" "${view[@]}" 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -1
+}
+reg_exists() { "${run[@]}" reg query "$1" "${view[@]}" > /dev/null 2>&1; }
+shortcuts() { find "$WINEPREFIX/drive_c" -name Sorbelt.lnk 2>/dev/null | sort; }
+
+# Wine's prefix is made on its first run.
+"${run[@]}" cmd /c exit > /dev/null 2>&1 || true
+
+for mode in CurrentUser AllUsers; do
+  if [ $mode = CurrentUser ]; then root='HKCU'; else root='HKLM'; fi
+  classes="$root\\Software\\Classes"
+  uninstall_key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sorbelt"
+  echo "== $mode"
+  previous=
+  if [ $mode = AllUsers ]; then
+    previous=Other.Konstruktion
+    "${run[@]}" reg add "$classes\\.kon" /ve /d $previous /f "${view[@]}" > /dev/null
+  fi
+  [ -z "$(shortcuts)" ] || fail "a Start-menu entry before installing: $(shortcuts)"
+
+  "${run[@]}" "$setup" /S /$mode
+
+  location=$(reg_value "$uninstall_key" InstallLocation)
+  [ -n "$location" ] || { fail "$mode: no uninstall entry"; continue; }
+  dir=$(winepath -u "$location" 2>/dev/null)
+  for f in sorbelt.exe sorbelt-cli.exe README.md Uninstall.exe; do
+    [ -f "$dir/$f" ] || fail "$mode: $f not installed in $location"
+  done
+  case "$mode:$location" in
+    CurrentUser:*AppData*|AllUsers:*Program\ Files*) ;;
+    *) fail "$mode: installed in $location" ;;
+  esac
+  links=$(shortcuts)
+  [ "$(printf '%s\n' "$links" | grep -c .)" = 1 ] || fail "$mode: Start-menu entries: $links"
+  case "$mode:$links" in
+    CurrentUser:*/users/*/Start\ Menu/Programs/Sorbelt.lnk) ;;
+    AllUsers:*/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Sorbelt.lnk) ;;
+    *) fail "$mode: Start-menu entry at $links" ;;
+  esac
+  [ "$(reg_value "$classes\\.kon")" = Sorbelt.Konstruktion ] || fail "$mode: .kon is not associated"
+  command=$(reg_value "$classes\\Sorbelt.Konstruktion\\shell\\open\\command")
+  [ "$command" = "\"$location\\sorbelt.exe\" \"%1\"" ] || fail "$mode: open command $command"
+  # Files other programs use stay out of the other mode's place.
+  other=HKLM; [ $mode = AllUsers ] && other=HKCU
+  ! reg_exists "$other\\Software\\Classes\\Sorbelt.Konstruktion" || fail "$mode: class written to $other as well"
+
+  uninstaller=$(reg_value "$uninstall_key" QuietUninstallString)
+  [ -n "$uninstaller" ] || fail "$mode: no quiet uninstall command"
+  "${run[@]}" "$dir/Uninstall.exe" /S /$mode
+  # The uninstaller runs on from a copy of itself, which it starts and
+  # leaves; the folder goes last.
+  for _ in $(seq 600); do [ -e "$dir" ] || break; sleep 0.1; done
+  sleep 1
+
+  [ ! -e "$dir" ] || fail "$mode: $location is still there: $(ls -A "$dir")"
+  [ -z "$(shortcuts)" ] || fail "$mode: Start-menu entry left: $(shortcuts)"
+  ! reg_exists "$classes\\Sorbelt.Konstruktion" || fail "$mode: class Sorbelt.Konstruktion left"
+  ! reg_exists "$uninstall_key" || fail "$mode: uninstall entry left"
+  if [ -n "$previous" ]; then
+    [ "$(reg_value "$classes\\.kon")" = "$previous" ] || fail "$mode: .kon not given back to $previous"
+    "${run[@]}" reg delete "$classes\\.kon" /f "${view[@]}" > /dev/null
+  else
+    ! reg_exists "$classes\\.kon" || fail "$mode: .kon left"
+  fi
+done
+
+[ $failures -eq 0 ] && echo "installer: installed and uninstalled cleanly for the current user and for all users"
+exit $((failures > 0))
