@@ -147,6 +147,39 @@ TEST_F(cliJson, OneObjectForEveryFileLoadedOrNot)
     EXPECT_EQ(objects[2]["diagnostic"], "Formatfehler 1 in " + broken + "!\n");
 }
 
+#ifndef _WIN32
+// Output that is lost (here on a full disk) is a failure a script must see:
+// named on standard error, and the status of a write that failed.
+TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string good = Place("good.kon", GoodFile().Build());
+    const std::string broken = Place("broken.kon", {'n', 'o'});
+    const std::string lost = "sorbelt-cli: standard output: the output could not be written\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"info", "--json", good}, 3, lost},
+        {{"info", good}, 3, lost},
+        {{"--help"}, 3, lost},
+        {{"help", "info"}, 3, lost},
+        {{"--version"}, 3, lost},
+        {{"check", broken}, 3, "sorbelt-cli: " + broken + ": not loaded: not a construction file (its first bytes are not a construction header)\n" + lost},
+        {{"check", good}, 0, ""},
+    };
+    CliRunOptions full;
+    full.standardOutput = "/dev/full";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const CliResult result = RunCli(c.args, full);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+#endif
+
 TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 {
     const std::string missing = Missing("missing.kon");
