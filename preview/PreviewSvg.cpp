@@ -122,8 +122,8 @@ private:
         const CObPunkt& p = c_.points[index];
         return {frame_.PictureX(p.x), frame_.PictureY(p.y)};
     }
-    void MoveTo(PlanePoint p) { svg_ << "M", svg_.Pixel(p.x) << " ", svg_.Pixel(p.y); }
-    void LineTo(PlanePoint p) { svg_ << "L", svg_.Pixel(p.x) << " ", svg_.Pixel(p.y); }
+    void MoveTo(PlanePoint p) { svg_.Command('M', svg_.Round(p.x), svg_.Round(p.y)); }
+    void LineTo(PlanePoint p) { svg_.Command('L', svg_.Round(p.x), svg_.Round(p.y)); }
 
     void FitFrame();
     void WriteMappedFaces();
@@ -669,8 +669,11 @@ PreviewPicture PreviewWriter::Write()
         << (request_.map ? "texture from two reference points, one affine map per axis"
                          : "texture coordinates stored in the file")
         << "</text>\n";
-    picture_.svg = head.Take() + svg_.Take() + "</svg>\n";
-    return picture_;
+    svg_ << "</svg>\n";
+    // The head goes in front of the body within the body's own memory.
+    picture_.svg = svg_.Take();
+    picture_.svg.insert(0, head.Text());
+    return std::move(picture_);
 }
 
 }  // namespace

@@ -34,44 +34,56 @@ size_t Utf8SequenceLength(std::string_view text)
 
 }  // namespace
 
-SvgText& SvgText::Pixel(double value)
+void SvgText::Grow(size_t n)
 {
-    // Whole tenths (or pixels), rounded half away from zero and written digit
-    // by digit: a dense picture writes hundreds of thousands of these.
-    const double scaled = coarse_ ? value : value * 10.0;
-    if (!(std::fabs(scaled) < 1e15))
-        return *this << "0";
-    long long n = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
-    const bool negative = n < 0;
-    if (negative)
-        n = -n;
-    char buffer[24];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    long long whole = n;
+    text_.resize(size_ + n + kRoomStep);
+}
+
+char* SvgText::PutRounded(char* p, long long value) const
+{
+    // Written digit by digit, two at a time: a dense picture writes hundreds
+    // of thousands of these.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    unsigned long long n = static_cast<unsigned long long>(value);
+    if (value < 0) {
+        *p++ = '-';
+        n = 0 - n;
+    }
+    unsigned long long whole = n;
+    unsigned tenth = 0;
     if (!coarse_) {
         whole = n / 10;
-        if (n % 10 != 0) {
-            *--p = static_cast<char>('0' + n % 10);
-            *--p = '.';
-        }
+        tenth = static_cast<unsigned>(n % 10);
     }
+    int digits = 1;
+    for (unsigned long long rest = whole; rest >= 10; rest /= 10)
+        ++digits;
+    char* const end = p + digits;
+    char* q = end;
     // Within a picture every coordinate fits 32 bits, whose division is cheap.
-    if (whole <= 0xFFFFFFFFLL) {
-        uint32_t small = static_cast<uint32_t>(whole);
-        do {
-            *--p = static_cast<char>('0' + small % 10);
-            small /= 10;
-        } while (small != 0);
-    } else {
-        do {
-            *--p = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
+    while (whole > 0xFFFFFFFFULL) {
+        *--q = static_cast<char>('0' + whole % 10);
+        whole /= 10;
     }
-    if (negative)
-        *--p = '-';
-    return *this << std::string_view(p, static_cast<size_t>(end - p));
+    uint32_t small = static_cast<uint32_t>(whole);
+    while (small >= 100) {
+        q -= 2;
+        std::memcpy(q, kPairs + 2 * (small % 100), 2);
+        small /= 100;
+    }
+    if (small >= 10)
+        std::memcpy(q - 2, kPairs + 2 * small, 2);
+    else
+        q[-1] = static_cast<char>('0' + small);
+    p = end;
+    if (tenth != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + tenth);
+    }
+    return p;
 }
 
 SvgText& SvgText::Exact(double value)

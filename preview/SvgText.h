@@ -18,7 +18,36 @@ public:
     }
     /// Appends a picture coordinate to a tenth of a pixel, or to a whole one
     /// after SetCoarse(true), without trailing zeros ("12.5", "-3", "0").
-    SvgText& Pixel(double value);
+    SvgText& Pixel(double value) { return Rounded(Round(value)); }
+    /// A picture coordinate as Pixel() writes it: in whole tenths of a pixel,
+    /// or in whole pixels after SetCoarse(true); 0 for one that is not
+    /// finite or beyond any picture.
+    long long Round(double value) const
+    {
+        const double scaled = coarse_ ? value : value * 10.0;
+        if (!(scaled > -1e15 && scaled < 1e15))
+            return 0;
+        return static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+    }
+    /// Appends a coordinate that Round() gave.
+    SvgText& Rounded(long long value)
+    {
+        char* const start = Room(kMostCoordinateChars);
+        size_ += static_cast<size_t>(PutRounded(start, value) - start);
+        return *this;
+    }
+    /// Appends a path command and a position that Round() gave, "M12.5 -3".
+    [[gnu::always_inline]] SvgText& Command(char command, long long x, long long y)
+    {
+        char* const start = Room(2 * kMostCoordinateChars + 2);
+        char* p = start;
+        *p++ = command;
+        p = PutRounded(p, x);
+        *p++ = ' ';
+        p = PutRounded(p, y);
+        size_ += static_cast<size_t>(p - start);
+        return *this;
+    }
     /// Whole pixels suffice where so many elements overlap that a tenth of a
     /// pixel cannot show; they keep a dense picture small.
     void SetCoarse(bool coarse) { coarse_ = coarse; }
@@ -39,22 +68,30 @@ public:
         size_ = 0;
         return std::move(text_);
     }
-    void Reserve(size_t size)
-    {
-        if (text_.size() < size)
-            text_.resize(size);
-    }
+    /// Room for a text of `size` characters, taken from the system but not
+    /// yet touched: a guess too large costs no more than its address range.
+    void Reserve(size_t size) { text_.reserve(size); }
 
 private:
+    /// A sign, 19 digits, a point and a tenth.
+    static constexpr size_t kMostCoordinateChars = 22;
+    /// The text is made ready in steps of this many characters: the string
+    /// fills what it makes ready with zeros, so each step touches only
+    /// memory that is about to be written.
+    static constexpr size_t kRoomStep = 64 * 1024;
+
     /// Room for `n` more characters at the end of the text, which the caller
     /// fills and then counts into size_. Appending this way, one character
     /// at a time where need be, costs no call per piece.
     [[gnu::always_inline]] char* Room(size_t n)
     {
-        if (text_.size() - size_ < n)
-            text_.resize(std::max(2 * text_.size(), size_ + n + 4096));
+        if (text_.size() - size_ < n) [[unlikely]]
+            Grow(n);
         return text_.data() + size_;
     }
+    void Grow(size_t n);
+    /// Writes a coordinate that Round() gave at `p`; the end of what it wrote.
+    char* PutRounded(char* p, long long value) const;
     void Put(char c) { *Room(1) = c, ++size_; }
 
     std::string text_;  ///< its first size_ characters are the text
