@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Construction.h"
+#include "DrawnOnce.h"
 #include "PreviewGeometry.h"
 #include "SvgText.h"
 
@@ -103,6 +104,14 @@ void WriteChecker(SvgText& svg, const PatternAxis& u, const PatternAxis& v, cons
     svg << "\"/>\n</pattern>\n";
 }
 
+/// Where a point lies in the picture, as the text writes it (SvgText::Round).
+struct WrittenPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const WrittenPosition&) const = default;
+};
+
 /// The construction as the picture needs it.
 class PreviewWriter {
 public:
@@ -122,9 +131,17 @@ private:
         const CObPunkt& p = c_.points[index];
         return {frame_.PictureX(p.x), frame_.PictureY(p.y)};
     }
+    /// The written position of every point at the text's present
+    /// precision, worked out once: the lines and faces of a dense picture
+    /// name each point many times.
+    const std::vector<WrittenPosition>& Positions();
     void MoveTo(PlanePoint p) { svg_.Command('M', svg_.Round(p.x), svg_.Round(p.y)); }
     void LineTo(PlanePoint p) { svg_.Command('L', svg_.Round(p.x), svg_.Round(p.y)); }
 
+    /// The face's outline as one subpath, without its closing Z. A vertex
+    /// that falls where the one before it was written adds nothing and is
+    /// left out: a dense polygon has hundreds of them on one pixel.
+    void WriteOutline(const Face& face);
     void FitFrame();
     void WriteMappedFaces();
     /// The checker of a map as squares, for renderers without patterns.
@@ -150,8 +167,37 @@ private:
     double height_ = 0.0;
     bool flatMap_ = false;
     std::vector<std::string> notes_;
+    DrawnOnce drawn_;
+    std::vector<WrittenPosition> positions_[2];  ///< to a tenth, to whole pixels
     PreviewPicture picture_;
 };
+
+const std::vector<WrittenPosition>& PreviewWriter::Positions()
+{
+    std::vector<WrittenPosition>& positions = positions_[svg_.Coarse() ? 1 : 0];
+    if (positions.empty() && PointCount() > 0) {
+        // Every point lies inside the plot, so its position fits 32 bits.
+        positions.resize(static_cast<size_t>(PointCount()));
+        for (int i = 0; i < PointCount(); ++i) {
+            const PlanePoint p = PicturePoint(i);
+            positions[i] = {static_cast<int32_t>(svg_.Round(p.x)), static_cast<int32_t>(svg_.Round(p.y))};
+        }
+    }
+    return positions;
+}
+
+void PreviewWriter::WriteOutline(const Face& face)
+{
+    const std::vector<WrittenPosition>& positions = Positions();
+    WrittenPosition last;
+    for (int32_t k = 0; k < face.count; ++k) {
+        const WrittenPosition p = positions[face.Vertex(k)];
+        if (k > 0 && p == last)
+            continue;
+        svg_.Command(k == 0 ? 'M' : 'L', p.x, p.y);
+        last = p;
+    }
+}
 
 bool PreviewWriter::FaceDrawable(const Face& face) const
 {
@@ -222,9 +268,7 @@ void PreviewWriter::WriteMappedFaces()
         if (face.count < 3 || !FaceDrawable(face))
             continue;
         svg_ << "<path d=\"";
-        MoveTo(PicturePoint(face.Vertex(0)));
-        for (int32_t k = 1; k < face.count; ++k)
-            LineTo(PicturePoint(face.Vertex(k)));
+        WriteOutline(face);
         svg_ << "Z\"/>\n";
     }
     svg_ << "</g>\n";
@@ -297,9 +341,7 @@ void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis
             const Face& face = c_.faces[i];
             if (face.count < 3 || !FaceDrawable(face))
                 continue;
-            MoveTo(PicturePoint(face.Vertex(0)));
-            for (int32_t k = 1; k < face.count; ++k)
-                LineTo(PicturePoint(face.Vertex(k)));
+            WriteOutline(face);
             svg_ << "Z";
         }
         svg_ << "\"/>\n";
@@ -413,9 +455,7 @@ void PreviewWriter::WriteEdges(int32_t fewest)
         const Face& face = c_.faces[i];
         if (face.count < 2 || !FaceDrawable(face) || (face.count > 2 && face.count < fewest))
             continue;
-        MoveTo(PicturePoint(face.Vertex(0)));
-        for (int32_t k = 1; k < face.count; ++k)
-            LineTo(PicturePoint(face.Vertex(k)));
+        WriteOutline(face);
         if (face.count > 2)
             svg_ << "Z";
     }
@@ -424,20 +464,33 @@ void PreviewWriter::WriteEdges(int32_t fewest)
 
 void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char* id, const char* style, bool ticks)
 {
-    svg_.SetCoarse(lines.count > kFineElements);
+    const bool dense = lines.count > kFineElements;
+    svg_.SetCoarse(dense);
     ticks = ticks && lines.count <= kMostDimensionTicks;
     svg_ << "<path id=\"" << id << "\" fill=\"none\" " << style << " d=\"";
+    const std::vector<WrittenPosition>& positions = Positions();
+    WrittenPosition last[2] = {{-1, -1}, {-1, -1}};  // the segment written last
     for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
         const LineRecord& line = lines[i];
         if (!PointExists(line.i0) || !PointExists(line.i1)) {
             ++picture_.skippedLines;
             continue;
         }
-        const PlanePoint p0 = PicturePoint(line.i0);
-        const PlanePoint p1 = PicturePoint(line.i1);
-        MoveTo(p0);
-        LineTo(p1);
+        const WrittenPosition e0 = positions[line.i0], e1 = positions[line.i1];
+        const PlanePoint p0 = ticks ? PicturePoint(line.i0) : PlanePoint{};
+        const PlanePoint p1 = ticks ? PicturePoint(line.i1) : PlanePoint{};
         const double length = ticks ? std::hypot(p1.x - p0.x, p1.y - p0.y) : 0.0;
+        if (length == 0.0) {
+            // Without ticks, a segment of no length draws nothing (the
+            // lines have flat ends); in a dense picture, neighbouring
+            // records often fall on the same pixels, and the second copy
+            // of a segment adds nothing either.
+            if (e0 == e1 || (dense && e0 == last[0] && e1 == last[1]))
+                continue;
+            last[0] = e0, last[1] = e1;
+        }
+        svg_.Command('M', e0.x, e0.y);
+        svg_.Command('L', e1.x, e1.y);
         if (length > 0.0) {
             // End ticks across the line, as on a drawing's dimension.
             const PlanePoint across = {-(p1.y - p0.y) / length * 5.0, (p1.x - p0.x) / length * 5.0};
@@ -452,13 +505,22 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
 
 void PreviewWriter::WritePoints()
 {
-    // A dot per point: a zero-length stroke with round caps.
+    // A dot per point: a zero-length stroke with round caps. In a dense
+    // picture, one dot per whole pixel: a second one there changes nothing.
+    const bool dense = PointCount() > kFineElements;
     const char* width = PointCount() > 2000 ? "3" : "6";
-    svg_.SetCoarse(PointCount() > kFineElements);
+    svg_.SetCoarse(dense);
+    if (dense)
+        drawn_.Clear(PointCount());
     svg_ << "<path id=\"points\" fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"" << width
          << "\" d=\"";
+    const std::vector<WrittenPosition>& positions = Positions();
     for (int i = 0; i < PointCount(); ++i) {
-        MoveTo(PicturePoint(i));
+        const WrittenPosition p = positions[i];
+        const std::optional<uint64_t> key = dense ? DrawnOnce::Key({p.x, p.y}) : std::nullopt;
+        if (key && !drawn_.First(*key))
+            continue;
+        svg_.Command('M', p.x, p.y);
         svg_ << "h.1";  // not h0: some renderers draw no cap on an empty stroke
     }
     svg_ << "\"/>\n";

@@ -51,6 +51,7 @@ public:
     /// Whole pixels suffice where so many elements overlap that a tenth of a
     /// pixel cannot show; they keep a dense picture small.
     void SetCoarse(bool coarse) { coarse_ = coarse; }
+    bool Coarse() const { return coarse_; }
     /// Appends a number with at most `decimals` digits behind the point,
     /// without trailing zeros.
     SvgText& Fixed(double value, int decimals);

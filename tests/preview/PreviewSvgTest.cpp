@@ -243,6 +243,27 @@ TEST(PreviewSvg, LinesJoinTheirTwoPointsEachInItsOwnStyle)
               std::vector<std::string>{"2 line records do not join two points; not drawn"});
 }
 
+TEST(PreviewSvg, ADensePictureDrawsEachDotAndSegmentOnce)
+{
+    // More than 4000 of each: whole pixels, where repeats change nothing.
+    std::vector<TestPoint> points;
+    for (int i = 0; i < 4500; ++i)
+        points.push_back({i % 2 == 0 ? 0 : 1000, i % 2 == 0 ? 0 : 1000});  // two positions
+    auto c = MakeConstruction(points, {});
+    c->lines.Create(4500);
+    for (int i = 0; i < 4500; ++i)
+        c->lines[i] = {i < 4000 ? 0 : 2, i < 4000 ? 1 : 2, 0, 0, 0.0};  // one segment, then one of no length
+    const PreviewPicture picture = RenderPreviewSvg(*c, PreviewRequest{});
+    EXPECT_EQ(picture.skippedLines, 0);
+    const ParsedSvg svg(picture.svg);
+    ASSERT_NE(svg.ById("lines"), nullptr);
+    ASSERT_NE(svg.ById("points"), nullptr);
+    const std::vector<PlanePoint> segment = PathVertices(svg.ById("lines")->Attribute("d"));
+    ASSERT_EQ(segment.size(), 2u);
+    EXPECT_GT(std::hypot(segment[1].x - segment[0].x, segment[1].y - segment[0].y), 100.0);
+    EXPECT_EQ(PathVertices(svg.ById("points")->Attribute("d")).size(), 4u);  // a move and an h for each dot
+}
+
 TEST(PreviewSvg, ReadableWhateverTheConstruction)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
