@@ -53,6 +53,18 @@ TEST_F(cliCause, EveryLoadFailureIsNamedAfterTheCoreMessage)
          "not a construction file (its first bytes are not a construction header)"},
         {"empty", {}, "not a construction file (its first bytes are not a construction header)"},
         {"cut inside the points", Bytes(good.begin(), good.begin() + 100), "cut short (the file ends inside a section)"},
+        // Cut where a class header or a class tag was to follow: the core
+        // names the missing framing word, the cause is the end of the file.
+        {"cut before the points' class header", Bytes(good.begin(), good.begin() + 10),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag between points", Bytes(good.begin(), good.begin() + 72),
+         "cut short (the file ends inside a section)"},
+        {"cut inside a class tag between points", Bytes(good.begin(), good.begin() + 73),
+         "cut short (the file ends inside a section)"},
+        {"cut before the face index class header", Bytes(good.begin(), good.begin() + 424),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag of the face index", Bytes(good.begin(), good.begin() + 446),
+         "cut short (the file ends inside a section)"},
         {"negative point count", WithWord(good, 8, 0xFFFF), "a section has a negative number of objects"},
         {"wrong class tag between points", WithWord(good, 72, 0x8002), "a point is not followed by the points' class tag"},
         {"point class name", WithWord(good, 12 + 4, 9), "the points section holds objects of another class"},
