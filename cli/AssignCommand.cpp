@@ -24,8 +24,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount,
-                                             diagnostics.LastMessageFollowsWordLine()) +
+        ReportCliMessage(file, NotLoadedText(file, diagnostics, result.pointCount) +
                                    "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:

@@ -1,5 +1,7 @@
 #include "FailureCause.h"
 
+#include "KeptDiagnostics.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -121,8 +123,9 @@ std::string ErrorCause(int error)
 
 }  // namespace
 
-std::string LoadFailureCause(const std::string& path, const std::string& diagnostic, int pointCount, bool wordLine)
+std::string LoadFailureCause(const std::string& path, const KeptDiagnostics& load, int pointCount)
 {
+    const std::string& diagnostic = load.LastMessage();
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         return "it is a folder, not a file";
@@ -130,7 +133,7 @@ std::string LoadFailureCause(const std::string& path, const std::string& diagnos
         return CantOpenCause(path);
     if (Begins(diagnostic, kBadPoint))
         return BadPointCause(diagnostic, pointCount);
-    if (!wordLine)
+    if (!load.LastMessageFollowsWordLine())
         for (std::string_view check : kWordChecks)
             if (Begins(diagnostic, check))
                 return std::string(kCutShort);
@@ -147,9 +150,9 @@ std::string SaveFailureCause(const std::string& diagnostic, int error)
     return ErrorCause(error);
 }
 
-std::string NotLoadedText(const std::string& path, const std::string& diagnostic, int pointCount, bool wordLine)
+std::string NotLoadedText(const std::string& path, const KeptDiagnostics& load, int pointCount)
 {
-    const std::string cause = LoadFailureCause(path, diagnostic, pointCount, wordLine);
+    const std::string cause = LoadFailureCause(path, load, pointCount);
     return cause.empty() ? "not loaded" : "not loaded: " + cause;
 }
 
