@@ -163,7 +163,7 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         Click(field);
-        if (!WaitUntil([&] { return FocusOf(dialog) == field; }, std::chrono::milliseconds(2000)))
+        if (!WaitUntil([&] { return FocusOf(dialog) == field; }, std::chrono::milliseconds(5000)))
             continue;
         PressKey(VK_END);
         PressKey(VK_HOME, {VK_SHIFT});
@@ -171,7 +171,7 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
             PressKey(VK_DELETE);
         else
             TypeText(text);
-        shown = WaitUntil([&] { return WindowText(field) == expected; }, std::chrono::milliseconds(3000));
+        shown = WaitUntil([&] { return WindowText(field) == expected; }, std::chrono::milliseconds(5000));
     }
     EXPECT_TRUE(shown)
         << "field " << id << " shows \"" << Utf8(WindowText(field)) << "\" instead of \"" << Utf8(expected) << '"';

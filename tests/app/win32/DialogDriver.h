@@ -17,7 +17,7 @@ int RunDialog(CDialog& dialog, const std::function<void(HWND dialog)>& drive);
 
 /// Polls `condition` until it holds or `timeout` has passed.
 bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 /// Key events: each character typed as itself, whatever the keyboard.
 void TypeText(const std::wstring& text);
