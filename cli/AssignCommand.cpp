@@ -24,7 +24,9 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount) + "; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount,
+                                             diagnostics.LastMessageFollowsWordLine()) +
+                                   "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");

@@ -25,6 +25,13 @@ std::string BaseName(const std::string& path)
 #endif
 }
 
+// The names are UTF-8 on every system; a plain string would be read in the
+// ANSI code page on Windows.
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 PreviewMap MapOf(const ReferencePoints& p)
 {
     return PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
@@ -61,7 +68,7 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
 {
     // The picture must never take the place of the construction.
     std::error_code error;
-    if (options.output != "-" && std::filesystem::equivalent(options.file, options.output, error)) {
+    if (options.output != "-" && std::filesystem::equivalent(PathOf(options.file), PathOf(options.output), error)) {
         ReportCliMessage(options.output, "is the construction file itself; no picture was made");
         return ExitStatus::Unusable;
     }

@@ -139,25 +139,19 @@ int Help(const std::string& topic)
     return static_cast<int>(ExitStatus::Success);
 }
 
-}  // namespace
-
-int RunSorbeltCli(int argc, char** argv)
+// What a command printed on standard output and could not write (a full
+// disk, a closed descriptor) fails the run: a script must not take a lost
+// report for one. preview and diff check their own output.
+int WithOutputWritten(int status)
 {
-    Arguments args;
-    CommandLine commandLine(args);
-    try {
-        commandLine.app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        return Help("");
-    } catch (const CLI::CallForAllHelp&) {
-        return Help("");
-    } catch (const CLI::CallForVersion& version) {
-        std::printf("%s\n", version.what());
-        return static_cast<int>(ExitStatus::Success);
-    } catch (const CLI::ParseError& error) {
-        return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
-    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    ReportCliMessage("standard output", "the output could not be written");
+    return static_cast<int>(WorseStatus(static_cast<ExitStatus>(status), ExitStatus::SaveFailed));
+}
 
+int RunCommand(const CommandLine& commandLine, const Arguments& args)
+{
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
     if (commandLine.assign->parsed()) {
@@ -180,11 +174,32 @@ int RunSorbeltCli(int argc, char** argv)
         return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given,
                                                  args.dryRun, *backup));
     }
+    if (commandLine.check->parsed())
+        return static_cast<int>(RunCheckCommand(args.checkFiles));
+    return static_cast<int>(RunInfoCommand(args.infoFiles, args.json));
+}
+
+}  // namespace
+
+int RunSorbeltCli(int argc, char** argv)
+{
+    Arguments args;
+    CommandLine commandLine(args);
+    try {
+        commandLine.app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return WithOutputWritten(Help(""));
+    } catch (const CLI::CallForAllHelp&) {
+        return WithOutputWritten(Help(""));
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
+        return WithOutputWritten(static_cast<int>(ExitStatus::Success));
+    } catch (const CLI::ParseError& error) {
+        return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
+    }
     if (commandLine.diff->parsed())
         return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);
     if (commandLine.preview->parsed())
         return Preview(commandLine, args);
-    if (commandLine.check->parsed())
-        return static_cast<int>(RunCheckCommand(args.checkFiles));
-    return static_cast<int>(RunInfoCommand(args.infoFiles, args.json));
+    return WithOutputWritten(RunCommand(commandLine, args));
 }

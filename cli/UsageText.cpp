@@ -176,7 +176,8 @@ EXIT STATUS
         because the reference points do not span both axes (the file was
         read, not written).
     3   assign could not save a FILE; it was left as it was. preview could
-        not write its picture.
+        not write its picture. Any command: what it printed on standard
+        output could not be written (a full disk, a closed output).
     With several files the highest status of any of them. diff has its own:
     0 the same, 1 different, 2 trouble.
 

@@ -53,6 +53,18 @@ TEST_F(cliCause, EveryLoadFailureIsNamedAfterTheCoreMessage)
          "not a construction file (its first bytes are not a construction header)"},
         {"empty", {}, "not a construction file (its first bytes are not a construction header)"},
         {"cut inside the points", Bytes(good.begin(), good.begin() + 100), "cut short (the file ends inside a section)"},
+        // Cut where a class header or a class tag was to follow: the core
+        // names the missing framing word, the cause is the end of the file.
+        {"cut before the points' class header", Bytes(good.begin(), good.begin() + 10),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag between points", Bytes(good.begin(), good.begin() + 72),
+         "cut short (the file ends inside a section)"},
+        {"cut inside a class tag between points", Bytes(good.begin(), good.begin() + 73),
+         "cut short (the file ends inside a section)"},
+        {"cut before the face index class header", Bytes(good.begin(), good.begin() + 424),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag of the face index", Bytes(good.begin(), good.begin() + 446),
+         "cut short (the file ends inside a section)"},
         {"negative point count", WithWord(good, 8, 0xFFFF), "a section has a negative number of objects"},
         {"wrong class tag between points", WithWord(good, 72, 0x8002), "a point is not followed by the points' class tag"},
         {"point class name", WithWord(good, 12 + 4, 9), "the points section holds objects of another class"},
@@ -146,6 +158,39 @@ TEST_F(cliJson, OneObjectForEveryFileLoadedOrNot)
     EXPECT_EQ(objects[2]["loaded"], false);
     EXPECT_EQ(objects[2]["diagnostic"], "Formatfehler 1 in " + broken + "!\n");
 }
+
+#ifndef _WIN32
+// Output that is lost (here on a full disk) is a failure a script must see:
+// named on standard error, and the status of a write that failed.
+TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string good = Place("good.kon", GoodFile().Build());
+    const std::string broken = Place("broken.kon", {'n', 'o'});
+    const std::string lost = "sorbelt-cli: standard output: the output could not be written\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"info", "--json", good}, 3, lost},
+        {{"info", good}, 3, lost},
+        {{"--help"}, 3, lost},
+        {{"help", "info"}, 3, lost},
+        {{"--version"}, 3, lost},
+        {{"check", broken}, 3, "sorbelt-cli: " + broken + ": not loaded: not a construction file (its first bytes are not a construction header)\n" + lost},
+        {{"check", good}, 0, ""},
+    };
+    CliRunOptions full;
+    full.standardOutput = "/dev/full";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const CliResult result = RunCli(c.args, full);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+#endif
 
 TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 {

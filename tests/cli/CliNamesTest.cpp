@@ -60,4 +60,14 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     }
 }
 
+// A path from the root with forward slashes is a path on every system, not a
+// Windows-style option ("/data/a.kon" once read as the option "data").
+TEST_F(cliNames, APathFromTheRootIsNoOption)
+{
+    const std::string path = "/sorbelt-no-such-folder/a.kon";
+    const CliResult result = RunCli({"check", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, CantOpen(path));
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,8 +113,12 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
 
     // The construction itself, by its own name or another.
     const Bytes original = ReadFileBytes(good);
-    ASSERT_EQ(::link(good.c_str(), (Folder() + "/same.kon").c_str()), 0);
-    for (const std::string& out : {good, Folder() + "/./good.kon", Folder() + "/same.kon"}) {
+    std::vector<std::string> outputs = {good, Folder() + "/./good.kon"};
+    std::error_code linked;
+    std::filesystem::create_hard_link(good, Folder() + "/same.kon", linked);
+    if (!linked)
+        outputs.push_back(Folder() + "/same.kon");
+    for (const std::string& out : outputs) {
         SCOPED_TRACE(out);
         const CliResult result = RunCli({"preview", good, "-o", out});
         EXPECT_EQ(result.status, 2);

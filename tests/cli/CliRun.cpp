@@ -123,13 +123,15 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
 
+    const char* const outFile = options.standardOutput.empty() ? nullptr : options.standardOutput.c_str();
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
         const int in = ::open("/dev/null", O_RDONLY);
-        if (in < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(outPipe[1], STDOUT_FILENO) < 0 ||
+        const int out = outFile != nullptr ? ::open(outFile, O_WRONLY) : outPipe[1];
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
             ::dup2(errPipe[1], STDERR_FILENO) < 0)
             ::_exit(126);
         if (fileSizeLimit > 0) {
