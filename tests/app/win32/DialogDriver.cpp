@@ -185,6 +185,17 @@ HWND WaitForOwnedWindow(HWND owner)
     return found;
 }
 
+HWND ClickToOpen(HWND dialog, HWND button)
+{
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    HWND opened = nullptr;
+    for (int attempt = 0; attempt < 3 && opened == nullptr; ++attempt) {
+        Click(button);
+        WaitUntil([&] { return (opened = FindWindowOf(thread, dialog)) != nullptr; }, std::chrono::milliseconds(5000));
+    }
+    return opened;
+}
+
 RECT ClientRectOf(HWND control)
 {
     RECT rect{};

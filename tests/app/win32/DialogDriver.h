@@ -42,6 +42,11 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
 /// visible; null when none came.
 HWND WaitForOwnedWindow(HWND owner);
 
+/// Clicks `button` of `dialog` until it has opened a window that the dialog
+/// owns (a click that comes while the dialog is being activated again is
+/// lost); that window, or null.
+HWND ClickToOpen(HWND dialog, HWND button);
+
 /// The rectangle of a control in its dialog's client coordinates.
 RECT ClientRectOf(HWND control);
 

@@ -266,8 +266,7 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeValues(window, c.values);
-        Click(GetDlgItem(window, IDC_PREVIEW));
-        HWND preview = WaitForOwnedWindow(window);
+        HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(WindowText(preview), L"Vorschau");
         EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), Wide(expected));
@@ -507,8 +506,7 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeInto(window, IDC_TEXX1, L"0.75");
-        Click(GetDlgItem(window, IDC_BROWSE));
-        HWND files = WaitForOwnedWindow(window);
+        HWND files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
         // The name field starts with the current path's name; a name typed
         // without a suffix gets "kon".
@@ -522,8 +520,7 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
         // The browser took the typed values in first and put them back.
         EXPECT_EQ(ItemText(window, IDC_TEXX1), L"0.75");
 
-        Click(GetDlgItem(window, IDC_BROWSE));
-        files = WaitForOwnedWindow(window);
+        files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); }));
