@@ -24,7 +24,8 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
     case JobOutcome::Saved:
         return ExitStatus::Success;
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, NotLoadedText(file, diagnostic, result.pointCount) + "; the file was not changed");
+        ReportCliMessage(file, NotLoadedText(file, diagnostics, result.pointCount) +
+                                   "; the file was not changed");
         return ExitStatus::NotLoaded;
     case JobOutcome::NoPoints:
         ReportCliMessage(file, "there are no points to fit; the file was not written");

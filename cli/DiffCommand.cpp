@@ -30,7 +30,7 @@ std::unique_ptr<CConstruction> Load(const std::string& path)
     NoteCoreOutput(diagnostic, stderr);
     if (construction->loaded)
         return construction;
-    ReportCliMessage(path, NotLoadedText(path, diagnostic, construction->points.count));
+    ReportCliMessage(path, NotLoadedText(path, diagnostics, construction->points.count));
     return nullptr;
 }
 
@@ -73,7 +73,9 @@ int RunDiffCommand(const std::string& before, const std::string& after, bool ign
     }
     StartOnFreshLine(stdout);
     PutConsoleText(out.c_str(), stdout);
-    if (std::fflush(stdout) != 0)
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        ReportCliMessage("standard output", "the comparison could not be written");
         return kTrouble;
+    }
     return diff.differences.empty() ? kSame : kDifferent;
 }

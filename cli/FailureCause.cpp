@@ -1,5 +1,7 @@
 #include "FailureCause.h"
 
+#include "KeptDiagnostics.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,9 +17,11 @@ struct KnownDiagnostic {
     std::string_view cause;
 };
 
+constexpr std::string_view kCutShort = "cut short (the file ends inside a section)";
+
 constexpr KnownDiagnostic kLoadDiagnostics[] = {
     {"Formatfehler 1 in ", "not a construction file (its first bytes are not a construction header)"},
-    {"Unerwartetes Dateiende in ", "cut short (the file ends inside a section)"},
+    {"Unerwartetes Dateiende in ", kCutShort},
     {"Kein Speicher fuer ", "not enough memory to hold it"},
     {"Falsche Anzahl ", "a section has a negative number of objects"},
     {"Formatfehler 7 in ", "the points have no class header"},
@@ -38,6 +42,14 @@ constexpr KnownDiagnostic kLoadDiagnostics[] = {
     {"Falscher Trenner2: ", "a format is not followed by the formats' class tag"},
     {"Formatfehler 20 in ", "a line is not followed by its list's class tag"},
     {"Formatfehler Juhu in ", "the word before the dimension lines is not 0"},
+};
+
+// The failures of a class header's words or of a class tag, which CheckWord
+// tests: it shows its line for a word that is not the one expected, and none
+// when there was no word left to read.
+constexpr std::string_view kWordChecks[] = {
+    "Formatfehler 7 in ",  "Formatfehler 12!",    "Formatfehler 13 in ",  "Falscher Trenner1: ",
+    "Formatfehler 17 in ", "Falscher Trenner2: ", "Formatfehler 20 in ",
 };
 
 constexpr std::string_view kCantOpen = "Can't open ";
@@ -111,8 +123,9 @@ std::string ErrorCause(int error)
 
 }  // namespace
 
-std::string LoadFailureCause(const std::string& path, const std::string& diagnostic, int pointCount)
+std::string LoadFailureCause(const std::string& path, const KeptDiagnostics& load, int pointCount)
 {
+    const std::string& diagnostic = load.LastMessage();
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         return "it is a folder, not a file";
@@ -120,6 +133,10 @@ std::string LoadFailureCause(const std::string& path, const std::string& diagnos
         return CantOpenCause(path);
     if (Begins(diagnostic, kBadPoint))
         return BadPointCause(diagnostic, pointCount);
+    if (!load.LastMessageFollowsWordLine())
+        for (std::string_view check : kWordChecks)
+            if (Begins(diagnostic, check))
+                return std::string(kCutShort);
     for (const KnownDiagnostic& known : kLoadDiagnostics)
         if (Begins(diagnostic, known.begins))
             return std::string(known.cause);
@@ -133,9 +150,9 @@ std::string SaveFailureCause(const std::string& diagnostic, int error)
     return ErrorCause(error);
 }
 
-std::string NotLoadedText(const std::string& path, const std::string& diagnostic, int pointCount)
+std::string NotLoadedText(const std::string& path, const KeptDiagnostics& load, int pointCount)
 {
-    const std::string cause = LoadFailureCause(path, diagnostic, pointCount);
+    const std::string cause = LoadFailureCause(path, load, pointCount);
     return cause.empty() ? "not loaded" : "not loaded: " + cause;
 }
 

@@ -5,8 +5,11 @@
 #include <system_error>
 
 #include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
 #include "Construction.h"
+#include "FailureCause.h"
 #include "FileReplace.h"
+#include "KeptDiagnostics.h"
 #include "PointBoundingBox.h"
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
@@ -73,10 +76,17 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
         return ExitStatus::Unusable;
     }
 
+    // A picture on standard output gets the loader's diagnostics on standard
+    // error, so that they cannot end up inside it.
+    std::FILE* shown = options.output == "-" ? stderr : stdout;
+    ConsoleDiagnostics console(shown, stdin);
+    KeptDiagnostics diagnostics(console);
     CConstruction construction;
-    construction.LoadConstruction(options.file.c_str());
+    construction.LoadConstruction(options.file.c_str(), diagnostics);
+    NoteCoreOutput(diagnostics.LastMessage(), shown);
     if (!construction.loaded) {
-        ReportCliMessage(options.file, "not loaded; no picture was made");
+        ReportCliMessage(options.file,
+                         NotLoadedText(options.file, diagnostics, construction.points.count) + "; no picture was made");
         return ExitStatus::NotLoaded;
     }
 

@@ -2,6 +2,7 @@
 
 void KeptDiagnostics::WordMismatch(int16_t read, int16_t expected)
 {
+    wordLineSinceReport_ = true;
     if (shownOn_ != nullptr)
         shownOn_->WordMismatch(read, expected);
 }
@@ -10,6 +11,8 @@ void KeptDiagnostics::Report()
 {
     // Kept before it is shown: the reply overwrites messageBuffer.
     last_ = messageBuffer;
+    lastFollowsWordLine_ = wordLineSinceReport_;
+    wordLineSinceReport_ = false;
     if (shownOn_ != nullptr)
         shownOn_->Report();
 }

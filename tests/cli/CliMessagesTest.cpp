@@ -53,6 +53,18 @@ TEST_F(cliCause, EveryLoadFailureIsNamedAfterTheCoreMessage)
          "not a construction file (its first bytes are not a construction header)"},
         {"empty", {}, "not a construction file (its first bytes are not a construction header)"},
         {"cut inside the points", Bytes(good.begin(), good.begin() + 100), "cut short (the file ends inside a section)"},
+        // Cut where a class header or a class tag was to follow: the core
+        // names the missing framing word, the cause is the end of the file.
+        {"cut before the points' class header", Bytes(good.begin(), good.begin() + 10),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag between points", Bytes(good.begin(), good.begin() + 72),
+         "cut short (the file ends inside a section)"},
+        {"cut inside a class tag between points", Bytes(good.begin(), good.begin() + 73),
+         "cut short (the file ends inside a section)"},
+        {"cut before the face index class header", Bytes(good.begin(), good.begin() + 424),
+         "cut short (the file ends inside a section)"},
+        {"cut before a class tag of the face index", Bytes(good.begin(), good.begin() + 446),
+         "cut short (the file ends inside a section)"},
         {"negative point count", WithWord(good, 8, 0xFFFF), "a section has a negative number of objects"},
         {"wrong class tag between points", WithWord(good, 72, 0x8002), "a point is not followed by the points' class tag"},
         {"point class name", WithWord(good, 12 + 4, 9), "the points section holds objects of another class"},
@@ -74,6 +86,44 @@ TEST_F(cliCause, EveryLoadFailureIsNamedAfterTheCoreMessage)
     const std::string missing = Missing("missing.kon");
     const CliResult absent = RunCli({"info", missing});
     EXPECT_EQ(absent.err, CantOpen(missing) + "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
+}
+
+TEST_F(cliCause, EveryCommandThatLoadsNamesTheSameCause)
+{
+    // Cut where the points' class header was to follow: the core names the
+    // missing framing word, every command the end of the file.
+    const Bytes good = GoodFile().Build();
+    const std::string cut = Place("cut.kon", Bytes(good.begin(), good.begin() + 10));
+    const std::string other = Place("good.kon", good);
+    const std::string picture = Missing("picture.svg");
+    const std::vector<std::string> reference = {"--x1", "0", "--y1", "0", "--texx1", "0", "--texy1", "0",
+                                                "--x2", "1", "--y2", "1", "--texx2", "1", "--texy2", "1"};
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string after;  // what the command adds behind the cause
+    };
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), reference.begin(), reference.end());
+        return args;
+    };
+    const Case cases[] = {
+        {{"check", cut}, 1, ""},
+        {{"info", cut}, 1, ""},
+        {with({"assign", cut}), 1, "; the file was not changed"},
+        {with({"assign", "--dry-run", cut}), 1, "; nothing was written"},
+        {{"diff", cut, other}, 2, ""},
+        {{"preview", cut, "-o", picture}, 1, "; no picture was made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find("sorbelt-cli: " + cut + ": not loaded: cut short (the file ends inside a section)" +
+                                  c.after + "\n"),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 TEST_F(cliCommands, AnUnknownCommandIsNamedAndTheCommandsListed)
@@ -168,6 +218,7 @@ TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
         {{"--version"}, 3, lost},
         {{"check", broken}, 3, "sorbelt-cli: " + broken + ": not loaded: not a construction file (its first bytes are not a construction header)\n" + lost},
         {{"check", good}, 0, ""},
+        {{"diff", good, good}, 2, "sorbelt-cli: standard output: the comparison could not be written\n"},
     };
     CliRunOptions full;
     full.standardOutput = "/dev/full";

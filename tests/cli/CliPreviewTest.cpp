@@ -89,9 +89,11 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
     };
     const Case cases[] = {
         {"a file that does not load", {brokenPath}, 1, "I: 2881 S: 2880\nFormatfehler 1 in " + brokenPath + "!\nReturn->",
-         "sorbelt-cli: " + brokenPath + ": not loaded; no picture was made\n"},
+         "sorbelt-cli: " + brokenPath +
+             ": not loaded: not a construction file (its first bytes are not a construction header); no picture was "
+             "made\n"},
         {"a file that is not there", {missing}, 1, CantOpen(missing),
-         "sorbelt-cli: " + missing + ": not loaded; no picture was made\n"},
+         "sorbelt-cli: " + missing + ": not loaded: there is no such file; no picture was made\n"},
         {"x1 = x2", Join({good}, Reference{"7", "0", "0", "0", "7", "400", "1", "1"}.Args()), 2, "",
          "sorbelt-cli: " + good + ": the reference points do not span axis x; no picture was made\n"},
         {"nothing to fit", {flat, "--fit"}, 2, "",

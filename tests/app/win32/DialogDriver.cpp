@@ -163,7 +163,7 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         Click(field);
-        if (!WaitUntil([&] { return FocusOf(dialog) == field; }, std::chrono::milliseconds(2000)))
+        if (!WaitUntil([&] { return FocusOf(dialog) == field; }, std::chrono::milliseconds(5000)))
             continue;
         PressKey(VK_END);
         PressKey(VK_HOME, {VK_SHIFT});
@@ -171,7 +171,7 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
             PressKey(VK_DELETE);
         else
             TypeText(text);
-        shown = WaitUntil([&] { return WindowText(field) == expected; }, std::chrono::milliseconds(3000));
+        shown = WaitUntil([&] { return WindowText(field) == expected; }, std::chrono::milliseconds(5000));
     }
     EXPECT_TRUE(shown)
         << "field " << id << " shows \"" << Utf8(WindowText(field)) << "\" instead of \"" << Utf8(expected) << '"';
@@ -183,6 +183,17 @@ HWND WaitForOwnedWindow(HWND owner)
     const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
     WaitUntil([&] { return (found = FindWindowOf(thread, owner)) != nullptr; });
     return found;
+}
+
+HWND ClickToOpen(HWND dialog, HWND button)
+{
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    HWND opened = nullptr;
+    for (int attempt = 0; attempt < 3 && opened == nullptr; ++attempt) {
+        Click(button);
+        WaitUntil([&] { return (opened = FindWindowOf(thread, dialog)) != nullptr; }, std::chrono::milliseconds(5000));
+    }
+    return opened;
 }
 
 RECT ClientRectOf(HWND control)

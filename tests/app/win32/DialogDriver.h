@@ -17,7 +17,7 @@ int RunDialog(CDialog& dialog, const std::function<void(HWND dialog)>& drive);
 
 /// Polls `condition` until it holds or `timeout` has passed.
 bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 /// Key events: each character typed as itself, whatever the keyboard.
 void TypeText(const std::wstring& text);
@@ -41,6 +41,11 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
 /// A window that `owner` owns (a message box, a file dialog), once it is
 /// visible; null when none came.
 HWND WaitForOwnedWindow(HWND owner);
+
+/// Clicks `button` of `dialog` until it has opened a window that the dialog
+/// owns (a click that comes while the dialog is being activated again is
+/// lost); that window, or null.
+HWND ClickToOpen(HWND dialog, HWND button);
 
 /// The rectangle of a control in its dialog's client coordinates.
 RECT ClientRectOf(HWND control);

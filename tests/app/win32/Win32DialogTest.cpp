@@ -266,8 +266,7 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeValues(window, c.values);
-        Click(GetDlgItem(window, IDC_PREVIEW));
-        HWND preview = WaitForOwnedWindow(window);
+        HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(WindowText(preview), L"Vorschau");
         EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), Wide(expected));
@@ -507,8 +506,7 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeInto(window, IDC_TEXX1, L"0.75");
-        Click(GetDlgItem(window, IDC_BROWSE));
-        HWND files = WaitForOwnedWindow(window);
+        HWND files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
         // The name field starts with the current path's name; a name typed
         // without a suffix gets "kon".
@@ -522,8 +520,7 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
         // The browser took the typed values in first and put them back.
         EXPECT_EQ(ItemText(window, IDC_TEXX1), L"0.75");
 
-        Click(GetDlgItem(window, IDC_BROWSE));
-        files = WaitForOwnedWindow(window);
+        files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(files); }));
@@ -557,33 +554,101 @@ BOOL CALLBACK MatchProcessDialog(HWND window, LPARAM data)
 
 }  // namespace
 
-TEST(Win32Program, TakesTheFirstArgumentOfTheWideCommandLineAsPassed)
+/// sorbelt.exe beside the tests, by the path Wine gives the Linux root.
+std::wstring ProgramPath()
 {
-    // The program beside the tests, by the path Wine gives the Linux root.
     std::wstring program = L"Z:" + Wide(SORBELT_EXE_PATH);
     for (wchar_t& c : program)
         c = c == L'/' ? L'\\' : c;
+    return program;
+}
+
+/// The visible dialog of a started program.
+HWND DialogOfProcess(DWORD processId)
+{
+    ProcessWindowSearch search{processId};
+    WaitUntil([&] {
+        EnumWindows(MatchProcessDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+/// Waits for a started program's end; its exit code, or -1.
+long long ExitCodeOf(PROCESS_INFORMATION& process)
+{
+    DWORD exitCode = 1;
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended ? exitCode : -1;
+}
+
+TEST(Win32Program, TakesTheFirstArgumentOfTheWideCommandLineAsPassed)
+{
     const std::wstring path = L"C:\\Bau \u00C4rger\\\u65E5\u672C.kon";
-    std::wstring commandLine = L"\"" + program + L"\" \"" + path + L"\" zweite.kon";
+    std::wstring commandLine = L"\"" + ProgramPath() + L"\" \"" + path + L"\" zweite.kon";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &process))
         << GetLastError();
-    ProcessWindowSearch search{process.dwProcessId};
-    EXPECT_TRUE(WaitUntil([&] {
-        EnumWindows(MatchProcessDialog, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }));
-    if (search.found != nullptr) {
-        EXPECT_EQ(ItemText(search.found, IDC_PATH), path);
-        PostMessageW(search.found, WM_CLOSE, 0, 0);
+    HWND dialog = DialogOfProcess(process.dwProcessId);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog != nullptr) {
+        EXPECT_EQ(ItemText(dialog, IDC_PATH), path);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(ExitCodeOf(process), 0);
+}
+
+TEST(Win32Program, GivenStandardHandlesTakesDiagnosticsAndReplyThere)
+{
+    // A script's redirection: the message and the prompt on its output, the
+    // reply from its input, and the status line says it too.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, inRead = nullptr, inWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&outRead, &outWrite, &inherit, 0));
+    ASSERT_TRUE(CreatePipe(&inRead, &inWrite, &inherit, 0));
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    WriteFile(inWrite, "\r\n", 2, &written, nullptr);
+
+    const std::wstring path = L"C:\\nicht\\da.kon";
+    std::wstring commandLine = L"\"" + ProgramPath() + L"\" \"" + path + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inRead;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = outWrite;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &process))
+        << GetLastError();
+    CloseHandle(outWrite);
+    CloseHandle(inRead);
+
+    HWND dialog = DialogOfProcess(process.dwProcessId);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog != nullptr) {
+        EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(dialog, IDC_STATUS) == L"Can't open " + path + L"!"; }))
+            << Utf8(ItemText(dialog, IDC_STATUS));
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+    EXPECT_EQ(ExitCodeOf(process), 0);
+    std::string output;
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        output.append(buffer, got);
+    CloseHandle(outRead);
+    CloseHandle(inWrite);
+    EXPECT_NE(output.find("Can't open C:\\nicht\\da.kon!"), std::string::npos) << output;
+    EXPECT_NE(output.find("Return->"), std::string::npos) << output;
 }
