@@ -10,6 +10,11 @@ export WINEARCH="$arch" WINEPREFIX="$prefix"
 # Wine's own chatter would mix with the program's messages; no Mono or
 # Gecko for console programs.
 export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine gives Windows names to the Unix file system in the locale's character
+# set: under C or POSIX (a login shell of a fresh system, a bare service) a
+# name outside ASCII, such as 日本.kon, cannot be made at all. glibc always
+# has C.UTF-8.
+export LC_ALL=C.UTF-8
 mkdir -p "$(dirname "$prefix")"
 (
   flock 9
