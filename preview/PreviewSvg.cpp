@@ -29,6 +29,12 @@ constexpr double kSameMapPixels = 0.25;
 
 /// Above this many elements of one kind, paths are written to whole pixels.
 constexpr long long kFineElements = 4000;
+/// Line records written into one path element at most. A renderer strokes
+/// a path as one outline whose pieces it cuts against each other, at a cost
+/// that grows with the square of the crossings: rsvg-convert took over two
+/// minutes for the largest construction's lines as three paths, under two
+/// seconds in paths of 16.
+constexpr int kSegmentsPerPath = 16;
 /// Above this many dimension lines their end ticks are left off: they would
 /// only crowd the lines themselves.
 constexpr int kMostDimensionTicks = 2000;
@@ -467,7 +473,8 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
     const bool dense = lines.count > kFineElements;
     svg_.SetCoarse(dense);
     ticks = ticks && lines.count <= kMostDimensionTicks;
-    svg_ << "<path id=\"" << id << "\" fill=\"none\" " << style << " d=\"";
+    svg_ << "<g id=\"" << id << "\" fill=\"none\" " << style << ">\n<path d=\"";
+    int segments = 0;  // in the open path
     const std::vector<WrittenPosition>& positions = Positions();
     WrittenPosition last[2] = {{-1, -1}, {-1, -1}};  // the segment written last
     for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
@@ -489,6 +496,11 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
                 continue;
             last[0] = e0, last[1] = e1;
         }
+        if (segments == kSegmentsPerPath) {
+            svg_ << "\"/>\n<path d=\"";
+            segments = 0;
+        }
+        ++segments;
         svg_.Command('M', e0.x, e0.y);
         svg_.Command('L', e1.x, e1.y);
         if (length > 0.0) {
@@ -500,7 +512,7 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
             }
         }
     }
-    svg_ << "\"/>\n";
+    svg_ << "\"/>\n</g>\n";
 }
 
 void PreviewWriter::WritePoints()

@@ -87,6 +87,21 @@ std::vector<std::string> ParsedSvg::TextsOfClass(const char* className) const
     return texts;
 }
 
+std::vector<PlanePoint> GroupVertices(const ParsedSvg& svg, const char* id)
+{
+    std::vector<PlanePoint> vertices;
+    const tinyxml2::XMLElement* group = svg.ById(id);
+    if (group == nullptr) {
+        ADD_FAILURE() << "no element " << id;
+        return vertices;
+    }
+    for (const tinyxml2::XMLElement* path : svg.All("path", group)) {
+        const std::vector<PlanePoint> more = PathVertices(path->Attribute("d"));
+        vertices.insert(vertices.end(), more.begin(), more.end());
+    }
+    return vertices;
+}
+
 std::vector<PlanePoint> PathVertices(const char* d)
 {
     std::vector<PlanePoint> vertices;

@@ -44,6 +44,10 @@ struct ParsedSvg {
 /// (relative horizontal), v, a (arcs: end point only) and Z.
 std::vector<PlanePoint> PathVertices(const char* d);
 
+/// The vertices of every path in the element with this id (a group of
+/// paths), in order; ADD_FAILURE when there is no such element.
+std::vector<PlanePoint> GroupVertices(const ParsedSvg& svg, const char* id);
+
 /// The six numbers of "matrix(a b c d e f)".
 AffineMap ParseMatrix(const char* text);
 

@@ -227,7 +227,7 @@ TEST(PreviewSvg, LinesJoinTheirTwoPointsEachInItsOwnStyle)
         SCOPED_TRACE(e.id);
         const XMLElement* path = svg.ById(e.id);
         ASSERT_NE(path, nullptr);
-        const std::vector<PlanePoint> d = PathVertices(path->Attribute("d"));
+        const std::vector<PlanePoint> d = GroupVertices(svg, e.id);
         EXPECT_EQ(d.size(), e.vertices);
         if (e.dash != nullptr) {
             EXPECT_STREQ(path->Attribute("stroke-dasharray"), e.dash);
@@ -235,7 +235,7 @@ TEST(PreviewSvg, LinesJoinTheirTwoPointsEachInItsOwnStyle)
     }
     // The dimension line runs from point 2 to point 0, with a tick across
     // each end.
-    const std::vector<PlanePoint> d = PathVertices(svg.ById("dimension-lines")->Attribute("d"));
+    const std::vector<PlanePoint> d = GroupVertices(svg, "dimension-lines");
     EXPECT_NEAR(d[0].x, pixels[2].x, 0.11);
     EXPECT_NEAR(d[1].y, pixels[0].y, 0.11);
     EXPECT_NEAR(std::hypot(d[3].x - d[2].x, d[3].y - d[2].y), 10.0, 0.2);
@@ -258,7 +258,7 @@ TEST(PreviewSvg, ADensePictureDrawsEachDotAndSegmentOnce)
     const ParsedSvg svg(picture.svg);
     ASSERT_NE(svg.ById("lines"), nullptr);
     ASSERT_NE(svg.ById("points"), nullptr);
-    const std::vector<PlanePoint> segment = PathVertices(svg.ById("lines")->Attribute("d"));
+    const std::vector<PlanePoint> segment = GroupVertices(svg, "lines");
     ASSERT_EQ(segment.size(), 2u);
     EXPECT_GT(std::hypot(segment[1].x - segment[0].x, segment[1].y - segment[0].y), 100.0);
     EXPECT_EQ(PathVertices(svg.ById("points")->Attribute("d")).size(), 4u);  // a move and an h for each dot
