@@ -55,6 +55,19 @@ double CheckerTile(double pixelsPerUnit, double tilePixels)
     return tile;
 }
 
+double TriangleHeight(const PlanePoint corner[3])
+{
+    double longest = 0.0;
+    for (int n = 0; n < 3; ++n) {
+        const PlanePoint& p = corner[n];
+        const PlanePoint& q = corner[(n + 1) % 3];
+        longest = std::max(longest, std::hypot(q.x - p.x, q.y - p.y));
+    }
+    const double doubleArea = std::fabs((corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
+                                        (corner[2].x - corner[0].x) * (corner[1].y - corner[0].y));
+    return longest > 0.0 ? doubleArea / longest : 0.0;
+}
+
 std::optional<AffineMap> MapTriangle(const PlanePoint from[3], const PlanePoint to[3])
 {
     const double u1 = from[1].x - from[0].x, v1 = from[1].y - from[0].y;

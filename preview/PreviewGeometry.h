@@ -61,3 +61,7 @@ struct AffineMap {
 /// picture points `to`; none when the texture triangle has no area (or a
 /// coordinate is not finite), because then no map exists.
 std::optional<AffineMap> MapTriangle(const PlanePoint from[3], const PlanePoint to[3]);
+
+/// The height of the triangle over its longest side; 0 when its corners
+/// coincide.
+double TriangleHeight(const PlanePoint corner[3]);

@@ -26,6 +26,8 @@ constexpr double kTileLinePixels = 1.5;
 /// How far a triangle's own map may stray from the map of the triangles
 /// before it before it needs one of its own, in pixels.
 constexpr double kSameMapPixels = 0.25;
+// Thinner than this a triangle covers no pixel.
+constexpr double kNoPixelHeight = 1e-3;
 
 /// Above this many elements of one kind, paths are written to whole pixels.
 constexpr long long kFineElements = 4000;
@@ -383,7 +385,8 @@ void PreviewWriter::WriteStoredFaces()
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
             continue;
-        std::optional<AffineMap> group;  // the map of the open path, in tile-relative texture units
+        AffineMap group;  // the map of the open path, in tile-relative texture units
+        bool open = false;
         PlanePoint origin;
         int decimals = 6;
         for (int32_t k = 1; k + 1 < face.count; ++k) {
@@ -395,6 +398,13 @@ void PreviewWriter::WriteStoredFaces()
                 picture[n] = PicturePoint(corner[n]);
             }
             const std::optional<AffineMap> map = MapTriangle(texture, picture);
+            // A triangle left out of the fan ends it: the next one's corner
+            // alone would not fill what that one fills.
+            const bool coversNoPixel = map && TriangleHeight(picture) < kNoPixelHeight;
+            if ((!map || coversNoPixel) && open) {
+                svg_ << "Z\"/>\n";
+                open = false;
+            }
             if (!map) {
                 ++picture_.flatTriangles;
                 flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
@@ -403,9 +413,14 @@ void PreviewWriter::WriteStoredFaces()
                 flat << "Z";
                 continue;
             }
-            bool same = group.has_value();
+            // A triangle thinner than a thousandth of a pixel covers no pixel,
+            // and its nearly singular map makes renderers give up (rsvg runs
+            // out of memory on one): it gets no path.
+            if (coversNoPixel)
+                continue;
+            bool same = open;
             for (int n = 0; n < 3 && same; ++n) {
-                const PlanePoint at = group->Apply({texture[n].x - origin.x, texture[n].y - origin.y});
+                const PlanePoint at = group.Apply({texture[n].x - origin.x, texture[n].y - origin.y});
                 same = std::fabs(at.x - picture[n].x) <= kSameMapPixels &&
                        std::fabs(at.y - picture[n].y) <= kSameMapPixels;
             }
@@ -420,27 +435,28 @@ void PreviewWriter::WriteStoredFaces()
                 vertex("L", texture[2]);
                 continue;
             }
-            if (group)
+            if (open)
                 svg_ << "Z\"/>\n";
             // Coordinates from a tile corner near the triangle, so that the
             // numbers stay small whatever the texture's offset.
             origin = {u.tile * std::floor(texture[0].x / u.tile), v.tile * std::floor(texture[0].y / v.tile)};
             group = *map;
-            group->e += map->a * origin.x + map->c * origin.y;
-            group->f += map->b * origin.x + map->d * origin.y;
+            open = true;
+            group.e += map->a * origin.x + map->c * origin.y;
+            group.f += map->b * origin.x + map->d * origin.y;
             // Enough digits for a twentieth of a pixel.
             const double pixelsPerUnit = std::max(std::fabs(map->a) + std::fabs(map->c), std::fabs(map->b) + std::fabs(map->d));
             decimals = std::clamp(static_cast<int>(std::ceil(std::log10(pixelsPerUnit * 20.0))), 0, 15);
             svg_ << "<path transform=\"matrix(";
-            for (const double value : {group->a, group->b, group->c, group->d})
+            for (const double value : {group.a, group.b, group.c, group.d})
                 svg_.Exact(value) << " ";
-            svg_.Exact(group->e) << " ";
-            svg_.Exact(group->f) << ")\" d=\"";
+            svg_.Exact(group.e) << " ";
+            svg_.Exact(group.f) << ")\" d=\"";
             vertex("M", texture[0]);
             vertex("L", texture[1]);
             vertex("L", texture[2]);
         }
-        if (group)
+        if (open)
             svg_ << "Z\"/>\n";
     }
     if (!flat.Text().empty())

@@ -189,6 +189,22 @@ TEST(PreviewSvg, TrianglesWithoutTextureAreaAreDrawnFlatAndCounted)
     EXPECT_EQ(svg.All("path", svg.ById("faces")).size(), 2u);
 }
 
+TEST(PreviewSvg, ATriangleThatCoversNoPixelGetsNoMapOfItsOwn)
+{
+    // Corners 0, 1 and 2 lie within a ten-thousandth of a pixel of one line
+    // in the picture, though their texture triangle has an area: its map
+    // would be all but singular, which renderers fail on. The triangle
+    // beside it keeps its checker.
+    const auto c = MakeConstruction({{0, 0, 0, 0}, {1000000, 0, 1, 0}, {2000000, 1, 0, 1}, {0, 100000, 0, 1}},
+                                    {{0, 1, 2}, {0, 1, 3}});
+    const PreviewRequest request;
+    const PreviewPicture picture = RenderPreviewSvg(*c, request);
+    EXPECT_EQ(picture.flatTriangles, 0);
+    const ParsedSvg svg(picture.svg);
+    ExpectCheckerOnPoints(*c, request, svg);
+    EXPECT_EQ(svg.All("path", svg.ById("faces")).size(), 1u);
+}
+
 TEST(PreviewSvg, AMapThatGivesEveryPointOneTextureValueDrawsFacesFlat)
 {
     const auto c = UnitSquare();
