@@ -262,40 +262,6 @@ void CDialog::GetClientRect(CRect* client) const
     *client = CRect{0, 0, width(), height()};
 }
 
-void CDialog::DoDataExchange(CDataExchange*)
-{
-}
-
-BOOL CDialog::OnInitDialog()
-{
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK()
-{
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::OnPaint()
-{
-    Default();
-}
-
-HICON CDialog::OnQueryDragIcon()
-{
-    return nullptr;
-}
-
-void CDialog::OnClicked(int)
-{
-}
-
 void CDialog::Default()
 {
     if (paintEvent_ != nullptr)

@@ -102,40 +102,6 @@ void CDialog::GetClientRect(CRect* rect) const
     *rect = CRect{client.left, client.top, client.right, client.bottom};
 }
 
-void CDialog::DoDataExchange(CDataExchange*)
-{
-}
-
-BOOL CDialog::OnInitDialog()
-{
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK()
-{
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::OnPaint()
-{
-    Default();
-}
-
-HICON CDialog::OnQueryDragIcon()
-{
-    return nullptr;
-}
-
-void CDialog::OnClicked(int)
-{
-}
-
 void CDialog::Default()
 {
     leftToDefault_ = true;
