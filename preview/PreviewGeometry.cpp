@@ -55,30 +55,46 @@ double CheckerTile(double pixelsPerUnit, double tilePixels)
     return tile;
 }
 
-double TriangleHeight(const PlanePoint corner[3])
+namespace {
+
+/// Twice the triangle's signed area.
+double Determinant(const PlanePoint p[3])
 {
-    double longest = 0.0;
-    for (int n = 0; n < 3; ++n) {
-        const PlanePoint& p = corner[n];
-        const PlanePoint& q = corner[(n + 1) % 3];
-        longest = std::max(longest, std::hypot(q.x - p.x, q.y - p.y));
-    }
-    const double doubleArea = std::fabs((corner[1].x - corner[0].x) * (corner[2].y - corner[0].y) -
-                                        (corner[2].x - corner[0].x) * (corner[1].y - corner[0].y));
-    return longest > 0.0 ? doubleArea / longest : 0.0;
+    return (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+}
+
+}  // namespace
+
+bool TriangleThinnerThan(const PlanePoint corner[3], double height)
+{
+    // Compared in squares, without a root or a division: twice the area
+    // against the height times the longest side. Picture coordinates are far
+    // too small for the squares to overflow.
+    const auto squared = [](const PlanePoint& p, const PlanePoint& q) {
+        return (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+    };
+    const double longest = std::max({squared(corner[0], corner[1]), squared(corner[1], corner[2]),
+                                     squared(corner[2], corner[0])});
+    const double doubleArea = Determinant(corner);
+    return doubleArea * doubleArea < height * height * longest || longest == 0.0;
+}
+
+bool TriangleHasArea(const PlanePoint corner[3])
+{
+    const double u1 = corner[1].x - corner[0].x, v1 = corner[1].y - corner[0].y;
+    const double u2 = corner[2].x - corner[0].x, v2 = corner[2].y - corner[0].y;
+    const double det = Determinant(corner);
+    const double size = (std::fabs(u1) + std::fabs(u2)) * (std::fabs(v1) + std::fabs(v2));
+    return std::isfinite(det) && std::fabs(det) > 1e-12 * size;
 }
 
 std::optional<AffineMap> MapTriangle(const PlanePoint from[3], const PlanePoint to[3])
 {
+    if (!TriangleHasArea(from))
+        return std::nullopt;
     const double u1 = from[1].x - from[0].x, v1 = from[1].y - from[0].y;
     const double u2 = from[2].x - from[0].x, v2 = from[2].y - from[0].y;
-    const double det = u1 * v2 - u2 * v1;
-    // Relative to the triangle's own size, so that a small triangle is not
-    // taken for a flat one.
-    const double size = (std::fabs(u1) + std::fabs(u2)) * (std::fabs(v1) + std::fabs(v2));
-    if (!std::isfinite(det) || !(std::fabs(det) > 1e-12 * size))
-        return std::nullopt;
-
+    const double det = Determinant(from);
     const double x1 = to[1].x - to[0].x, y1 = to[1].y - to[0].y;
     const double x2 = to[2].x - to[0].x, y2 = to[2].y - to[0].y;
     AffineMap map;

@@ -57,11 +57,16 @@ struct AffineMap {
     PlanePoint Apply(PlanePoint p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
 };
 
+/// Whether the texture triangle has area, measured against its own size so
+/// that a small triangle is not taken for a flat one; not when a coordinate
+/// is not finite.
+bool TriangleHasArea(const PlanePoint corner[3]);
+
 /// The affine map that takes the three texture points `from` to the three
 /// picture points `to`; none when the texture triangle has no area (or a
 /// coordinate is not finite), because then no map exists.
 std::optional<AffineMap> MapTriangle(const PlanePoint from[3], const PlanePoint to[3]);
 
-/// The height of the triangle over its longest side; 0 when its corners
-/// coincide.
-double TriangleHeight(const PlanePoint corner[3]);
+/// Whether the picture triangle's height over its longest side is less than
+/// `height`; true when its corners coincide.
+bool TriangleThinnerThan(const PlanePoint corner[3], double height);

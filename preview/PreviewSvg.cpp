@@ -134,6 +134,11 @@ private:
     bool PointExists(int index) const { return index >= 0 && index < PointCount(); }
     int PointCount() const { return c_.points.items != nullptr ? std::max<int>(c_.points.count, 0) : 0; }
     bool FaceDrawable(const Face& face) const;
+    PlanePoint TexturePoint(int index) const
+    {
+        const CObPunkt& p = c_.points[index];
+        return {p.texX, p.texY};
+    }
     PlanePoint PicturePoint(int index) const
     {
         const CObPunkt& p = c_.points[index];
@@ -379,8 +384,15 @@ void PreviewWriter::WriteStoredFaces()
     WriteChecker(svg_, u, v, nullptr);
     svg_ << "</defs>\n<g id=\"faces\" fill=\"url(#checker)\">\n";
 
+    // In a dense picture the fans are written to whole pixels as the edges
+    // are: a corner on the pixel of the one written before it waits, and
+    // is written only where the fan ends there, so that the next fan
+    // starts where this one ends.
+    const bool dense = faceVertices_ > kFineElements;
+    svg_.SetCoarse(dense);
+    const std::vector<WrittenPosition>* positions = dense ? &Positions() : nullptr;
     SvgText flat;
-    flat.SetCoarse(faceVertices_ > kFineElements);
+    flat.SetCoarse(dense);
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
@@ -389,22 +401,61 @@ void PreviewWriter::WriteStoredFaces()
         bool open = false;
         PlanePoint origin;
         int decimals = 6;
+        WrittenPosition lastWritten;
+        bool waiting = false;  // a corner of the fan is not written yet
+        PlanePoint waitingTexture;
+        int waitingPoint = 0;
+        const auto vertex = [&](const char* command, PlanePoint t, int point) {
+            svg_ << command;
+            svg_.Fixed(t.x - origin.x, decimals) << " ";
+            svg_.Fixed(t.y - origin.y, decimals);
+            if (positions != nullptr)
+                lastWritten = (*positions)[point];
+        };
+        const auto closeFan = [&] {
+            if (waiting)
+                vertex("L", waitingTexture, waitingPoint);
+            waiting = false;
+            svg_ << "Z\"/>\n";
+            open = false;
+        };
+        // Triangle k of the fan has the corners 0, k and k + 1; the last two
+        // move on by one.
+        int corner[3] = {face.Vertex(0), face.Vertex(1), 0};
+        PlanePoint texture[3], picture[3];
+        for (int n = 0; n < 2; ++n)
+            texture[n] = TexturePoint(corner[n]), picture[n] = PicturePoint(corner[n]);
         for (int32_t k = 1; k + 1 < face.count; ++k) {
-            const int corner[3] = {face.Vertex(0), face.Vertex(k), face.Vertex(k + 1)};
-            PlanePoint texture[3], picture[3];
-            for (int n = 0; n < 3; ++n) {
-                const CObPunkt& p = c_.points[corner[n]];
-                texture[n] = {p.texX, p.texY};
-                picture[n] = PicturePoint(corner[n]);
+            if (k > 1)
+                corner[1] = corner[2], texture[1] = texture[2], picture[1] = picture[2];
+            corner[2] = face.Vertex(k + 1);
+            texture[2] = TexturePoint(corner[2]), picture[2] = PicturePoint(corner[2]);
+            const bool hasArea = TriangleHasArea(texture);
+            // A triangle thinner than a thousandth of a pixel covers no pixel,
+            // and its nearly singular map makes renderers give up (rsvg runs
+            // out of memory on one): it gets no path.
+            const bool coversNoPixel = hasArea && TriangleThinnerThan(picture, kNoPixelHeight);
+            if (open && hasArea && !coversNoPixel) {
+                // The fan's map holds the first two corners already; where it
+                // takes the third one close enough too, the fan goes one corner
+                // further and under the non-zero rule fills what the triangles
+                // fill.
+                const PlanePoint at = group.Apply({texture[2].x - origin.x, texture[2].y - origin.y});
+                if (std::fabs(at.x - picture[2].x) <= kSameMapPixels &&
+                    std::fabs(at.y - picture[2].y) <= kSameMapPixels) {
+                    waiting = positions != nullptr && (*positions)[corner[2]] == lastWritten;
+                    if (waiting)
+                        waitingTexture = texture[2], waitingPoint = corner[2];
+                    else
+                        vertex("L", texture[2], corner[2]);
+                    continue;
+                }
             }
-            const std::optional<AffineMap> map = MapTriangle(texture, picture);
             // A triangle left out of the fan ends it: the next one's corner
             // alone would not fill what that one fills.
-            const bool coversNoPixel = map && TriangleHeight(picture) < kNoPixelHeight;
-            if ((!map || coversNoPixel) && open) {
-                svg_ << "Z\"/>\n";
-                open = false;
-            }
+            if (open)
+                closeFan();
+            const std::optional<AffineMap> map = hasArea ? MapTriangle(texture, picture) : std::nullopt;
             if (!map) {
                 ++picture_.flatTriangles;
                 flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
@@ -413,30 +464,8 @@ void PreviewWriter::WriteStoredFaces()
                 flat << "Z";
                 continue;
             }
-            // A triangle thinner than a thousandth of a pixel covers no pixel,
-            // and its nearly singular map makes renderers give up (rsvg runs
-            // out of memory on one): it gets no path.
             if (coversNoPixel)
                 continue;
-            bool same = open;
-            for (int n = 0; n < 3 && same; ++n) {
-                const PlanePoint at = group.Apply({texture[n].x - origin.x, texture[n].y - origin.y});
-                same = std::fabs(at.x - picture[n].x) <= kSameMapPixels &&
-                       std::fabs(at.y - picture[n].y) <= kSameMapPixels;
-            }
-            const auto vertex = [&](const char* command, PlanePoint t) {
-                svg_ << command;
-                svg_.Fixed(t.x - origin.x, decimals) << " ";
-                svg_.Fixed(t.y - origin.y, decimals);
-            };
-            if (same) {
-                // The fan of the triangles so far, one corner further: under
-                // the non-zero rule it fills what the triangles fill.
-                vertex("L", texture[2]);
-                continue;
-            }
-            if (open)
-                svg_ << "Z\"/>\n";
             // Coordinates from a tile corner near the triangle, so that the
             // numbers stay small whatever the texture's offset.
             origin = {u.tile * std::floor(texture[0].x / u.tile), v.tile * std::floor(texture[0].y / v.tile)};
@@ -452,12 +481,11 @@ void PreviewWriter::WriteStoredFaces()
                 svg_.Exact(value) << " ";
             svg_.Exact(group.e) << " ";
             svg_.Exact(group.f) << ")\" d=\"";
-            vertex("M", texture[0]);
-            vertex("L", texture[1]);
-            vertex("L", texture[2]);
+            for (int n = 0; n < 3; ++n)
+                vertex(n == 0 ? "M" : "L", texture[n], corner[n]);
         }
         if (open)
-            svg_ << "Z\"/>\n";
+            closeFan();
     }
     if (!flat.Text().empty())
         svg_ << "<path id=\"flat-triangles\" fill=\"" << kFlat << "\" d=\"" << flat.Text() << "\"/>\n";

@@ -39,14 +39,60 @@ void SvgText::Grow(size_t n)
     text_.resize(size_ + n + kRoomStep);
 }
 
+namespace {
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void PutPair(char* p, uint32_t n) { std::memcpy(p, kPairs + 2 * n, 2); }
+
+/// Writes `n` in decimal at `p` and returns the end, two digits at a time:
+/// a dense picture writes hundreds of thousands of numbers, most of them
+/// of four digits or fewer.
+[[gnu::always_inline]] inline char* PutDigits(char* p, unsigned long long n)
+{
+    if (n < 100) {
+        if (n < 10) {
+            *p = static_cast<char>('0' + n);
+            return p + 1;
+        }
+        PutPair(p, static_cast<uint32_t>(n));
+        return p + 2;
+    }
+    if (n < 10000) {
+        const uint32_t high = static_cast<uint32_t>(n) / 100, low = static_cast<uint32_t>(n) % 100;
+        if (high < 10) {
+            *p = static_cast<char>('0' + high);
+            PutPair(p + 1, low);
+            return p + 3;
+        }
+        PutPair(p, high);
+        PutPair(p + 2, low);
+        return p + 4;
+    }
+    int digits = 5;
+    for (unsigned long long rest = n / 100000; rest > 0; rest /= 10)
+        ++digits;
+    char* const end = p + digits;
+    char* q = end;
+    while (n >= 100) {
+        q -= 2;
+        PutPair(q, static_cast<uint32_t>(n % 100));
+        n /= 100;
+    }
+    if (n >= 10)
+        PutPair(q - 2, static_cast<uint32_t>(n));
+    else
+        q[-1] = static_cast<char>('0' + n);
+    return end;
+}
+
+}  // namespace
+
 char* SvgText::PutRounded(char* p, long long value) const
 {
-    // Written digit by digit, two at a time: a dense picture writes hundreds
-    // of thousands of these.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     unsigned long long n = static_cast<unsigned long long>(value);
     if (value < 0) {
         *p++ = '-';
@@ -58,27 +104,7 @@ char* SvgText::PutRounded(char* p, long long value) const
         whole = n / 10;
         tenth = static_cast<unsigned>(n % 10);
     }
-    int digits = 1;
-    for (unsigned long long rest = whole; rest >= 10; rest /= 10)
-        ++digits;
-    char* const end = p + digits;
-    char* q = end;
-    // Within a picture every coordinate fits 32 bits, whose division is cheap.
-    while (whole > 0xFFFFFFFFULL) {
-        *--q = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    }
-    uint32_t small = static_cast<uint32_t>(whole);
-    while (small >= 100) {
-        q -= 2;
-        std::memcpy(q, kPairs + 2 * (small % 100), 2);
-        small /= 100;
-    }
-    if (small >= 10)
-        std::memcpy(q - 2, kPairs + 2 * small, 2);
-    else
-        q[-1] = static_cast<char>('0' + small);
-    p = end;
+    p = PutDigits(p, whole);
     if (tenth != 0) {
         *p++ = '.';
         *p++ = static_cast<char>('0' + tenth);
@@ -101,34 +127,33 @@ SvgText& SvgText::Exact(float value)
 SvgText& SvgText::Fixed(double value, int decimals)
 {
     // The common case, a value of a few digits, as a whole number of
-    // 10^-decimals written digit by digit; to_chars for the rest.
+    // 10^-decimals written in place; to_chars for the rest.
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr unsigned long long kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     if (decimals >= 0 && decimals <= 8 && std::fabs(value) * kPowers[decimals] < 1e15) {
         const double scaled = value * kPowers[decimals];
-        long long n = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
-        const bool negative = n < 0;
-        if (negative)
-            n = -n;
+        const long long rounded = static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+        unsigned long long n = static_cast<unsigned long long>(rounded < 0 ? -rounded : rounded);
         int shown = decimals;
         while (shown > 0 && n % 10 == 0) {  // no trailing zeros
             n /= 10;
             --shown;
         }
-        const bool zero = n == 0;
-        char digits[32];
-        char* const end = digits + sizeof digits;
-        char* p = end;
-        for (int i = 0; i < shown; ++i, n /= 10)
-            *--p = static_cast<char>('0' + n % 10);
-        if (shown > 0)
-            *--p = '.';
-        do {
-            *--p = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        if (negative && !zero)
-            *--p = '-';
-        return *this << std::string_view(p, static_cast<size_t>(end - p));
+        // A sign, 16 digits, a point and 8 decimals.
+        char* const start = Room(32);
+        char* p = start;
+        if (rounded < 0)
+            *p++ = '-';
+        p = PutDigits(p, n / kUnits[shown]);
+        if (shown > 0) {
+            *p++ = '.';
+            unsigned long long fraction = n % kUnits[shown];
+            for (int i = shown - 1; i >= 0; --i, fraction /= 10)
+                p[i] = static_cast<char>('0' + fraction % 10);
+            p += shown;
+        }
+        size_ += static_cast<size_t>(p - start);
+        return *this;
     }
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);

@@ -93,6 +93,7 @@ TEST(MapTriangle, TakesTheTextureTriangleOntoThePictureTriangle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_TRUE(TriangleHasArea(c.from));
         const std::optional<AffineMap> map = MapTriangle(c.from, c.to);
         ASSERT_TRUE(map.has_value());
         for (int n = 0; n < 3; ++n) {
@@ -121,7 +122,31 @@ TEST(MapTriangle, HasNoMapForATextureTriangleWithoutArea)
     const PlanePoint to[3] = {{0, 0}, {10, 0}, {0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_FALSE(TriangleHasArea(c.from));
         EXPECT_FALSE(MapTriangle(c.from, to).has_value());
+    }
+}
+
+TEST(TriangleThinnerThan, ComparesTheHeightOverTheLongestSide)
+{
+    struct Case {
+        const char* name;
+        PlanePoint corner[3];
+        double height;
+        bool thinner;
+    };
+    const Case cases[] = {
+        {"right angle, sides 3 4 5, height 2.4", {{0, 0}, {4, 0}, {0, 3}}, 2.5, true},
+        {"the same against 2.3", {{0, 0}, {4, 0}, {0, 3}}, 2.3, false},
+        {"the same, turned round", {{0, 3}, {0, 0}, {4, 0}}, 2.3, false},
+        {"two thousandths of a pixel high", {{100, 100}, {900, 100}, {500, 100.002}}, 1e-3, false},
+        {"half a thousandth of a pixel high", {{100, 100}, {900, 100}, {500, 100.0005}}, 1e-3, true},
+        {"on one line", {{0, 0}, {1, 1}, {3, 3}}, 1e-3, true},
+        {"all at one place", {{7, 7}, {7, 7}, {7, 7}}, 1e-3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TriangleThinnerThan(c.corner, c.height), c.thinner);
     }
 }
 

@@ -280,6 +280,47 @@ TEST(PreviewSvg, ADensePictureDrawsEachDotAndSegmentOnce)
     EXPECT_EQ(PathVertices(svg.ById("points")->Attribute("d")).size(), 4u);  // a move and an h for each dot
 }
 
+TEST(PreviewSvg, ADenseFanWritesACornerOncePerPixelAndEndsWhereTheNextBegins)
+{
+    // A half disc as one polygon: its centre, then 5999 corners along the
+    // arc, about five to a pixel. The stored texture is the position over
+    // 1000, then from halfway over 250: a fan, the triangle between, a fan.
+    constexpr int kCorners = 6000;
+    std::vector<TestPoint> points = {{0, 0, 0, 0}};
+    std::vector<int16_t> polygon = {0};
+    for (int i = 1; i < kCorners; ++i) {
+        const double angle = 3.141592653589793 * (i - 1) / (kCorners - 2);
+        const int x = static_cast<int>(std::lround(100000 * std::cos(angle)));
+        const int y = static_cast<int>(std::lround(100000 * std::sin(angle)));
+        const float scale = i < kCorners / 2 ? 1000.0f : 250.0f;
+        points.push_back({x, y, static_cast<float>(x) / scale, static_cast<float>(y) / scale});
+        polygon.push_back(static_cast<int16_t>(i));
+    }
+    const auto c = MakeConstruction(points, {polygon});
+    const PreviewPicture picture = RenderPreviewSvg(*c, PreviewRequest{});
+    EXPECT_EQ(picture.flatTriangles, 0);
+    const ParsedSvg svg(picture.svg);
+    std::vector<std::vector<PlanePoint>> fans;  // each fan's corners in the picture
+    size_t written = 0;
+    for (const XMLElement* path : svg.All("path", svg.ById("faces"))) {
+        const AffineMap t = ParseMatrix(path->Attribute("transform"));
+        std::vector<PlanePoint>& fan = fans.emplace_back();
+        for (const PlanePoint& p : PathVertices(path->Attribute("d")))
+            fan.push_back(t.Apply(p));
+        written += fan.size();
+    }
+    ASSERT_EQ(fans.size(), 3u);
+    EXPECT_LT(written, static_cast<size_t>(kCorners / 3));
+    for (size_t f = 1; f < fans.size(); ++f) {
+        SCOPED_TRACE(f);
+        ASSERT_GE(fans[f].size(), 3u);
+        EXPECT_NEAR(fans[f][0].x, fans[0][0].x, 0.1);  // every fan starts at the first corner
+        EXPECT_NEAR(fans[f][0].y, fans[0][0].y, 0.1);
+        EXPECT_NEAR(fans[f][1].x, fans[f - 1].back().x, 0.1);
+        EXPECT_NEAR(fans[f][1].y, fans[f - 1].back().y, 0.1);
+    }
+}
+
 TEST(PreviewSvg, ReadableWhateverTheConstruction)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
