@@ -41,17 +41,43 @@ PreviewMap MapOf(const ReferencePoints& p)
                              p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
 }
 
-ExitStatus WritePicture(const std::string& output, const std::string& svg)
+/// The picture as a file content, drawn as the file layer takes it.
+class PictureContent final : public ContentSource {
+public:
+    PictureContent(const CConstruction& construction, const PreviewRequest& request)
+        : construction_(construction), request_(request)
+    {
+    }
+    int WriteTo(ContentSink& sink) const override { return WritePreviewSvg(construction_, request_, sink); }
+
+private:
+    const CConstruction& construction_;
+    const PreviewRequest& request_;
+};
+
+class StreamSink final : public ContentSink {
+public:
+    explicit StreamSink(std::FILE* stream) : stream_(stream) {}
+    int Write(const unsigned char* data, size_t size) override
+    {
+        return std::fwrite(data, 1, size, stream_) == size ? 1 : 0;
+    }
+
+private:
+    std::FILE* stream_;
+};
+
+ExitStatus WritePicture(const std::string& output, const PictureContent& picture)
 {
     if (output == "-") {
-        const bool written = std::fwrite(svg.data(), 1, svg.size(), stdout) == svg.size() && std::fflush(stdout) == 0;
-        if (written)
+        StreamSink sink(stdout);
+        if (picture.WriteTo(sink) != 0 && std::fflush(stdout) == 0)
             return ExitStatus::Success;
         ReportCliMessage("standard output", "the picture could not be written");
         return ExitStatus::SaveFailed;
     }
     // Through the same file layer as a save: never a half-written picture.
-    switch (ReplaceFileContents(output.c_str(), reinterpret_cast<const unsigned char*>(svg.data()), svg.size())) {
+    switch (ReplaceFileContents(output.c_str(), picture)) {
     case ReplaceResult::Replaced:
         return ExitStatus::Success;
     case ReplaceResult::CantOpen:
@@ -109,5 +135,5 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
         }
         request.map = MapOf(FitReferencePoints(*box));
     }
-    return WritePicture(options.output, RenderPreviewSvg(construction, request).svg);
+    return WritePicture(options.output, PictureContent(construction, request));
 }

@@ -123,17 +123,20 @@ struct WrittenPosition {
 /// The construction as the picture needs it.
 class PreviewWriter {
 public:
-    PreviewWriter(const CConstruction& construction, const PreviewRequest& request)
-        : c_(construction), request_(request)
+    /// Without a sink, the picture's text is kept whole in the result.
+    PreviewWriter(const CConstruction& construction, const PreviewRequest& request, ContentSink* sink)
+        : c_(construction), request_(request), svg_(sink)
     {
     }
 
-    PreviewPicture Write();
+    /// The picture; `written` is false when the sink refused a piece.
+    PreviewPicture Write(bool& written);
 
 private:
     bool PointExists(int index) const { return index >= 0 && index < PointCount(); }
     int PointCount() const { return c_.points.items != nullptr ? std::max<int>(c_.points.count, 0) : 0; }
     bool FaceDrawable(const Face& face) const;
+    bool LineDrawable(const LineRecord& line) const { return PointExists(line.i0) && PointExists(line.i1); }
     PlanePoint TexturePoint(int index) const
     {
         const CObPunkt& p = c_.points[index];
@@ -156,6 +159,11 @@ private:
     /// left out: a dense polygon has hundreds of them on one pixel.
     void WriteOutline(const Face& face);
     void FitFrame();
+    /// Counts what the picture leaves out or draws flat, and the notes that
+    /// say so: they decide the picture's height, which its head gives.
+    void NoteWhatIsLeftOut();
+    int CountFlatTriangles() const;
+    void WriteHead();
     void WriteMappedFaces();
     /// The checker of a map as squares, for renderers without patterns.
     void WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform);
@@ -247,11 +255,7 @@ void PreviewWriter::WriteMappedFaces()
     // Picture x = a texX + e, picture y = d texY + f.
     const double a = frame_.scale / map.scaleX;
     const double d = -frame_.scale / map.scaleY;
-    flatMap_ = !std::isfinite(a) || !std::isfinite(d) || map.scaleX == 0.0 || map.scaleY == 0.0;
-    if (flatMap_) {
-        notes_.push_back(std::string("every point gets the same ") +
-                         (map.scaleX == 0.0 ? "texX" : "texY") + "; faces drawn flat");
-    } else {
+    if (!flatMap_) {
         const PatternAxis u = PatternAxisFor(std::fabs(a));
         const PatternAxis v = PatternAxisFor(std::fabs(d));
         // The pattern starts at a tile corner near the plot, so that the
@@ -455,16 +459,17 @@ void PreviewWriter::WriteStoredFaces()
             // alone would not fill what that one fills.
             if (open)
                 closeFan();
-            const std::optional<AffineMap> map = hasArea ? MapTriangle(texture, picture) : std::nullopt;
-            if (!map) {
-                ++picture_.flatTriangles;
+            if (!hasArea) {
                 flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
                 for (int n = 1; n < 3; ++n)
                     flat << "L", flat.Pixel(picture[n].x) << " ", flat.Pixel(picture[n].y);
                 flat << "Z";
                 continue;
             }
-            if (coversNoPixel)
+            // A map too large for a double (which float coordinates cannot
+            // give) draws nothing, as a triangle that covers no pixel.
+            const std::optional<AffineMap> map = MapTriangle(texture, picture);
+            if (!map || coversNoPixel)
                 continue;
             // Coordinates from a tile corner near the triangle, so that the
             // numbers stay small whatever the texture's offset.
@@ -491,10 +496,6 @@ void PreviewWriter::WriteStoredFaces()
         svg_ << "<path id=\"flat-triangles\" fill=\"" << kFlat << "\" d=\"" << flat.Text() << "\"/>\n";
     svg_ << "</g>\n";
     WriteEdges(2);
-    if (picture_.flatTriangles > 0)
-        notes_.push_back(std::to_string(picture_.flatTriangles) +
-                         (picture_.flatTriangles == 1 ? " triangle" : " triangles") +
-                         " without texture area drawn flat");
 }
 
 void PreviewWriter::WriteEdges(int32_t fewest)
@@ -523,10 +524,8 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
     WrittenPosition last[2] = {{-1, -1}, {-1, -1}};  // the segment written last
     for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
         const LineRecord& line = lines[i];
-        if (!PointExists(line.i0) || !PointExists(line.i1)) {
-            ++picture_.skippedLines;
+        if (!LineDrawable(line))
             continue;
-        }
         const WrittenPosition e0 = positions[line.i0], e1 = positions[line.i1];
         const PlanePoint p0 = ticks ? PicturePoint(line.i0) : PlanePoint{};
         const PlanePoint p1 = ticks ? PicturePoint(line.i1) : PlanePoint{};
@@ -718,11 +717,6 @@ void PreviewWriter::WriteMarks()
 
 void PreviewWriter::WriteNotes()
 {
-    if (picture_.skippedFaces > 0)
-        notes_.push_back(std::to_string(picture_.skippedFaces) + " faces name points that do not exist; not drawn");
-    if (picture_.skippedLines > 0)
-        notes_.push_back(std::to_string(picture_.skippedLines) +
-                         " line records do not join two points; not drawn");
     const double bottom = frame_.top + frame_.plotHeight;
     svg_ << "<g id=\"notes\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#202020\">\n";
     double y = bottom + 56.0;
@@ -740,23 +734,88 @@ void PreviewWriter::WriteNotes()
         svg_.Escaped(note) << "</text>\n";
     }
     svg_ << "</g>\n";
-    if (y + 14.0 > height_)
-        height_ = y + 14.0;
 }
 
-PreviewPicture PreviewWriter::Write()
+void PreviewWriter::NoteWhatIsLeftOut()
 {
-    FitFrame();
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         if (!FaceDrawable(c_.faces[i]))
             ++picture_.skippedFaces;
         faceVertices_ += std::max<int32_t>(c_.faces[i].count, 0);
     }
+    for (const CountedList<LineRecord>* lines : {&c_.dashedLines, &c_.lines, &c_.dimensionLines})
+        for (int i = 0; i < lines->count && lines->items != nullptr; ++i)
+            picture_.skippedLines += LineDrawable((*lines)[i]) ? 0 : 1;
+
+    if (request_.map) {
+        const PreviewMap& map = *request_.map;
+        flatMap_ = !std::isfinite(frame_.scale / map.scaleX) || !std::isfinite(frame_.scale / map.scaleY) ||
+                   map.scaleX == 0.0 || map.scaleY == 0.0;
+        if (flatMap_)
+            notes_.push_back(std::string("every point gets the same ") + (map.scaleX == 0.0 ? "texX" : "texY") +
+                             "; faces drawn flat");
+    } else {
+        picture_.flatTriangles = CountFlatTriangles();
+        if (picture_.flatTriangles > 0)
+            notes_.push_back(std::to_string(picture_.flatTriangles) +
+                             (picture_.flatTriangles == 1 ? " triangle" : " triangles") +
+                             " without texture area drawn flat");
+    }
+    if (picture_.skippedFaces > 0)
+        notes_.push_back(std::to_string(picture_.skippedFaces) + " faces name points that do not exist; not drawn");
+    if (picture_.skippedLines > 0)
+        notes_.push_back(std::to_string(picture_.skippedLines) +
+                         " line records do not join two points; not drawn");
+    // The summary line and a line per note below the plot, as WriteNotes()
+    // writes them.
+    const double lastLine = frame_.top + frame_.plotHeight + 56.0 + 16.0 * static_cast<double>(notes_.size());
+    height_ = std::max(height_, lastLine + 14.0);
+}
+
+int PreviewWriter::CountFlatTriangles() const
+{
+    int flat = 0;
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        const Face& face = c_.faces[i];
+        if (face.count < 3 || !FaceDrawable(face))
+            continue;
+        for (int32_t k = 1; k + 1 < face.count; ++k) {
+            const PlanePoint texture[3] = {TexturePoint(face.Vertex(0)), TexturePoint(face.Vertex(k)),
+                                           TexturePoint(face.Vertex(k + 1))};
+            flat += TriangleHasArea(texture) ? 0 : 1;
+        }
+    }
+    return flat;
+}
+
+void PreviewWriter::WriteHead()
+{
+    svg_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    svg_.Pixel(std::ceil(width_)) << "\" height=\"";
+    svg_.Pixel(std::ceil(height_)) << "\" viewBox=\"0 0 ";
+    svg_.Pixel(std::ceil(width_)) << " ";
+    svg_.Pixel(std::ceil(height_)) << "\">\n<title>";
+    svg_.Escaped(request_.title) << "</title>\n<rect id=\"background\" width=\"";
+    svg_.Pixel(std::ceil(width_)) << "\" height=\"";
+    svg_.Pixel(std::ceil(height_)) << "\" fill=\"#ffffff\"/>\n"
+        << "<text id=\"title\" font-family=\"sans-serif\" font-size=\"15\" font-weight=\"bold\" x=\"10\" y=\"22\">";
+    svg_.Escaped(request_.title) << "</text>\n<text id=\"subtitle\" font-family=\"sans-serif\" font-size=\"12\" x=\"10\" y=\"40\">"
+        << (request_.map ? "texture from two reference points, one affine map per axis"
+                         : "texture coordinates stored in the file")
+        << "</text>\n";
+}
+
+PreviewPicture PreviewWriter::Write(bool& written)
+{
+    FitFrame();
+    NoteWhatIsLeftOut();
     const long long lines = std::max<int>(c_.lines.count, 0) + std::max<int>(c_.dashedLines.count, 0) +
                             std::max<int>(c_.dimensionLines.count, 0);
     // Room for every point, two of every face vertex and every line.
     svg_.Reserve(static_cast<size_t>(16384 + 16 * PointCount() + 24 * faceVertices_ + 24 * lines));
 
+    WriteHead();
     if (request_.map)
         WriteMappedFaces();
     else
@@ -771,26 +830,9 @@ PreviewPicture PreviewWriter::Write()
     if (request_.map)
         WriteMarks();
     WriteNotes();
-
-    SvgText head;
-    head << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    head.Pixel(std::ceil(width_)) << "\" height=\"";
-    head.Pixel(std::ceil(height_)) << "\" viewBox=\"0 0 ";
-    head.Pixel(std::ceil(width_)) << " ";
-    head.Pixel(std::ceil(height_)) << "\">\n<title>";
-    head.Escaped(request_.title) << "</title>\n<rect id=\"background\" width=\"";
-    head.Pixel(std::ceil(width_)) << "\" height=\"";
-    head.Pixel(std::ceil(height_)) << "\" fill=\"#ffffff\"/>\n"
-        << "<text id=\"title\" font-family=\"sans-serif\" font-size=\"15\" font-weight=\"bold\" x=\"10\" y=\"22\">";
-    head.Escaped(request_.title) << "</text>\n<text id=\"subtitle\" font-family=\"sans-serif\" font-size=\"12\" x=\"10\" y=\"40\">"
-        << (request_.map ? "texture from two reference points, one affine map per axis"
-                         : "texture coordinates stored in the file")
-        << "</text>\n";
     svg_ << "</svg>\n";
-    // The head goes in front of the body within the body's own memory.
+    written = svg_.Flush();
     picture_.svg = svg_.Take();
-    picture_.svg.insert(0, head.Text());
     return std::move(picture_);
 }
 
@@ -811,5 +853,13 @@ PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
 
 PreviewPicture RenderPreviewSvg(const CConstruction& construction, const PreviewRequest& request)
 {
-    return PreviewWriter(construction, request).Write();
+    bool written = true;
+    return PreviewWriter(construction, request, nullptr).Write(written);
+}
+
+int WritePreviewSvg(const CConstruction& construction, const PreviewRequest& request, ContentSink& sink)
+{
+    bool written = true;
+    PreviewWriter(construction, request, &sink).Write(written);
+    return written ? 1 : 0;
 }

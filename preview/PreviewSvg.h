@@ -5,6 +5,7 @@
 #include <string>
 
 class CConstruction;
+class ContentSink;
 
 /// A reference point as the picture marks it: its construction position and
 /// the texture position it receives.
@@ -59,3 +60,7 @@ struct PreviewPicture {
 /// reference points marked; without one, each face is fanned into triangles
 /// that each take the map of their own vertices' stored coordinates.
 PreviewPicture RenderPreviewSvg(const CConstruction& construction, const PreviewRequest& request);
+
+/// The same picture handed to `sink` piece by piece as it is drawn, never
+/// held whole; 0 when the sink could not take a piece.
+int WritePreviewSvg(const CConstruction& construction, const PreviewRequest& request, ContentSink& sink);

@@ -36,7 +36,23 @@ size_t Utf8SequenceLength(std::string_view text)
 
 void SvgText::Grow(size_t n)
 {
+    if (sink_ != nullptr) {
+        Flush();
+        if (text_.size() >= n)
+            return;
+    }
     text_.resize(size_ + n + kRoomStep);
+}
+
+bool SvgText::Flush()
+{
+    if (sink_ != nullptr && size_ > 0) {
+        // Pieces after one the sink refused would leave a gap: they are dropped.
+        if (!failed_ && sink_->Write(reinterpret_cast<const unsigned char*>(text_.data()), size_) == 0)
+            failed_ = true;
+        size_ = 0;
+    }
+    return !failed_;
 }
 
 namespace {

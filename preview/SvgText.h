@@ -5,10 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "FileReplace.h"
+
 /// A growing SVG text. Numbers are written in the C form (a point, never a
-/// comma), whatever locale the process has.
+/// comma), whatever locale the process has. With a sink, the text is handed
+/// on to it piece by piece as it grows, and never held whole.
 class SvgText {
 public:
+    explicit SvgText(ContentSink* sink = nullptr) : sink_(sink) {}
+
     /// Appends text as it is.
     [[gnu::always_inline]] SvgText& operator<<(std::string_view text)
     {
@@ -62,7 +67,10 @@ public:
     /// Appends text with &, <, > and " written as entities.
     SvgText& Escaped(std::string_view text);
 
+    /// The text, or with a sink what has not been handed on yet.
     std::string_view Text() const { return {text_.data(), size_}; }
+    /// Hands what is left to the sink; whether the sink took every piece.
+    bool Flush();
     std::string Take()
     {
         text_.resize(size_);
@@ -71,14 +79,20 @@ public:
     }
     /// Room for a text of `size` characters, taken from the system but not
     /// yet touched: a guess too large costs no more than its address range.
-    void Reserve(size_t size) { text_.reserve(size); }
+    /// A text with a sink needs no more than one step.
+    void Reserve(size_t size)
+    {
+        if (sink_ == nullptr)
+            text_.reserve(size);
+    }
 
 private:
     /// A sign, 19 digits, a point and a tenth.
     static constexpr size_t kMostCoordinateChars = 22;
     /// The text is made ready in steps of this many characters: the string
     /// fills what it makes ready with zeros, so each step touches only
-    /// memory that is about to be written.
+    /// memory that is about to be written. A text with a sink hands on what
+    /// it holds at each step instead and so writes the same memory again.
     static constexpr size_t kRoomStep = 64 * 1024;
 
     /// Room for `n` more characters at the end of the text, which the caller
@@ -98,6 +112,8 @@ private:
     std::string text_;  ///< its first size_ characters are the text
     size_t size_ = 0;
     bool coarse_ = false;
+    ContentSink* sink_ = nullptr;
+    bool failed_ = false;  ///< the sink could not take a piece; the rest is dropped
 };
 
 /// The shortest exact decimal form of a number ("0.25", "-1", "1e+20").
