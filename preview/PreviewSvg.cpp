@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Construction.h"
-#include "DrawnOnce.h"
+#include "DrawnPixels.h"
 #include "PreviewGeometry.h"
 #include "SvgText.h"
 
@@ -159,10 +159,10 @@ private:
     /// left out: a dense polygon has hundreds of them on one pixel.
     void WriteOutline(const Face& face);
     void FitFrame();
-    /// Counts what the picture leaves out or draws flat, and the notes that
-    /// say so: they decide the picture's height, which its head gives.
-    void NoteWhatIsLeftOut();
-    int CountFlatTriangles() const;
+    /// How many notes WriteNotes() will write below the plot: they decide
+    /// the picture's height, which its head gives before anything is drawn.
+    int NotesToCome() const;
+    bool AnyFlatTriangle() const;
     void WriteHead();
     void WriteMappedFaces();
     /// The checker of a map as squares, for renderers without patterns.
@@ -187,8 +187,6 @@ private:
     double width_ = 0.0;
     double height_ = 0.0;
     bool flatMap_ = false;
-    std::vector<std::string> notes_;
-    DrawnOnce drawn_;
     std::vector<WrittenPosition> positions_[2];  ///< to a tenth, to whole pixels
     PreviewPicture picture_;
 };
@@ -460,6 +458,7 @@ void PreviewWriter::WriteStoredFaces()
             if (open)
                 closeFan();
             if (!hasArea) {
+                ++picture_.flatTriangles;
                 flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
                 for (int n = 1; n < 3; ++n)
                     flat << "L", flat.Pixel(picture[n].x) << " ", flat.Pixel(picture[n].y);
@@ -524,8 +523,10 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, const char*
     WrittenPosition last[2] = {{-1, -1}, {-1, -1}};  // the segment written last
     for (int i = 0; i < lines.count && lines.items != nullptr; ++i) {
         const LineRecord& line = lines[i];
-        if (!LineDrawable(line))
+        if (!LineDrawable(line)) {
+            ++picture_.skippedLines;
             continue;
+        }
         const WrittenPosition e0 = positions[line.i0], e1 = positions[line.i1];
         const PlanePoint p0 = ticks ? PicturePoint(line.i0) : PlanePoint{};
         const PlanePoint p1 = ticks ? PicturePoint(line.i1) : PlanePoint{};
@@ -565,15 +566,13 @@ void PreviewWriter::WritePoints()
     const bool dense = PointCount() > kFineElements;
     const char* width = PointCount() > 2000 ? "3" : "6";
     svg_.SetCoarse(dense);
-    if (dense)
-        drawn_.Clear(PointCount());
+    DrawnPixels drawn(dense ? static_cast<long long>(std::ceil(width_)) : 0, dense ? static_cast<long long>(std::ceil(height_)) : 0);
     svg_ << "<path id=\"points\" fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"" << width
          << "\" d=\"";
     const std::vector<WrittenPosition>& positions = Positions();
     for (int i = 0; i < PointCount(); ++i) {
         const WrittenPosition p = positions[i];
-        const std::optional<uint64_t> key = dense ? DrawnOnce::Key({p.x, p.y}) : std::nullopt;
-        if (key && !drawn_.First(*key))
+        if (dense && !drawn.First(p.x, p.y))
             continue;
         svg_.Command('M', p.x, p.y);
         svg_ << "h.1";  // not h0: some renderers draw no cap on an empty stroke
@@ -717,6 +716,17 @@ void PreviewWriter::WriteMarks()
 
 void PreviewWriter::WriteNotes()
 {
+    std::vector<std::string> notes;
+    if (flatMap_)
+        notes.push_back(std::string("every point gets the same ") + (request_.map->scaleX == 0.0 ? "texX" : "texY") +
+                        "; faces drawn flat");
+    if (picture_.flatTriangles > 0)
+        notes.push_back(std::to_string(picture_.flatTriangles) +
+                        (picture_.flatTriangles == 1 ? " triangle" : " triangles") + " without texture area drawn flat");
+    if (picture_.skippedFaces > 0)
+        notes.push_back(std::to_string(picture_.skippedFaces) + " faces name points that do not exist; not drawn");
+    if (picture_.skippedLines > 0)
+        notes.push_back(std::to_string(picture_.skippedLines) + " line records do not join two points; not drawn");
     const double bottom = frame_.top + frame_.plotHeight;
     svg_ << "<g id=\"notes\" font-family=\"sans-serif\" font-size=\"12\" fill=\"#202020\">\n";
     double y = bottom + 56.0;
@@ -727,7 +737,7 @@ void PreviewWriter::WriteNotes()
         << "<tspan fill=\"#2a7f3f\">\u2014 lines</tspan>  <tspan fill=\"#8e44ad\">- - dashed lines</tspan>  "
         << "<tspan fill=\"#1b6fb5\">|\u2014| dimension lines</tspan>  <tspan fill=\"#e4572e\">\u25cf points</tspan>"
         << "</text>\n";
-    for (const std::string& note : notes_) {
+    for (const std::string& note : notes) {
         y += 16.0;
         svg_ << "<text class=\"note\" x=\"10\" y=\"";
         svg_.Pixel(y) << "\">";
@@ -736,45 +746,18 @@ void PreviewWriter::WriteNotes()
     svg_ << "</g>\n";
 }
 
-void PreviewWriter::NoteWhatIsLeftOut()
+int PreviewWriter::NotesToCome() const
 {
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        if (!FaceDrawable(c_.faces[i]))
-            ++picture_.skippedFaces;
-        faceVertices_ += std::max<int32_t>(c_.faces[i].count, 0);
-    }
+    bool lineLeftOut = false;
     for (const CountedList<LineRecord>* lines : {&c_.dashedLines, &c_.lines, &c_.dimensionLines})
-        for (int i = 0; i < lines->count && lines->items != nullptr; ++i)
-            picture_.skippedLines += LineDrawable((*lines)[i]) ? 0 : 1;
-
-    if (request_.map) {
-        const PreviewMap& map = *request_.map;
-        flatMap_ = !std::isfinite(frame_.scale / map.scaleX) || !std::isfinite(frame_.scale / map.scaleY) ||
-                   map.scaleX == 0.0 || map.scaleY == 0.0;
-        if (flatMap_)
-            notes_.push_back(std::string("every point gets the same ") + (map.scaleX == 0.0 ? "texX" : "texY") +
-                             "; faces drawn flat");
-    } else {
-        picture_.flatTriangles = CountFlatTriangles();
-        if (picture_.flatTriangles > 0)
-            notes_.push_back(std::to_string(picture_.flatTriangles) +
-                             (picture_.flatTriangles == 1 ? " triangle" : " triangles") +
-                             " without texture area drawn flat");
-    }
-    if (picture_.skippedFaces > 0)
-        notes_.push_back(std::to_string(picture_.skippedFaces) + " faces name points that do not exist; not drawn");
-    if (picture_.skippedLines > 0)
-        notes_.push_back(std::to_string(picture_.skippedLines) +
-                         " line records do not join two points; not drawn");
-    // The summary line and a line per note below the plot, as WriteNotes()
-    // writes them.
-    const double lastLine = frame_.top + frame_.plotHeight + 56.0 + 16.0 * static_cast<double>(notes_.size());
-    height_ = std::max(height_, lastLine + 14.0);
+        for (int i = 0; i < lines->count && lines->items != nullptr && !lineLeftOut; ++i)
+            lineLeftOut = !LineDrawable((*lines)[i]);
+    const bool drawnFlat = request_.map ? flatMap_ : AnyFlatTriangle();
+    return (drawnFlat ? 1 : 0) + (picture_.skippedFaces > 0 ? 1 : 0) + (lineLeftOut ? 1 : 0);
 }
 
-int PreviewWriter::CountFlatTriangles() const
+bool PreviewWriter::AnyFlatTriangle() const
 {
-    int flat = 0;
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
@@ -782,10 +765,11 @@ int PreviewWriter::CountFlatTriangles() const
         for (int32_t k = 1; k + 1 < face.count; ++k) {
             const PlanePoint texture[3] = {TexturePoint(face.Vertex(0)), TexturePoint(face.Vertex(k)),
                                            TexturePoint(face.Vertex(k + 1))};
-            flat += TriangleHasArea(texture) ? 0 : 1;
+            if (!TriangleHasArea(texture))
+                return true;
         }
     }
-    return flat;
+    return false;
 }
 
 void PreviewWriter::WriteHead()
@@ -809,7 +793,19 @@ void PreviewWriter::WriteHead()
 PreviewPicture PreviewWriter::Write(bool& written)
 {
     FitFrame();
-    NoteWhatIsLeftOut();
+    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+        if (!FaceDrawable(c_.faces[i]))
+            ++picture_.skippedFaces;
+        faceVertices_ += std::max<int32_t>(c_.faces[i].count, 0);
+    }
+    if (request_.map) {
+        const PreviewMap& map = *request_.map;
+        flatMap_ = !std::isfinite(frame_.scale / map.scaleX) || !std::isfinite(frame_.scale / map.scaleY) ||
+                   map.scaleX == 0.0 || map.scaleY == 0.0;
+    }
+    // The summary line and a line per note below the plot.
+    const double lastLine = frame_.top + frame_.plotHeight + 56.0 + 16.0 * NotesToCome();
+    height_ = std::max(height_, lastLine + 14.0);
     const long long lines = std::max<int>(c_.lines.count, 0) + std::max<int>(c_.dashedLines.count, 0) +
                             std::max<int>(c_.dimensionLines.count, 0);
     // Room for every point, two of every face vertex and every line.

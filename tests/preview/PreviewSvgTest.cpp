@@ -189,6 +189,34 @@ TEST(PreviewSvg, TrianglesWithoutTextureAreaAreDrawnFlatAndCounted)
     EXPECT_EQ(svg.All("path", svg.ById("faces")).size(), 2u);
 }
 
+TEST(PreviewSvg, EveryNoteLiesInsideThePicture)
+{
+    // A triangle without texture area, a face naming point 9 and a line
+    // naming point -1: three notes below the plot, which the picture's
+    // height, written before anything is drawn, must hold.
+    auto c = MakeConstruction({{0, 0, 0, 0}, {1000, 0, 1, 0}, {0, 1000, 1, 0}}, {{0, 1, 2}, {0, 1, 9}});
+    c->lines.Create(1);
+    c->lines[0] = {-1, 0, 0, 0, 0.0};
+    const ParsedSvg svg(RenderPreviewSvg(*c, PreviewRequest{}).svg);
+    const std::vector<const XMLElement*> notes = [&] {
+        std::vector<const XMLElement*> found;
+        for (const XMLElement* text : svg.All("text", svg.ById("notes")))
+            if (text->Attribute("class", "note") != nullptr)
+                found.push_back(text);
+        return found;
+    }();
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(svg.TextsOfClass("note"), (std::vector<std::string>{"1 triangle without texture area drawn flat",
+                                                                  "1 faces name points that do not exist; not drawn",
+                                                                  "1 line records do not join two points; not drawn"}));
+    const double height = svg.document.RootElement()->DoubleAttribute("height");
+    EXPECT_STREQ(svg.document.RootElement()->Attribute("viewBox"),
+                 ("0 0 " + std::string(svg.document.RootElement()->Attribute("width")) + " " +
+                  svg.document.RootElement()->Attribute("height"))
+                     .c_str());
+    EXPECT_LE(notes.back()->DoubleAttribute("y") + 4.0, height);
+}
+
 TEST(PreviewSvg, ATriangleThatCoversNoPixelGetsNoMapOfItsOwn)
 {
     // Corners 0, 1 and 2 lie within a ten-thousandth of a pixel of one line
