@@ -36,6 +36,18 @@ std::string CorePicture(const std::string& path, const std::optional<ReferencePo
     return RenderPreviewSvg(c, request).svg;
 }
 
+/// The good file with 3000 points joined by lines: a picture of some
+/// 200 kB, which goes to the file in several pieces.
+KonFile ManyLines()
+{
+    KonFile kon = GoodFile();
+    for (int n = 8; n < 3000; ++n) {
+        kon.points.push_back(SamplePoint(n));
+        kon.lines.push_back({n - 1, n, 0, 0, 0.0});
+    }
+    return kon;
+}
+
 std::string Text(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
@@ -43,7 +55,7 @@ std::string Text(const Bytes& bytes)
 
 TEST_F(cliPreview, DrawsTheLoadedFileAndChangesNothing)
 {
-    const KonFile kon = GoodFile();
+    const KonFile kon = ManyLines();
     struct Case {
         const char* name;
         std::vector<std::string> texture;
@@ -131,7 +143,7 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
 
 TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
 {
-    const std::string good = Place("good.kon", GoodFile().Build());
+    const std::string good = Place("good.kon", ManyLines().Build());
     ::chmod(Folder().c_str(), 0755);  // nobody reads the construction in it
     std::filesystem::create_directory(Folder() + "/locked");
     ::chmod((Folder() + "/locked").c_str(), 0555);
@@ -143,9 +155,11 @@ TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
         CliRunOptions options;
         const char* reason;
     };
-    CliRunOptions asNobody, noRoom;
+    CliRunOptions asNobody, noRoom, failsLater;
     asNobody.unprivileged = true;
     noRoom.fileSizeLimit = 64;
+    failsLater.program = SORBELT_CLI_FAULTS_PATH;
+    failsLater.environment = {"SORBELT_FILE_FAULT=write:2"};
     const Case cases[] = {
         {"a folder that is not there", Missing("none/out.svg"), {}, "cannot be created or written; no picture was made"},
         {"a folder", Folder(), {}, "cannot be created or written; no picture was made"},
@@ -154,6 +168,8 @@ TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
          "cannot be created or written; no picture was made"},
 #endif
         {"no room for the picture", kept, noRoom, "writing the picture failed; nothing was left behind"},
+        {"a write failing part-way through the picture", kept, failsLater,
+         "writing the picture failed; nothing was left behind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
