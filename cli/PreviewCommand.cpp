@@ -1,6 +1,7 @@
 #include "PreviewCommand.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -41,18 +42,34 @@ PreviewMap MapOf(const ReferencePoints& p)
                              p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
 }
 
-/// The picture as a file content, drawn as the file layer takes it.
+/// The picture as a file content, drawn as the file layer takes it. What
+/// the drawing throws (no memory left) fails the write, so that the file
+/// layer discards what it began, and is thrown again by Rethrow().
 class PictureContent final : public ContentSource {
 public:
     PictureContent(const CConstruction& construction, const PreviewRequest& request)
         : construction_(construction), request_(request)
     {
     }
-    int WriteTo(ContentSink& sink) const override { return WritePreviewSvg(construction_, request_, sink); }
+    int WriteTo(ContentSink& sink) const override
+    {
+        try {
+            return WritePreviewSvg(construction_, request_, sink);
+        } catch (...) {
+            thrown_ = std::current_exception();
+            return 0;
+        }
+    }
+    void Rethrow() const
+    {
+        if (thrown_)
+            std::rethrow_exception(thrown_);
+    }
 
 private:
     const CConstruction& construction_;
     const PreviewRequest& request_;
+    mutable std::exception_ptr thrown_;
 };
 
 class StreamSink final : public ContentSink {
@@ -71,13 +88,17 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
 {
     if (output == "-") {
         StreamSink sink(stdout);
-        if (picture.WriteTo(sink) != 0 && std::fflush(stdout) == 0)
+        const bool written = picture.WriteTo(sink) != 0;
+        picture.Rethrow();
+        if (written && std::fflush(stdout) == 0)
             return ExitStatus::Success;
         ReportCliMessage("standard output", "the picture could not be written");
         return ExitStatus::SaveFailed;
     }
     // Through the same file layer as a save: never a half-written picture.
-    switch (ReplaceFileContents(output.c_str(), picture)) {
+    const ReplaceResult result = ReplaceFileContents(output.c_str(), picture);
+    picture.Rethrow();
+    switch (result) {
     case ReplaceResult::Replaced:
         return ExitStatus::Success;
     case ReplaceResult::CantOpen:
