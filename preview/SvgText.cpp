@@ -93,15 +93,21 @@ void PutPair(char* p, uint32_t n) { std::memcpy(p, kPairs + 2 * n, 2); }
         ++digits;
     char* const end = p + digits;
     char* q = end;
-    while (n >= 100) {
-        q -= 2;
-        PutPair(q, static_cast<uint32_t>(n % 100));
-        n /= 100;
+    // Division in 32 bits is cheap everywhere, in 64 bits not on i686.
+    while (n > 0xFFFFFFFFULL) {
+        *--q = static_cast<char>('0' + n % 10);
+        n /= 10;
     }
-    if (n >= 10)
-        PutPair(q - 2, static_cast<uint32_t>(n));
+    uint32_t small = static_cast<uint32_t>(n);
+    while (small >= 100) {
+        q -= 2;
+        PutPair(q, small % 100);
+        small /= 100;
+    }
+    if (small >= 10)
+        PutPair(q - 2, small);
     else
-        q[-1] = static_cast<char>('0' + n);
+        q[-1] = static_cast<char>('0' + small);
     return end;
 }
 
