@@ -15,6 +15,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"fuzz-load", CheckLoad},
     {"fuzz-roundtrip", CheckLoadRoundTrip},
     {"fuzz-face-index", CheckFaceIndex},
+    {"fuzz-preview", CheckPreview},
     {nullptr, nullptr},
 };
 

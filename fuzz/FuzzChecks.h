@@ -24,13 +24,19 @@ void CheckLoadRoundTrip(const uint8_t* data, size_t size);
 /// with what was written.
 void CheckFaceIndex(const uint8_t* data, size_t size);
 
+/// When the bytes load: the preview picture, of the stored coordinates and
+/// under a map, is one svg element with every number finite, and the same
+/// held whole as handed on in pieces; a refused piece fails the write.
+void CheckPreview(const uint8_t* data, size_t size);
+
 /// One fuzz target: its name and its check.
 struct FuzzTarget {
     const char* name;
     void (*check)(const uint8_t* data, size_t size);
 };
 
-/// The target of that name ("fuzz-load", "fuzz-roundtrip", "fuzz-face-index"),
+/// The target of that name ("fuzz-load", "fuzz-roundtrip", "fuzz-face-index",
+/// "fuzz-preview"),
 /// or null.
 const FuzzTarget* FindFuzzTarget(const char* name);
 

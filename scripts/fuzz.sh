@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz, makes their seeds and
-# runs the three targets side by side for SECONDS each (default 60). Exits
+# runs the four targets side by side for SECONDS each (default 60). Exits
 # non-zero when a target finds a fault, naming the input that shows it.
 #
 #   scripts/fuzz.sh [SECONDS]
@@ -24,7 +24,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
-targets=(fuzz-load fuzz-roundtrip fuzz-face-index)
+targets=(fuzz-load fuzz-roundtrip fuzz-face-index fuzz-preview)
 "$root/scripts/install-deps.sh"
 
 # A face index input of 4096 bytes holds 511 records; a construction file of
