@@ -3,6 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "BinaryInput.h"
+
+void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const uint8_t* data, size_t size,
+                    const char* name)
+{
+    BinaryInput input;
+    input.OpenMemory(data, size, name);
+    document.LoadConstruction(input, diagnostics);
+}
+
 namespace {
 
 template <class T>

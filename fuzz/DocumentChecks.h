@@ -2,9 +2,18 @@
 
 #include <string>
 
-#include "Construction.h"
+#include <cstddef>
+#include <cstdint>
 
-// Comparisons and consistency tests of documents, shared by the checks.
+#include "Construction.h"
+#include "KeptDiagnostics.h"
+
+// Loading, comparisons and consistency tests of documents, shared by the
+// checks.
+
+/// Loads the bytes as the file `name`; the diagnostics are kept, not shown.
+void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const uint8_t* data, size_t size,
+                    const char* name);
 
 /// Empty when the loaded document holds what a load promises: every count in
 /// 0 to 32767 with an array behind it, a formats array, and faces as

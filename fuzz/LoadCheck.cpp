@@ -55,15 +55,6 @@ private:
     bool unlinkOnExit_ = false;
 };
 
-// Loads the bytes; the diagnostics are kept, not shown.
-void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const uint8_t* data, size_t size,
-                    const char* name)
-{
-    BinaryInput input;
-    input.OpenMemory(data, size, name);
-    document.LoadConstruction(input, diagnostics);
-}
-
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "BinaryInput.h"
 #include "BinaryOutput.h"
 #include "Construction.h"
 #include "DocumentChecks.h"
@@ -10,10 +9,8 @@
 void CheckLoadRoundTrip(const uint8_t* data, size_t size)
 {
     CConstruction first;
-    BinaryInput input;
-    input.OpenMemory(data, size, "fuzz.kon");
     KeptDiagnostics firstDiagnostics;
-    first.LoadConstruction(input, firstDiagnostics);
+    LoadFromMemory(first, firstDiagnostics, data, size, "fuzz.kon");
     if (!first.loaded)
         return;
 
@@ -21,10 +18,8 @@ void CheckLoadRoundTrip(const uint8_t* data, size_t size)
     first.WriteConstruction(saved);
 
     CConstruction second;
-    BinaryInput again;
-    again.OpenMemory(saved.Data(), saved.Size(), "saved.kon");
     KeptDiagnostics secondDiagnostics;
-    second.LoadConstruction(again, secondDiagnostics);
+    LoadFromMemory(second, secondDiagnostics, saved.Data(), saved.Size(), "saved.kon");
     if (!second.loaded || !secondDiagnostics.LastMessage().empty())
         FuzzFault("the saved file does not load cleanly");
 

@@ -2,11 +2,10 @@
 #include <climits>
 #include <string>
 
-#include "BinaryInput.h"
 #include "Construction.h"
+#include "DocumentChecks.h"
 #include "FileReplace.h"
 #include "FuzzChecks.h"
-#include "KeptDiagnostics.h"
 #include "PreviewSvg.h"
 
 namespace {
@@ -99,10 +98,8 @@ void MakeDense(const CConstruction& from, CConstruction& to)
 void CheckPreview(const uint8_t* data, size_t size)
 {
     CConstruction c;
-    BinaryInput input;
-    input.OpenMemory(data, size, "fuzz.kon");
     KeptDiagnostics diagnostics;
-    c.LoadConstruction(input, diagnostics);
+    LoadFromMemory(c, diagnostics, data, size, "fuzz.kon");
     if (!c.loaded)
         return;
 
