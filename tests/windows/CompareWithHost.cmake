@@ -1,7 +1,7 @@
 # Runs the same jobs with the Windows and the Linux sorbelt-cli, each on its
 # own copy of a file of the same name, and fails on the first byte that
-# differs: in the file written, or in what the program printed (whose line
-# ends are CR LF on Windows).
+# differs: in the file written, in the preview picture, or in what the
+# program printed (whose line ends are CR LF on Windows).
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/windows ${WORK}/linux)
@@ -15,7 +15,8 @@ endif()
 set(reference --x1 -2500 --y1 0 --texx1 0 --texy1 0 --x2 6250 --y2 3240 --texx2 1 --texy2 1)
 foreach(input ${EXAMPLE} ${WORK}/largest.kon)
   get_filename_component(name ${input} NAME)
-  foreach(job "assign;${reference}" "assign;--fit" "info;--json" "info")
+  foreach(job "assign;${reference}" "assign;--fit" "info;--json" "info" "preview;-o;picture.svg"
+              "preview;${reference};-o;picture.svg")
     foreach(side windows linux)
       file(COPY_FILE ${input} ${WORK}/${side}/${name})
     endforeach()
@@ -41,7 +42,18 @@ foreach(input ${EXAMPLE} ${WORK}/largest.kon)
     if(NOT windowsFile STREQUAL linuxFile)
       message(FATAL_ERROR "${what}: the files written differ")
     endif()
+    set(picture "")
+    if(command STREQUAL "preview")
+      file(SIZE ${WORK}/linux/picture.svg pictureSize)
+      set(picture ", the same picture of ${pictureSize} bytes")
+      file(SHA256 ${WORK}/windows/picture.svg windowsPicture)
+      file(SHA256 ${WORK}/linux/picture.svg linuxPicture)
+      if(NOT windowsPicture STREQUAL linuxPicture)
+        message(FATAL_ERROR "${what}: the pictures differ")
+      endif()
+      file(REMOVE ${WORK}/windows/picture.svg ${WORK}/linux/picture.svg)
+    endif()
     file(SIZE ${WORK}/linux/${name} size)
-    message(STATUS "${what}: the same ${size} bytes and the same text")
+    message(STATUS "${what}: the same ${size} bytes${picture} and the same text")
   endforeach()
 endforeach()
