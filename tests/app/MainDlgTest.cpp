@@ -292,17 +292,33 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
 }
 
-/// The file of a row of statusSaysWhyDialogStaysOpen_data in `dir`: "" no
-/// path, "missing", "empty" (0 bytes) or "good".
-std::string PlaceStatusCase(const TempDir& dir, const QString& file)
-{
-    const std::string path = file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon");
-    if (file == u"good")
-        WriteFileBytes(path, SampleConstruction());
-    else if (file == u"empty")
-        WriteFileBytes(path, {});
-    return path;
-}
+/// A row of statusSaysWhyDialogStaysOpen_data set up: its file in a folder
+/// of its own ("" no path, "missing", "empty" (0 bytes) or "good"), the
+/// command line naming it, and the status expected, %1 being the path.
+struct StatusCase {
+    StatusCase(const QString& file, const QString& status)
+        : path(file.isEmpty() ? std::string() : dir.File(Utf8(file) + ".kon")),
+          before(Placed(file, path)),
+          expected(status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status),
+          commandLine(path.empty() ? std::vector<std::string>{"sorbelt"} : std::vector<std::string>{"sorbelt", path})
+    {
+    }
+    static FileStamp Placed(const QString& file, const std::string& path)
+    {
+        if (file == u"good")
+            WriteFileBytes(path, SampleConstruction());
+        else if (file == u"empty")
+            WriteFileBytes(path, {});
+        return StampOf(path);
+    }
+
+    // A short folder name keeps the message short enough to stand unshortened.
+    TempDir dir;
+    std::string path;
+    FileStamp before;  ///< the file as it was placed
+    QString expected;
+    ScopedCommandLine commandLine;
+};
 
 void MainDlgTest::statusSaysWhyDialogStaysOpen()
 {
@@ -310,14 +326,8 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
     QFETCH(QStringList, values);
     QFETCH(QString, status);
 
-    // A short folder name keeps the message short enough to stand unshortened.
-    TempDir dir;
-    const std::string path = PlaceStatusCase(dir, file);
-    const FileStamp before = StampOf(path);
-    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
-
-    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
-                                               : std::vector<std::string>{"sorbelt", path});
+    const StatusCase c(file, status);
+    const QString& expected = c.expected;
     TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, values);
@@ -332,8 +342,8 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
     // The console shows the loader's message as it stands, with its prompt.
     QCOMPARE(QString::fromStdString(dlg.console.Text()),
              status.contains(u"%1") ? expected + QStringLiteral("\nReturn->") : QString());
-    if (!path.empty())
-        QVERIFY(StampOf(path) == before);
+    if (!c.path.empty())
+        QVERIFY(StampOf(c.path) == c.before);
 }
 
 void MainDlgTest::statusNamesTextureTextsNotReadWhole_data()
@@ -573,13 +583,8 @@ void MainDlgTest::previewSaysWhyThereIsNoPicture()
     QFETCH(QString, file);
     QFETCH(QStringList, values);
     QFETCH(QString, status);
-    TempDir dir;
-    const std::string path = PlaceStatusCase(dir, file);
-    const FileStamp before = StampOf(path);
-    const QString expected = status.contains(u"%1") ? status.arg(QString::fromStdString(path)) : status;
-
-    ScopedCommandLine commandLine(path.empty() ? std::vector<std::string>{"sorbelt"}
-                                               : std::vector<std::string>{"sorbelt", path});
+    const StatusCase c(file, status);
+    const QString& expected = c.expected;
     CapturedMessages messages;  // the exchange's own message box
     TestMainDlg dlg;
     RunModal(dlg, [&] {
@@ -592,8 +597,8 @@ void MainDlgTest::previewSaysWhyThereIsNoPicture()
         QVERIFY(!PreviewWindow()->findChild<QSvgWidget*>()->isVisible());
         QTest::keyClick(&dlg, Qt::Key_Escape);
     });
-    if (!path.empty())
-        QVERIFY(StampOf(path) == before);
+    if (!c.path.empty())
+        QVERIFY(StampOf(c.path) == c.before);
     // Nothing on the console: the window says it.
     QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
 }
