@@ -1,5 +1,6 @@
 #include "AssignCommand.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CliMessage.h"
@@ -7,6 +8,7 @@
 #include "ConsoleDiagnostics.h"
 #include "DryRun.h"
 #include "FailureCause.h"
+#include "FileFacts.h"
 #include "KeptDiagnostics.h"
 #include "UnspannedAxes.h"
 
@@ -52,7 +54,17 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const Referen
                             ReferenceSource source, bool dryRun, const BackupSettings& backup)
 {
     ExitStatus status = ExitStatus::Success;
-    for (const std::string& file : files)
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        // One file named twice (under one name or two) is mapped once: a
+        // second save would put the first one's result in its backup.
+        const auto same = [&](const std::string& earlier) { return SameFile(earlier.c_str(), file.c_str()); };
+        const auto first = std::find_if(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), same);
+        if (!dryRun && first != files.begin() + static_cast<std::ptrdiff_t>(i)) {
+            ReportCliMessage(file, "is " + *first + " again; it was done once");
+            continue;
+        }
         status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source, backup));
+    }
     return status;
 }

@@ -83,10 +83,13 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
     case ReplaceResult::Replaced:
         return ExitStatus::Success;
     case ReplaceResult::CantOpen:
+    case ReplaceResult::NotAFile:
+    case ReplaceResult::CantHold:
         ReportCliMessage(output, "cannot be created or written; no picture was made");
         break;
     case ReplaceResult::CantWrite:
     case ReplaceResult::CantBackUp:  // none is asked for
+    case ReplaceResult::Changed:     // nor a file that was read
         ReportCliMessage(output, "writing the picture failed; nothing was left behind");
         break;
     }

@@ -13,6 +13,7 @@ int BinaryInput::Open(const char* path)
     file_ = OpenForReading(path);
     if (file_ == nullptr)
         return 0;
+    state_ = StateOfOpen(file_);
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];
     if (buffer_ == nullptr) {
         Close();
@@ -42,6 +43,7 @@ void BinaryInput::Close()
     memorySize_ = 0;
     begin_ = end_ = nullptr;
     readError_ = false;
+    state_ = FileState{};
 }
 
 // Straight from the descriptor: the reader has a buffer of its own, and

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "FileState.h"
+
 /// A little-endian byte stream read from a file or from memory, through a
 /// buffer so that a 6 MB file costs a few hundred reads, not one per field.
 ///
@@ -27,6 +29,9 @@ public:
     void OpenMemory(const void* data, size_t size, const char* name);
 
     void Close();
+
+    /// What the file opened was when it was opened; not known for memory.
+    const FileState& State() const { return state_; }
 
     /// The name of what is being read, as it stands in messages.
     const char* Path() const { return path_.c_str(); }
@@ -109,6 +114,7 @@ private:
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;
     bool readError_ = false;
+    FileState state_;
 
     static constexpr size_t kBufferSize = 64 * 1024;
     unsigned char* buffer_ = nullptr;

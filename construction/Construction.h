@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "CountedList.h"
 #include "Face.h"
+#include "FileState.h"
 #include "Records.h"
 
 class BinaryInput;
@@ -67,4 +69,8 @@ public:
     /// The errno value of the call that made the last save fail, 0 when the
     /// save succeeded or failed before touching the file.
     mutable int lastSaveError = 0;
+    /// The file this document was read from and what it was then: a save
+    /// to that path is refused once another program has changed the file.
+    std::string loadedPath;
+    FileState loadedState;
 };

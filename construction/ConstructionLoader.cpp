@@ -144,6 +144,8 @@ void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
         Fail(d, "Can't open %s!\n", path);
         return;
     }
+    loadedPath = path;
+    loadedState = file.State();
     LoadConstruction(file, d);
 }
 

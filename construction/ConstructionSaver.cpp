@@ -126,14 +126,19 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const c
         return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
     lastSaveError = 0;
-    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup)) {
+    // The file read is saved only as long as no other program changed it.
+    const FileState* expected = loadedState.known && loadedPath == path ? &loadedState : nullptr;
+    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup, expected)) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
+    case ReplaceResult::NotAFile:
         return Fail(d, "Can't open %s!\n", path);
     case ReplaceResult::CantBackUp:
         return Fail(d, "Can't back up %s!\n", path);
     case ReplaceResult::CantWrite:
+    case ReplaceResult::Changed:
+    case ReplaceResult::CantHold:
         break;
     }
     return Fail(d, "Can't write %s!\n", path);

@@ -1,0 +1,134 @@
+// What stands at the edges of a save through the real binary, on every
+// system: names beyond ASCII in backups, dry runs and causes, a file named
+// twice, backup names that are the file itself, names as long as a folder
+// takes.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CliFixtures.h"
+#include "CliRun.h"
+
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void WriteAnyName(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(PathOf(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadAnyName(const std::string& path)
+{
+    std::ifstream in(PathOf(path), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The names in `folder` (UTF-8), sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Sorbelt(const std::string& path, const std::string& what)
+{
+    return "sorbelt-cli: " + path + ": " + what + "\n";
+}
+
+// Names outside ASCII, in the file's name and in its folder's.
+const char* const kNames[] = {
+    "Gr\xC3\xB6\xC3\x9F\x65.kon",                 // Größe.kon
+    "\xE6\x97\xA5\xE6\x9C\xAC.kon",               // 日本.kon
+    "\xC3\x9C\x62ung" "/part.kon",                // Übung/part.kon
+    "plain.kon",
+};
+
+using cliFileEdges = CliFiles;
+
+TEST_F(cliFileEdges, NamesBeyondAsciiGetNumberedBackupsDryRunsAndCauses)
+{
+    const Bytes original = GoodFile().Build();
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        WriteAnyName(path + ".~1~", Bytes{1, 2, 3});
+
+        const CliResult dry = RunCli(Join({"assign", path, "--dry-run"}, kSetA.Args()));
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.err, "");
+
+        const CliResult numbered = RunCli(Join({"assign", path, "--backup=numbered"}, kSetA.Args()));
+        EXPECT_EQ(numbered.status, 0) << numbered.err;
+        EXPECT_EQ(ReadAnyName(path + ".~1~"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(ReadAnyName(path + ".~2~"), original);
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+
+        // A folder of that name given as the file: its cause, not a missing file.
+        const std::string folder = path + ".d";
+        std::filesystem::create_directory(PathOf(folder));
+        const CliResult load = RunCli({"check", folder});
+        EXPECT_EQ(load.status, 1);
+        EXPECT_EQ(load.err, Sorbelt(folder, "not loaded: it is a folder, not a file"));
+    }
+}
+
+TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
+{
+    const Bytes original = GoodFile().Build();
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        // The same file under a second spelling: through its folder's "." entry.
+        std::string again = path;
+        again.insert(path.find_last_of("/\\") + 1, std::string(".") + kPathSeparator);
+
+        const CliResult result = RunCli(Join({"assign", path, again, "--backup=simple"}, kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once"));
+        EXPECT_EQ(ReadAnyName(path + "~"), original);
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+    }
+}
+
+TEST_F(cliFileEdges, ANameAsLongAsTheFolderTakesIsSaved)
+{
+    const Bytes original = GoodFile().Build();
+    // 255 bytes, the most a POSIX folder (and Wine's) takes; the ö takes
+    // two bytes.
+    std::string umlauts = "x";
+    for (int i = 0; i < 125; ++i)
+        umlauts += "\xC3\xB6";
+    umlauts += ".kon";
+    const std::string names[] = {std::string(251, 'a') + ".kon", umlauts};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string path = Missing(name);
+        WriteAnyName(path, original);
+        const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(Names(Folder()), std::vector<std::string>{name});
+        std::filesystem::remove(PathOf(path));
+    }
+}
+
+}  // namespace
