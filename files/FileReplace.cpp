@@ -130,12 +130,14 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
     std::vector<unsigned char> original;
     if (!ReadWhole(file, examined.state.size, original, error))
         return ReplaceResult::CantOpen;
-    // The old bytes go to the backup before the file is touched.
-    if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
-        return ReplaceResult::CantBackUp;
+    // Checked before the backup, which changes the file's change time where
+    // the backup name was a second name of the file.
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!StillAsExpected(spot, request.expected, changed, error))
         return changed;
+    // The old bytes go to the backup before the file is touched.
+    if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
+        return ReplaceResult::CantBackUp;
 
     const BytesSource old(original.data(), original.size());
     int ignored = 0;
