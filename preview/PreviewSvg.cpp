@@ -834,16 +834,16 @@ PreviewPicture PreviewWriter::Write(bool& written)
 
 }  // namespace
 
-PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
-                             int32_t x2, int32_t y2, double texX2, double texY2)
+PreviewMap PreviewMapOf(const TexturePlan& plan)
 {
+    const ReferencePoints& p = plan.points;
     PreviewMap map;
-    map.scaleX = (texX2 - texX1) / (static_cast<double>(x2) - x1);
-    map.offsetX = texX1 - map.scaleX * x1;
-    map.scaleY = (texY2 - texY1) / (static_cast<double>(y2) - y1);
-    map.offsetY = texY1 - map.scaleY * y1;
-    map.marks[0] = {x1, y1, texX1, texY1};
-    map.marks[1] = {x2, y2, texX2, texY2};
+    map.scaleX = static_cast<double>(plan.x.scale);
+    map.offsetX = static_cast<double>(plan.x.offset);
+    map.scaleY = static_cast<double>(plan.y.scale);
+    map.offsetY = static_cast<double>(plan.y.offset);
+    map.marks[0] = {p.x1, p.y1, plan.texX1.value, plan.texY1.value};
+    map.marks[1] = {p.x2, p.y2, plan.texX2.value, plan.texY2.value};
     return map;
 }
 
