@@ -1,6 +1,7 @@
 // The picture read back as XML: where the checker lands, what is labelled,
 // and what the picture says it left out.
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -336,6 +337,49 @@ TEST(PreviewSvg, ADensePictureDrawsEachDotAndSegmentOnce)
     ASSERT_EQ(segment.size(), 2u);
     EXPECT_GT(std::hypot(segment[1].x - segment[0].x, segment[1].y - segment[0].y), 100.0);
     EXPECT_EQ(PathVertices(svg.ById("points")->Attribute("d")).size(), 4u);  // a move and an h for each dot
+}
+
+// Qt's SVG renderer draws no more than 32767 elements of one path and drops
+// the rest. 32761 points on pixels of their own, 12000 triangles of them
+// without texture area: as one path each, the dots, the edges and the flat
+// triangles would have 65522, 48000 and 48000 elements.
+TEST(PreviewSvg, NoPathHoldsMoreElementsThanARendererDraws)
+{
+    constexpr int kSide = 181;
+    constexpr int kTriangles = 12000;
+    std::vector<TestPoint> points;
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column)
+            points.push_back({column * 1000, row * 1000});
+    std::vector<std::vector<int16_t>> faces;
+    for (int cell = 0; faces.size() < kTriangles; ++cell)
+        if (cell % kSide != kSide - 1)
+            faces.push_back({static_cast<int16_t>(cell), static_cast<int16_t>(cell + 1),
+                             static_cast<int16_t>(cell + kSide)});
+    const auto c = MakeConstruction(points, faces);
+    const PreviewPicture picture = RenderPreviewSvg(*c, PreviewRequest{});
+    ASSERT_EQ(picture.flatTriangles, kTriangles);
+
+    const ParsedSvg svg(picture.svg);
+    size_t dots = 0, flatCorners = 0, edgeCorners = 0;
+    for (const XMLElement* path : svg.All("path")) {
+        const std::string d = path->Attribute("d") != nullptr ? path->Attribute("d") : "";
+        const auto elements = std::count_if(d.begin(), d.end(), [](char ch) { return std::isalpha(ch) != 0; });
+        EXPECT_LE(elements, 32767) << (path->Attribute("id") != nullptr ? path->Attribute("id") : "a path");
+        const std::string fill = path->Attribute("fill") != nullptr ? path->Attribute("fill") : "";
+        const std::string stroke = path->Attribute("stroke") != nullptr ? path->Attribute("stroke") : "";
+        const size_t vertices = PathVertices(d.c_str()).size();
+        if (stroke == "#e4572e")
+            dots += vertices / 2;
+        else if (fill == "#c8c8c8")
+            flatCorners += vertices;
+        else if (stroke == "#202020" && fill == "none")
+            edgeCorners += vertices;
+    }
+    // Nothing is left out of the pieces.
+    EXPECT_EQ(dots, points.size());
+    EXPECT_EQ(flatCorners, 3u * kTriangles);
+    EXPECT_EQ(edgeCorners, 3u * kTriangles);
 }
 
 TEST(PreviewSvg, ADenseFanWritesACornerOncePerPixelAndEndsWhereTheNextBegins)
