@@ -1,7 +1,5 @@
 #include "CliMessage.h"
 
-#include <unistd.h>
-
 #include "ConsoleText.h"
 
 namespace {
@@ -9,11 +7,6 @@ namespace {
 /// The stream whose last output is a prompt that the end of input answered,
 /// so that no line end follows it; null when there is none.
 std::FILE* openPrompt = nullptr;
-
-bool IsTerminal(std::FILE* stream)
-{
-    return ::isatty(::fileno(stream)) == 1;
-}
 
 }  // namespace
 
