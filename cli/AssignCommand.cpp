@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "CliMessage.h"
-#include "CommandLineDialog.h"
 #include "ConsoleDiagnostics.h"
 #include "DryRun.h"
 #include "FailureCause.h"
@@ -16,10 +15,10 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
                       const BackupSettings& backup)
 {
     const std::string backupPath = BackupPath(file, backup.control, backup.suffix);
-    CCommandLineDialog dialog(TextureJobMembers{.m_path = file, .points = points, .backupPath = backupPath});
     ConsoleDiagnostics console;
     KeptDiagnostics diagnostics(console);
-    const JobResult result = AssignTextureCoordinates(dialog, diagnostics, source);
+    const JobResult result = RunTextureJob(
+        TextureJob{.m_path = file, .points = points, .backupPath = backupPath, .source = source}, diagnostics);
     const std::string& diagnostic = diagnostics.LastMessage();
     NoteCoreOutput(diagnostic, stdout);
     switch (result.outcome) {
@@ -33,7 +32,7 @@ ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, Re
         ReportCliMessage(file, "there are no points to fit; the file was not written");
         return ExitStatus::Unusable;
     case JobOutcome::UnusablePoints:
-        ReportCliMessage(file, UnspannedAxesReason(result.points, source));
+        ReportCliMessage(file, UnspannedAxesReason(result.plan.points, source));
         return ExitStatus::Unusable;
     case JobOutcome::SaveFailed:
         if (diagnostic.rfind("Can't back up ", 0) == 0) {

@@ -1,50 +1,53 @@
 #include "AssignTextureCoordinates.h"
 
 #include "Construction.h"
-#include "MapTextureCoordinates.h"
-#include "PointBoundingBox.h"
 
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics, ReferenceSource source)
+JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
 {
     // The construction lives for this one run; its destructor releases it on
     // every way out, exceptions included.
     CConstruction construction;
     JobResult result;
-
-    dialog.UpdateData(1);
-    const TextureJobMembers m = dialog.JobMembers();
-    result.points = m.points;
-    if (m.m_path.empty()) {
+    result.plan = PlanTexture(job.points);
+    if (job.m_path.empty()) {
         result.outcome = JobOutcome::EmptyPath;
         return result;
     }
 
-    construction.LoadConstruction(m.m_path.c_str(), diagnostics);
+    construction.LoadConstruction(job.m_path.c_str(), diagnostics);
     result.pointCount = construction.points.count;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;
     }
-    if (source == ReferenceSource::Fitted) {
-        const std::optional<BoundingBox> box = PointBoundingBox(construction);
-        if (!box) {
-            result.outcome = JobOutcome::NoPoints;
-            return result;
-        }
-        result.points = FitReferencePoints(*box);
-    }
-    // Checked after the load, so the file's diagnostics are shown even when
+    // Planned after the load, so the file's diagnostics are shown even when
     // the reference points cannot span an axis.
-    if (!AxesSpanned(result.points).Both()) {
+    if (job.source == ReferenceSource::Fitted)
+        result.plan = PlanTexture(construction, job.points, job.source);
+    switch (result.plan.outcome) {
+    case PlanOutcome::NoPoints:
+        result.outcome = JobOutcome::NoPoints;
+        return result;
+    case PlanOutcome::UnusablePoints:
         result.outcome = JobOutcome::UnusablePoints;
         return result;
+    case PlanOutcome::Ready:
+        break;
     }
 
-    MapTextureCoordinates(construction, result.points);
-    const int saved = construction.SaveConstruction(m.m_path.c_str(), diagnostics,
-                                                     m.backupPath.empty() ? nullptr : m.backupPath.c_str());
+    MapTextureCoordinates(construction, result.plan);
+    const int saved = construction.SaveConstruction(job.m_path.c_str(), diagnostics,
+                                                     job.backupPath.empty() ? nullptr : job.backupPath.c_str());
     result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
-    dialog.EndDialogOK();
+    return result;
+}
+
+JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics)
+{
+    dialog.UpdateData(1);
+    const JobResult result = RunTextureJob(dialog.JobMembers(), diagnostics);
+    if (result.outcome == JobOutcome::Saved)
+        dialog.EndDialogOK();
     return result;
 }
