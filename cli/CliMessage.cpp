@@ -10,12 +10,12 @@ namespace {
 /// so that no line end follows it; null when there is none.
 std::FILE* openPrompt = nullptr;
 
+}  // namespace
+
 bool IsTerminal(std::FILE* stream)
 {
     return ::isatty(::fileno(stream)) == 1;
 }
-
-}  // namespace
 
 void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream)
 {

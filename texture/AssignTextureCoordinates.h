@@ -41,6 +41,7 @@ enum class JobOutcome {
     NotLoaded,       ///< the file did not load: it was not written
     NoPoints,        ///< reference points from a file without points: it was read, not written
     UnusablePoints,  ///< the reference points span no map (x1 == x2 or y1 == y2): read, not written
+    Mapped,          ///< mapped in memory, not yet written (the first half of the job)
     Saved,           ///< mapped and written back
     SaveFailed,      ///< mapped, but the save reported a failure; the file is as it was
 };
@@ -56,7 +57,24 @@ struct JobResult {
     /// The points the construction held when the job ended, so that a front
     /// end can name the range a wrong point index left.
     int pointCount = 0;
+    /// The points whose texX or texY the map changed (bit for bit).
+    int changedPoints = 0;
 };
+
+class CConstruction;
+
+/// The job up to its save: take the values, load the file into
+/// `construction` (an empty one), take the reference points and map it.
+/// Outcome Mapped when `construction` is ready to be saved. Nothing is
+/// written; the dialog is not ended.
+JobResult LoadAndMapTextureCoordinates(const TextureJobMembers& members, CConstruction& construction,
+                                       DiagnosticSink& diagnostics, ReferenceSource source = ReferenceSource::Given);
+
+/// The job's second half: saves what LoadAndMapTextureCoordinates mapped
+/// (outcome Mapped) in place, with the backup the members name, and turns
+/// the outcome into Saved or SaveFailed.
+void SaveTextureCoordinates(const TextureJobMembers& members, const CConstruction& construction,
+                            DiagnosticSink& diagnostics, JobResult& result);
 
 /// The work of the dialog's OK: take the values, load, check the reference
 /// points, map, save in place, end with OK. The loader's and the saver's
