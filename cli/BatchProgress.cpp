@@ -1,6 +1,6 @@
 #include "BatchProgress.h"
 
-#include "CliMessage.h"
+#include "ConsoleText.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "CliMessage.h"
 
-#include <unistd.h>
-
 #include "ConsoleText.h"
 
 namespace {
@@ -11,11 +9,6 @@ namespace {
 std::FILE* openPrompt = nullptr;
 
 }  // namespace
-
-bool IsTerminal(std::FILE* stream)
-{
-    return ::isatty(::fileno(stream)) == 1;
-}
 
 void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream)
 {

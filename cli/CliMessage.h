@@ -18,6 +18,3 @@ void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream);
 /// Ends the line a prompt left open, when `stream` and that prompt's stream
 /// are terminals; for output of sorbelt-cli's own other than its messages.
 void StartOnFreshLine(std::FILE* stream);
-
-/// Whether `stream` is a terminal (a console on Windows).
-bool IsTerminal(std::FILE* stream);

@@ -8,3 +8,6 @@
 /// "日本.kon"); a file, a pipe and every POSIX stream get the bytes as they
 /// stand (on Windows with CR LF line ends, as for any text stream).
 void PutConsoleText(const char* text, std::FILE* stream);
+
+/// Whether `stream` is a terminal (a console on Windows).
+bool IsTerminal(std::FILE* stream);

@@ -29,3 +29,8 @@ void PutConsoleText(const char* text, std::FILE* stream)
         left -= written;
     }
 }
+
+bool IsTerminal(std::FILE* stream)
+{
+    return ::_isatty(::_fileno(stream)) != 0;
+}
