@@ -1,9 +1,8 @@
 #include "FileList.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "FileErrorText.h"
 #include "FileOpen.h"
 
 namespace {
@@ -29,7 +28,7 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const bool standardInput = source == "-";
     std::FILE* in = standardInput ? stdin : OpenForReading(source.c_str());
     if (in == nullptr)
-        return "cannot read the list " + source + ": " + std::strerror(errno);
+        return "cannot read the list " + source + ": " + ReadingCause(source.c_str());
     const int separator = nulSeparated ? '\0' : '\n';
     std::string name;
     int c;
@@ -41,8 +40,7 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     }
     AddName(name, files, nulSeparated);
     const bool failed = std::ferror(in) != 0;
-    const int error = errno;
     if (!standardInput)
         std::fclose(in);
-    return failed ? "cannot read the list " + source + ": " + std::strerror(error) : std::string();
+    return failed ? "cannot read the list " + source + ": reading it failed part-way" : std::string();
 }

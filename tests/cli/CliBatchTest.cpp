@@ -17,11 +17,19 @@
 
 namespace {
 
-using cliBatch = CliFiles;
+// Files whose names hold any characters, on Windows too.
+class cliBatch : public CliFiles {
+protected:
+    std::string Put(const std::string& name, const Bytes& bytes)
+    {
+        WriteAnyName(Missing(name), bytes);
+        return Missing(name);
+    }
+};
 
 void WriteText(const std::string& path, const std::string& text)
 {
-    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << text;
+    WriteAnyName(path, Bytes(text.begin(), text.end()));
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& out)
@@ -55,13 +63,13 @@ TEST_F(cliBatch, FileListsNameTheFilesInTheirOrder)
         std::string list;
         std::vector<std::string> paths;
         for (const std::string& name : names) {
-            paths.push_back(Place(name, original));
+            paths.push_back(Put(name, original));
             list += (list.empty() ? "" : c.separator) + paths.back();
         }
         const std::string listFile = Missing("list.txt");
         WriteText(listFile, list + c.tail);
         // A file named on the command line comes first.
-        const std::string first = Place("erst.kon", original);
+        const std::string first = Put("erst.kon", original);
         const CliResult result =
             RunCli(Join(Join({"assign", first, "--files-from", listFile, "--json"}, c.options), kSetA.Args()));
         EXPECT_EQ(result.status, 0) << result.err;
@@ -70,7 +78,7 @@ TEST_F(cliBatch, FileListsNameTheFilesInTheirOrder)
         EXPECT_EQ(objects[0]["path"], first);
         for (size_t i = 0; i < paths.size(); ++i) {
             EXPECT_EQ(objects[i + 1]["path"], paths[i]);
-            EXPECT_EQ(ReadFileBytes(paths[i]), CoreAssign(original, kSetA.Points())) << paths[i];
+            EXPECT_EQ(ReadAnyName(paths[i]), CoreAssign(original, kSetA.Points())) << paths[i];
         }
         EXPECT_EQ(result.err, "sorbelt-cli: 5 files: 5 mapped, 0 unchanged, 0 failed\n");
     }
@@ -78,7 +86,7 @@ TEST_F(cliBatch, FileListsNameTheFilesInTheirOrder)
 
 TEST_F(cliBatch, CheckAndInfoTakeListsToo)
 {
-    const std::string good = Place("Größe.kon", GoodFile(1).Build());
+    const std::string good = Put("Größe.kon", GoodFile(1).Build());
     const std::string list = Missing("list.txt");
     WriteText(list, good + "\n" + Missing("fehlt.kon") + "\n");
     const CliResult check = RunCli({"check", "--files-from", list});
@@ -94,7 +102,7 @@ TEST_F(cliBatch, CheckAndInfoTakeListsToo)
 
 TEST_F(cliBatch, ListsThatGiveNothingToDo)
 {
-    const std::string good = Place("a.kon", GoodFile(1).Build());
+    const std::string good = Put("a.kon", GoodFile(1).Build());
     const std::string empty = Missing("empty.txt");
     WriteText(empty, "\n\n");
     struct Case {
@@ -107,7 +115,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
          "sorbelt-cli: FILE is required (or --files-from LIST)\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
         {"a list that cannot be read", {"assign", "--fit", "--files-from", Missing("fehlt.txt")}, 2,
          "sorbelt-cli: cannot read the list " + Missing("fehlt.txt") +
-             ": No such file or directory\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+             ": there is no such file\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
         {"-0 without a list", {"assign", good, "--fit", "-0"}, 2,
          "sorbelt-cli: --null requires --files-from\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
         {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2,
@@ -121,7 +129,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(ReadFileBytes(good), GoodFile(1).Build());
+    EXPECT_EQ(ReadAnyName(good), GoodFile(1).Build());
 }
 
 // Loaded side by side, the files are still saved, prompted for and reported
@@ -147,17 +155,17 @@ TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
             files.push_back(Missing(name));
             continue;
         }
-        files.push_back(Place(name, originals.back()));
+        files.push_back(Put(name, originals.back()));
     }
     const auto restore = [&] {
         for (size_t i = 0; i < files.size(); ++i)
             if (i % 4 != 3)
-                WriteFileBytes(files[i], originals[i]);
+                WriteAnyName(files[i], originals[i]);
     };
     const CliResult one = RunCli(Join(Join({"assign"}, files), Join(kSetA.Args(), {"--jobs", "1"})));
     std::vector<Bytes> afterOne;
     for (size_t i = 0; i < files.size(); ++i)
-        afterOne.push_back(i % 4 == 3 ? Bytes{} : ReadFileBytes(files[i]));
+        afterOne.push_back(i % 4 == 3 ? Bytes{} : ReadAnyName(files[i]));
     EXPECT_EQ(one.status, 1);
     EXPECT_NE(one.out.find(EofNotFound(files[1])), std::string::npos);
     EXPECT_LT(one.out.find(EofNotFound(files[1])), one.out.find(CantOpen(files[3])));
@@ -173,7 +181,7 @@ TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
         EXPECT_EQ(many.err, one.err);
         for (size_t i = 0; i < files.size(); ++i) {
             if (i % 4 != 3) {
-                EXPECT_EQ(ReadFileBytes(files[i]), afterOne[i]) << files[i];
+                EXPECT_EQ(ReadAnyName(files[i]), afterOne[i]) << files[i];
             }
         }
     }
@@ -182,10 +190,10 @@ TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
 TEST_F(cliBatch, JsonGivesOneObjectAFile)
 {
     const Bytes original = GoodFile(2).Build();
-    const std::string mapped = Place("Größe.kon", original);
-    const std::string again = Place("日本.kon", CoreAssign(original, kSetA.Points()));
-    const std::string trailing = Place("trailing.kon", TrailingByteFile());
-    const std::string broken = Place("kaputt.kon", Bytes{'k', 'e', 'i', 'n'});
+    const std::string mapped = Put("Größe.kon", original);
+    const std::string again = Put("日本.kon", CoreAssign(original, kSetA.Points()));
+    const std::string trailing = Put("trailing.kon", TrailingByteFile());
+    const std::string broken = Put("kaputt.kon", Bytes{'k', 'e', 'i', 'n'});
     const CliResult result = RunCli(Join({"assign", mapped, again, trailing, broken, "--json"}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     const std::vector<nlohmann::json> objects = JsonLines(result.out);
@@ -201,7 +209,7 @@ TEST_F(cliBatch, JsonGivesOneObjectAFile)
     EXPECT_NE(result.err.find(EofNotFound(trailing)), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("sorbelt-cli: " + broken + ": not loaded: "), std::string::npos);
     EXPECT_EQ(result.err.substr(result.err.rfind("sorbelt-cli: 4")), "sorbelt-cli: 4 files: 2 mapped, 1 unchanged, 1 failed\n");
-    EXPECT_EQ(ReadFileBytes(mapped), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(ReadAnyName(mapped), CoreAssign(original, kSetA.Points()));
 }
 
 TEST_F(cliBatch, ListFromStandardInput)
@@ -210,8 +218,8 @@ TEST_F(cliBatch, ListFromStandardInput)
     GTEST_SKIP() << "the test runner gives standard input from a file only on POSIX systems";
 #else
     const Bytes original = GoodFile(4).Build();
-    const std::string a = Place("Größe.kon", original);
-    const std::string b = Place("日本.kon", original);
+    const std::string a = Put("Größe.kon", original);
+    const std::string b = Put("日本.kon", original);
     const std::string list = Missing("list.txt");
     WriteText(list, a + std::string(1, '\0') + b + std::string(1, '\0'));
     const CliResult result = RunCliOnTerminal(Join({"assign", "--files-from", "-", "-0", "--json"}, kSetA.Args()), list);
@@ -224,7 +232,7 @@ TEST_F(cliBatch, ListFromStandardInput)
     ASSERT_EQ(objects.size(), 2u) << result.out;
     EXPECT_EQ(objects[0]["path"], a);
     EXPECT_EQ(objects[1]["path"], b);
-    EXPECT_EQ(ReadFileBytes(b), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(ReadAnyName(b), CoreAssign(original, kSetA.Points()));
 #endif
 }
 
