@@ -47,7 +47,7 @@ FileReport ReportOf(const std::string& file, const JobResult& result, const Kept
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
-        return {ExitStatus::Unusable, UnspannedAxesReason(result.points, source)};
+        return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
     case JobOutcome::SaveFailed:
         if (diagnostic.rfind("Can't back up ", 0) == 0)
             return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
@@ -109,8 +109,9 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         FileWork& w = work[i];
         try {
             w.construction = std::make_unique<CConstruction>();
-            w.result = LoadAndMapTextureCoordinates(TextureJobMembers{.m_path = files[i], .points = settings.points, .backupPath = {}},
-                                                    *w.construction, diagnostics, settings.source);
+            w.result = LoadAndMapTextureCoordinates(
+                TextureJob{.m_path = files[i], .points = settings.points, .backupPath = {}, .source = settings.source},
+                *w.construction, diagnostics);
         } catch (...) {
             w.thrown = std::current_exception();
         }
@@ -134,7 +135,8 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         std::string backupPath;
         if (w.result.outcome == JobOutcome::Mapped) {
             backupPath = BackupPath(file, settings.backup.control, settings.backup.suffix);
-            SaveTextureCoordinates(TextureJobMembers{.m_path = file, .points = w.result.points, .backupPath = backupPath},
+            SaveTextureCoordinates(TextureJob{.m_path = file, .points = w.result.plan.points, .backupPath = backupPath,
+                                              .source = settings.source},
                                    *w.construction, diagnostics, w.result);
         }
         w.construction.reset();
