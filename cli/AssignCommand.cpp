@@ -1,6 +1,9 @@
 #include "AssignCommand.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -77,12 +80,23 @@ std::string Plural(size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-unsigned JobsFor(unsigned asked)
+/// The jobs asked for; by default one for each core, as far as the files
+/// are large enough to pay for the threads: small files load in less time
+/// than a thread costs the process (its start, the page faults of a second
+/// heap), and their saves take their turns one by one anyway.
+unsigned JobsFor(unsigned asked, const std::vector<std::string>& files)
 {
     if (asked > 0)
         return asked;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
+    constexpr uintmax_t kBytesForAJob = uintmax_t{1} << 20;
+    uintmax_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code unknown;
+        const uintmax_t size = std::filesystem::file_size(std::u8string(file.begin(), file.end()), unknown);
+        bytes += unknown ? 0 : size;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<uintmax_t>(cores, std::max<uintmax_t>(1, bytes / kBytesForAJob)));
 }
 
 }  // namespace
@@ -99,7 +113,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     // The prompts go where the diagnostics go; with --json standard output
     // holds the objects alone.
     std::FILE* const promptStream = settings.json ? stderr : stdout;
-    const unsigned jobs = JobsFor(settings.jobs);
+    const unsigned jobs = JobsFor(settings.jobs, files);
     const bool alongside = jobs > 1 && files.size() > 1;
     std::vector<FileWork> work(files.size());
     BatchProgress progress(files.size());

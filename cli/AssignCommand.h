@@ -25,8 +25,9 @@ struct AssignSettings {
     /// One JSON object a file on standard output; the diagnostics then go
     /// to standard error.
     bool json = false;
-    /// How many files are loaded and mapped at once; 0: one for each core.
-    unsigned jobs = 1;
+    /// How many files are loaded and mapped at once; 0: one for each core
+    /// where the files are large enough to pay for it.
+    unsigned jobs = 0;
 };
 
 /// `assign FILE... --x1 ... --texy2 ...` and `assign FILE... --fit`: runs the
