@@ -103,7 +103,8 @@ TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
 
         const CliResult result = RunCli(Join({"assign", path, again, "--backup=simple"}, kSetA.Args()));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once"));
+        EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once") +
+                                  "sorbelt-cli: 2 files: 1 mapped, 1 unchanged, 0 failed\n");
         EXPECT_EQ(ReadAnyName(path + "~"), original);
         EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
     }
