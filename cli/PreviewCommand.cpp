@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
@@ -58,12 +59,26 @@ private:
     std::FILE* stream_;
 };
 
+/// 1 when the drawing ran short of memory, which it reports; what else the
+/// drawing threw is thrown again.
+int DrawnShortOfMemory(const std::string& output, const PictureContent& picture)
+{
+    try {
+        picture.Rethrow();
+    } catch (const std::bad_alloc&) {
+        ReportCliMessage(output, "not enough memory to draw the picture; nothing was left behind");
+        return 1;
+    }
+    return 0;
+}
+
 ExitStatus WritePicture(const std::string& output, const PictureContent& picture)
 {
     if (output == "-") {
         StreamSink sink(stdout);
         const bool written = picture.WriteTo(sink) != 0;
-        picture.Rethrow();
+        if (DrawnShortOfMemory("standard output", picture))
+            return ExitStatus::SaveFailed;
         if (written && std::fflush(stdout) == 0)
             return ExitStatus::Success;
         ReportCliMessage("standard output", "the picture could not be written");
@@ -71,7 +86,8 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
     }
     // Through the same file layer as a save: never a half-written picture.
     const ReplaceResult result = ReplaceFileContents(output.c_str(), picture);
-    picture.Rethrow();
+    if (DrawnShortOfMemory(output, picture))
+        return ExitStatus::SaveFailed;
     switch (result) {
     case ReplaceResult::Replaced:
         return ExitStatus::Success;

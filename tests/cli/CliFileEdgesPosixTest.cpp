@@ -347,4 +347,51 @@ TEST_F(cliFileEdgesPosix, AnOriginalTooLargeToHoldIsNotRewrittenInPlace)
     EXPECT_EQ(start, construction);
 }
 
+/// The largest construction: as many points and lines of each kind as a
+/// count holds.
+Bytes LargestFile()
+{
+    KonFile kon;
+    for (int i = 0; i < 32767; ++i) {
+        kon.points.push_back(SamplePoint(i));
+        kon.lines.push_back(SampleLine(i));
+        kon.dashedLines.push_back(SampleLine(i + 1));
+        kon.dimensionLines.push_back(SampleLine(i + 2));
+    }
+    return kon.Build();
+}
+
+TEST_F(cliFileEdgesPosix, ShortOfMemoryEveryCommandEndsWithAMessageAndTheFileOldOrNew)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here leaves";
+#endif
+    const Bytes original = LargestFile();
+    const Bytes mapped = CoreAssign(original, kSetA.Points());
+    const std::string path = Place(kJapanese, original);
+    const std::string picture = Missing("picture.svg");
+    // From too little to start at all up to enough for everything.
+    for (long megabytes = 4; megabytes <= 64; megabytes += 2) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+        for (const std::vector<std::string>& command :
+             {AssignSetA(path), std::vector<std::string>{"preview", path, "--fit", "-o", picture},
+              std::vector<std::string>{"info", path}}) {
+            WriteFileBytes(path, original);
+            CliRunOptions options;
+            options.memoryLimit = megabytes << 20;
+            const CliResult result = RunCli(command, options);
+            EXPECT_FALSE(Contains(result.err, "terminate")) << result.err;
+            EXPECT_TRUE(result.status == 0 || result.status == 1 || result.status == 3 || result.status == 127)
+                << command[0] << " " << result.status << " " << result.err;
+            if (result.status == 1 || result.status == 3) {
+                EXPECT_TRUE(Contains(result.err, "sorbelt-cli: ")) << result.err;
+            }
+            const Bytes now = ReadFileBytes(path);
+            EXPECT_TRUE(now == original || (command[0] == "assign" && result.status == 0 && now == mapped));
+            EXPECT_EQ(Names(Folder()).size(), std::filesystem::exists(picture) ? 2u : 1u);
+            std::filesystem::remove(picture);
+        }
+    }
+}
+
 }  // namespace

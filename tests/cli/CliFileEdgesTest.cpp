@@ -132,4 +132,48 @@ TEST_F(cliFileEdges, ANameAsLongAsTheFolderTakesIsSaved)
     }
 }
 
+TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string first = Missing(kNames[0]);
+    const std::string second = Missing(kNames[1]);
+    const std::string dashed = Missing("-x.kon");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::vector<std::string> mapped;  // the files that get set A's coordinates
+    };
+    const std::vector<std::string> reference = {"--x1", "0", "--y1", "0", "--texx1", "0",
+                                                "--x2", "1000", "--y2", "400", "--texx2", "1", "--texy2", "1"};
+    const Case cases[] = {
+        {"an empty value is a value, not the next file",
+         Join({"assign", "--texy1=", first, second}, reference), 0,
+         "sorbelt-cli: --texy1 \"\" is read as 0: it is empty\n"
+         "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n",
+         {first, second}},
+        {"a file whose name begins with a dash", {"check", "-x.kon"}, 2,
+         "sorbelt-cli: The following argument was not expected: -x.kon; put -- before a file name that begins "
+         "with '-'\nsorbelt-cli: see 'sorbelt-cli --help'\n",
+         {}},
+        {"a value beyond the largest number",
+         {"assign", first, "--x1", "0", "--y1", "0", "--texx1", "0", "--texy1", "0", "--x2", "1000", "--y2", "400",
+          "--texx2", "1e400", "--texy2", "1"},
+         0, "sorbelt-cli: --texx2 \"1e400\" is read as inf: it is beyond the largest number\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {first, second, dashed})
+            WriteAnyName(path, original);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        Reference zeroY1 = kSetA;
+        zeroY1.texY1 = "";
+        for (const std::string& path : c.mapped)
+            EXPECT_EQ(ReadAnyName(path), CoreAssign(original, zeroY1.Points())) << path;
+    }
+}
+
 }  // namespace
