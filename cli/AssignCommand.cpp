@@ -19,6 +19,7 @@
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
 #include "RecordedDiagnostics.h"
+#include "TrailingBytes.h"
 #include "UnspannedAxes.h"
 
 namespace {
@@ -173,12 +174,15 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
                                               .source = settings.source},
                                    *w.construction, diagnostics, w.result);
         }
+        const int64_t trailing = w.construction ? w.construction->trailingBytes : 0;
         w.construction.reset();
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
 
         const FileReport report = ReportOf(file, w.result, diagnostics, settings.source, backupPath);
         if (!report.reason.empty())
             ReportCliMessage(file, report.reason);
+        if (w.result.outcome == JobOutcome::Saved && trailing > 0)
+            ReportCliMessage(file, TrailingBytesText(trailing, true));
         const std::string word = TallyWord(report, w.result);
         (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
         if (settings.json) {

@@ -5,6 +5,7 @@
 #include "Construction.h"
 #include "FailureCause.h"
 #include "KeptDiagnostics.h"
+#include "TrailingBytes.h"
 
 ExitStatus RunCheckCommand(const std::vector<std::string>& files)
 {
@@ -18,6 +19,8 @@ ExitStatus RunCheckCommand(const std::vector<std::string>& files)
         if (!construction.loaded) {
             ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
+        } else if (construction.trailingBytes > 0) {
+            ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
         }
     }
     return status;

@@ -14,6 +14,7 @@
 #include "FileFacts.h"
 #include "KeptDiagnostics.h"
 #include "TexturePlan.h"
+#include "TrailingBytes.h"
 #include "UnspannedAxes.h"
 
 namespace {
@@ -37,6 +38,8 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
         ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count) + "; nothing was written");
         return ExitStatus::NotLoaded;
     }
+    if (construction.trailingBytes > 0)
+        ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
 
     const TexturePlan plan = PlanTexture(construction, given, source);
     if (plan.outcome == PlanOutcome::NoPoints) {

@@ -5,6 +5,7 @@
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
 #include "ConsoleText.h"
+#include "TrailingBytes.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
@@ -31,6 +32,8 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
                 WriteJsonLine(NotLoadedJson(file, diagnostic));
             continue;
         }
+        if (construction.trailingBytes > 0)
+            ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
 
         ConstructionInfo info = CollectConstructionInfo(construction, file);
         info.diagnostic = diagnostic;

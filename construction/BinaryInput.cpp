@@ -44,13 +44,16 @@ void BinaryInput::Close()
     begin_ = end_ = nullptr;
     readError_ = false;
     state_ = FileState{};
+    fromFile_ = 0;
 }
 
 // Straight from the descriptor: the reader has a buffer of its own, and
 // stdio's would split many refills into two reads.
 size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 {
-    return ::ReadFromFile(file_, to, n, readError_);
+    const size_t got = ::ReadFromFile(file_, to, n, readError_);
+    fromFile_ += got;
+    return got;
 }
 
 // Refills the buffer from the file. Returns 1 when at least one byte came.

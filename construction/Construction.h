@@ -36,6 +36,8 @@ public:
     CountedList<LineRecord> dimensionLines;
     /// 1 once every section of the file was read.
     int16_t loaded = 0;
+    /// The bytes after the last section, which a save does not keep.
+    int64_t trailingBytes = 0;
 
     /// Reads the file at `path` into this (empty) document; afterwards
     /// `loaded` says whether every section was read. Every problem is

@@ -154,8 +154,11 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
     if (!ReadSections(*this, file, d))
         return;
     loaded = 1;
-    if (!file.AtEnd())
+    const uint64_t end = file.Position();
+    if (!file.AtEnd()) {
+        trailingBytes = file.Size() > end ? static_cast<int64_t>(file.Size() - end) : 0;
         Fail(d, "EOF not found: %s!\n", file.Path());
+    }
 }
 
 int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)

@@ -14,6 +14,12 @@
 #include "CliFixtures.h"
 #include "CliRun.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "Utf16.h"
+#endif
+
 namespace {
 
 std::filesystem::path PathOf(const std::string& utf8)
@@ -175,5 +181,71 @@ TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
             EXPECT_EQ(ReadAnyName(path), CoreAssign(original, zeroY1.Points())) << path;
     }
 }
+
+TEST_F(cliFileEdges, BytesAfterTheLastSectionAreCounted)
+{
+    Bytes trailing = GoodFile().Build();
+    const Bytes construction = trailing;
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+    struct Case {
+        std::vector<std::string> command;
+        std::string said;
+        bool saved;
+    };
+    const std::string path = Missing(kNames[1]);
+    const Case cases[] = {
+        {{"check", path}, "5 bytes after the last section are not part of the construction; a save does not keep them",
+         false},
+        {Join({"assign", path, "--dry-run"}, kSetA.Args()),
+         "5 bytes after the last section are not part of the construction; a save does not keep them", false},
+        {Join({"assign", path}, kSetA.Args()),
+         "5 bytes after the last section, not part of the construction, were not kept", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + c.command.back());
+        WriteAnyName(path, trailing);
+        const CliResult result = RunCli(c.command);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, Sorbelt(path, c.said));
+        EXPECT_EQ(ReadAnyName(path), c.saved ? CoreAssign(construction, kSetA.Points()) : trailing);
+    }
+}
+
+#ifdef _WIN32
+// A file another program holds open without sharing it is named so, on the
+// load (no sharing at all) and on the save (reading shared, writing not).
+TEST_F(cliFileEdges, AFileAnotherProgramHoldsIsSaidToBeInUse)
+{
+    const Bytes original = GoodFile().Build();
+    struct Case {
+        const char* name;
+        DWORD share;
+        std::string err;
+    };
+    for (const char* name : kNames) {
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        std::wstring wide;
+        ASSERT_TRUE(Utf8ToUtf16(path.c_str(), wide));
+        const Case cases[] = {
+            {"shared with none", 0, Sorbelt(path, "not loaded: another program is using it; the file was not changed")},
+            {"shared for reading", FILE_SHARE_READ,
+             Sorbelt(path, "not saved: another program is using it; the file was left as it was")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            const HANDLE held = ::CreateFileW(wide.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
+            ::CloseHandle(held);
+            EXPECT_EQ(result.status, c.share == 0 ? 1 : 3);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(ReadAnyName(path), original);
+        }
+    }
+}
+#endif
 
 }  // namespace
