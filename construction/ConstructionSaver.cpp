@@ -101,13 +101,19 @@ public:
     int WriteTo(ContentSink& sink) const override
     {
         const SectionSizes s = SizesOf(construction_);
-        const size_t room = std::max(s.faceIndex, std::min(kPieceBytes, std::max({s.points, s.formats, s.dashedLines, s.lines, s.dimensionLines})));
+        const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
+        const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
         BinaryOutput file;
-        return ComposeConstruction(construction_, file, room + kFramingRoom, kPieceBytes, [&] {
+        // Sections smaller than a piece go on together, so that a small file
+        // is one write.
+        const auto handOn = [&] {
             const int written = file.Size() == 0 || sink.Write(file.Data(), file.Size());
             file.Clear();
             return written;
-        });
+        };
+        return ComposeConstruction(construction_, file, room + kFramingRoom, kPieceBytes,
+                                   [&] { return file.Size() < kPieceBytes || handOn(); }) &&
+               handOn();
     }
 
 private:
