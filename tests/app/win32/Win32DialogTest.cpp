@@ -454,9 +454,7 @@ TEST(Win32Dialog, ControlsStandWhereTemplateSaysInTheUnitsOfItsFont)
             EXPECT_EQ(rect.right - rect.left, across(control.cx)) << control.text;
             EXPECT_EQ(rect.bottom - rect.top, down(control.cy)) << control.text;
             const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-            EXPECT_EQ((style & ES_NUMBER) != 0 && control.kind == ControlKind::Edit,
-                      (control.style & Number) != 0)
-                << control.text;
+            EXPECT_EQ(style & ES_NUMBER, 0) << control.text;  // it would take no minus
             EXPECT_EQ((style & WS_TABSTOP) != 0, (control.style & TabStop) != 0) << control.text;
             child = GetWindow(child, GW_HWNDNEXT);
         }
