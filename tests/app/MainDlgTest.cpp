@@ -1052,7 +1052,15 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
     TempDir dir;
     const std::string path = dir.File("part.kon");
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainApp app;
+    // Records the commands that reach the message map.
+    struct CommandsSeen : CMainApp {
+        std::vector<UINT> ids;
+        BOOL OnCmdMsg(UINT id) override
+        {
+            ids.push_back(id);
+            return CMainApp::OnCmdMsg(id);
+        }
+    } app;
     QCOMPARE(AfxGetApp(), &app);
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -1066,10 +1074,16 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
         seen = true;
         QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(dlg));
         QCOMPARE(Edit(*dlg, IDC_PATH)->text(), QString::fromStdString(path));
+        // F1 is the Help command: the map takes it, the dialog stays.
+        QTest::keyClick(dlg, Qt::Key_F1);
+        QCOMPARE(app.ids, std::vector<UINT>{ID_HELP});
+        QVERIFY(dlg->isVisible());
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QCOMPARE(app.InitInstance(), FALSE);
     QVERIFY(seen);
+    QCOMPARE(app.OnCmdMsg(ID_HELP), TRUE);
+    QCOMPARE(app.OnCmdMsg(ID_HELP + 1), FALSE);
     QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(nullptr));
 }
 

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include "QtString.h"
+#include "WinApp.h"
 #include "SignedNumberTyping.h"
 
 namespace {
@@ -280,6 +281,17 @@ void CDialog::paintEvent(QPaintEvent* event)
     paintEvent_ = event;
     OnPaint();
     paintEvent_ = nullptr;
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    // F1 is the Help command, which the application's message map routes.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (CWinApp* app = AfxGetApp())
+            app->OnCmdMsg(ID_HELP);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include "DataExchange.h"
 #include "DialogTemplate.h"
 
+class QKeyEvent;
 class QPaintEvent;
 
 /// A modal dialog built from a template. DoModal creates its controls,
@@ -81,6 +82,7 @@ protected:
     void reject() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

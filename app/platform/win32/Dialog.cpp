@@ -8,6 +8,7 @@
 #include "DialogResource.h"
 #include "SignedNumberTyping.h"
 #include "WideText.h"
+#include "WinApp.h"
 
 namespace {
 
@@ -178,6 +179,11 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM)
             OnClicked(id);
         return TRUE;
     }
+    case WM_HELP:
+        // F1: the Help command, which the application's message map routes.
+        if (CWinApp* app = AfxGetApp())
+            app->OnCmdMsg(ID_HELP);
+        return TRUE;
     case WM_PAINT:
         leftToDefault_ = false;
         OnPaint();
