@@ -258,6 +258,7 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
         return CString((lastMessageLine.empty() ? std::string("Die Datei wurde nicht gespeichert.") : lastMessageLine) +
                        " Die Datei ist unverändert.");
     case JobOutcome::NoPoints:  // the dialog maps with its own reference points
+    case JobOutcome::Mapped:
     case JobOutcome::Saved:
         break;
     }

@@ -6,7 +6,9 @@
 #   cpack --config <build>/CPackConfig.cmake  sorbelt_<version>_<arch>.deb
 #   cpack -G ZIP (in a Windows build folder)  sorbelt-<version>-win64.zip or
 #                                             -win32.zip: sorbelt-cli.exe,
-#                                             README.md and LICENSE
+#                                             README.md and LICENSE (the
+#                                             installer is made with the
+#                                             build; cpack -G NSIS refuses)
 # Each program installs itself with what belongs to it: the dialog in
 # app/CMakeLists.txt, sorbelt-cli in cli/CMakeLists.txt.
 
@@ -21,6 +23,8 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME sorbelt-${PROJECT_VERSION}-win32)
   endif()
   set(CPACK_STRIP_FILES ON)
+  set(CPACK_SORBELT_INSTALLER ${SORBELT_INSTALLER})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/windows/CPackOptions.cmake)
   include(CPack)
   return()
 endif()

@@ -81,6 +81,7 @@ private:
     const DialogTemplate& template_;
     CWnd* parent_;
     bool leftToDefault_ = false;
+    HFONT dpiFont_ = nullptr;  ///< the font of the last WM_DPICHANGED's layout
 };
 
 /// Makes the edit fields of `dialogTemplate` that take signed numbers
