@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "FileFacts.h"
 #include "FileFaults.h"
 #include "FileState.h"
@@ -138,7 +142,8 @@ bool FolderAppendOnly(const Spot& spot);
 bool PutRefused(int error);
 
 /// Holds back the signals that end a program (interrupt, terminate, hang
-/// up) for its lifetime; one that came meanwhile is acted on when it goes.
+/// up) for its lifetime, whichever thread they reach; one that came
+/// meanwhile is acted on when it goes.
 class HeldSignals {
 public:
     HeldSignals();
@@ -147,7 +152,9 @@ public:
     HeldSignals& operator=(const HeldSignals&) = delete;
 
 private:
-    unsigned char saved_[256];  ///< the signal mask before (POSIX)
+#ifndef _WIN32
+    struct sigaction saved_[3];  ///< what each did before
+#endif
 };
 
 /// Lets a write beyond the process's file size limit fail with EFBIG instead
