@@ -55,7 +55,10 @@ std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args
 
 CommandLine::CommandLine(Arguments& args)
 {
-    app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION);
+    app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION +
+                                          "\nCopyright (c) 2026 The Sorbelt authors\n"
+                                          "MIT License: free to use, copy, change and pass on, with no warranty;\n"
+                                          "the full text is in the file LICENSE that comes with it.");
     app.require_subcommand(1, 1);
     // On Windows CLI11 would take "/data/a.kon" for an option; the options
     // are spelt the same everywhere. Set before the subcommands, which copy it.
