@@ -1,5 +1,6 @@
 #include "CliMessage.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ConsoleText.h"
@@ -13,6 +14,22 @@ std::FILE* openPrompt = nullptr;
 bool IsTerminal(std::FILE* stream)
 {
     return ::isatty(::fileno(stream)) == 1;
+}
+
+/// Whether two streams write to one file or pipe, as after 2>&1. Windows
+/// gives no file identity through fstat; there the answer is no.
+bool OneDestination(std::FILE* a, std::FILE* b)
+{
+#ifdef _WIN32
+    (void)a;
+    (void)b;
+    return false;
+#else
+    struct stat first = {};
+    struct stat second = {};
+    return ::fstat(::fileno(a), &first) == 0 && ::fstat(::fileno(b), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#endif
 }
 
 }  // namespace
@@ -30,6 +47,12 @@ void StartOnFreshLine(std::FILE* stream)
     if (openPrompt == nullptr)
         return;
     if (!IsTerminal(openPrompt)) {
+        // Both streams read together from a file or a pipe: the prompt's
+        // line ends there, so that what follows starts a line of its own.
+        if (stream != openPrompt && OneDestination(stream, openPrompt)) {
+            std::fputc('\n', openPrompt);
+            std::fflush(openPrompt);
+        }
         openPrompt = nullptr;
     } else if (IsTerminal(stream)) {
         std::fputc('\n', stream);
