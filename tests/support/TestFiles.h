@@ -32,3 +32,8 @@ private:
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
+
+#ifndef _WIN32
+/// What `command`, run by the shell, writes to standard output.
+std::string CommandOutput(const std::string& command);
+#endif
