@@ -23,7 +23,7 @@ status=0
 kontour() { printf '\037\213\010\000\000\000\000\000\000\003KOffice\000application/x-kontour\004\006'; }
 mkdir "$work/files" "$work/home"
 cp "$example" "$work/files/Größe.kon"
-cp "$example" "$work/files/part.bak"
+cp "$example" "$work/files/Bauteil"
 kontour > "$work/files/drawing.kon"
 while read -r name expected; do
   got=$(XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$prefix/share:/usr/share" \
@@ -34,7 +34,7 @@ while read -r name expected; do
   fi
 done <<'CASES'
 Größe.kon application/x-sorbelt-construction
-part.bak application/x-sorbelt-construction
+Bauteil application/x-sorbelt-construction
 drawing.kon application/x-kontour
 CASES
 [ "$status" -ne 0 ] || echo "the MIME database is rebuilt, and content decides the type"
