@@ -1,8 +1,5 @@
 #include "CliMessage.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "ConsoleText.h"
 
 namespace {
@@ -10,27 +7,6 @@ namespace {
 /// The stream whose last output is a prompt that the end of input answered,
 /// so that no line end follows it; null when there is none.
 std::FILE* openPrompt = nullptr;
-
-bool IsTerminal(std::FILE* stream)
-{
-    return ::isatty(::fileno(stream)) == 1;
-}
-
-/// Whether two streams write to one file or pipe, as after 2>&1. Windows
-/// gives no file identity through fstat; there the answer is no.
-bool OneDestination(std::FILE* a, std::FILE* b)
-{
-#ifdef _WIN32
-    (void)a;
-    (void)b;
-    return false;
-#else
-    struct stat first = {};
-    struct stat second = {};
-    return ::fstat(::fileno(a), &first) == 0 && ::fstat(::fileno(b), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-}
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "DryRun.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +10,8 @@
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
+#include "FileErrorText.h"
+#include "FileFacts.h"
 #include "KeptDiagnostics.h"
 #include "MapTextureCoordinates.h"
 #include "PointBoundingBox.h"
@@ -21,17 +22,6 @@ namespace {
 bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-/// Whether assign could open the file to replace it. Opening for update
-/// changes neither its bytes nor its times.
-bool Writable(const std::string& file)
-{
-    std::FILE* f = std::fopen(file.c_str(), "r+b");
-    if (f == nullptr)
-        return false;
-    std::fclose(f);
-    return true;
 }
 
 }  // namespace
@@ -78,8 +68,8 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     StartOnFreshLine(stdout);
     PutConsoleText(line.c_str(), stdout);
     std::fflush(stdout);
-    if (!Writable(file)) {
-        ReportCliMessage(file, "assign could not write it: " + std::string(std::strerror(errno)));
+    if (const int refusal = WritingRefusal(file.c_str())) {
+        ReportCliMessage(file, "assign could not write it: " + WritingErrorCause(refusal));
         return ExitStatus::SaveFailed;
     }
     return ExitStatus::Success;

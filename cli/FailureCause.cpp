@@ -1,12 +1,11 @@
 #include "FailureCause.h"
 
+#include "FileErrorText.h"
+#include "FileFacts.h"
 #include "KeptDiagnostics.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -74,63 +73,16 @@ std::string BadPointCause(const std::string& diagnostic, int pointCount)
     return named + ", but the points are numbered 0 to " + std::to_string(pointCount - 1);
 }
 
-// Why a file cannot be opened for reading, asked of the system once more.
-std::string CantOpenCause(const std::string& path)
-{
-    errno = 0;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
-        return "it cannot be opened";
-    }
-    switch (errno) {
-    case ENOENT:
-        return "there is no such file";
-    case ENOTDIR:
-        return "a folder on its path is a file";
-    case EACCES:
-    case EPERM:
-        return "no permission to read it";
-    default:
-        return errno != 0 ? std::generic_category().message(errno) : std::string("it cannot be opened");
-    }
-}
-
-std::string ErrorCause(int error)
-{
-    switch (error) {
-    case 0:
-        return "";
-    case EACCES:
-    case EPERM:
-        return "no permission to write it";
-    case EROFS:
-        return "the file system is read-only";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return "the disk is full";
-    case EFBIG:
-        return "the file would be larger than the file size limit allows";
-    case EIO:
-        return "the disk reported an input/output error";
-    case ENOENT:
-        return "there is no such file";
-    default:
-        return std::generic_category().message(error);
-    }
-}
-
 }  // namespace
 
 std::string LoadFailureCause(const std::string& path, const KeptDiagnostics& load, int pointCount)
 {
     const std::string& diagnostic = load.LastMessage();
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return "it is a folder, not a file";
-    if (Begins(diagnostic, kCantOpen))
-        return CantOpenCause(path);
+    int error = 0;
+    const FileKind kind = FileKindOf(path.c_str(), error);
+    if ((kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown) ||
+        Begins(diagnostic, kCantOpen))
+        return ReadingCause(path.c_str());
     if (Begins(diagnostic, kBadPoint))
         return BadPointCause(diagnostic, pointCount);
     if (!load.LastMessageFollowsWordLine())
@@ -147,7 +99,7 @@ std::string SaveFailureCause(const std::string& diagnostic, int error)
 {
     if (Begins(diagnostic, kTooManyFaces))
         return "the faces need more than 32767 face index records, more than a file holds";
-    return ErrorCause(error);
+    return WritingErrorCause(error);
 }
 
 std::string NotLoadedText(const std::string& path, const KeptDiagnostics& load, int pointCount)

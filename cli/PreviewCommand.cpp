@@ -2,39 +2,20 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "FailureCause.h"
+#include "FileFacts.h"
 #include "FileReplace.h"
 #include "KeptDiagnostics.h"
 #include "PointBoundingBox.h"
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
 #include "UnspannedAxes.h"
-#include "WindowsPath.h"
 
 namespace {
-
-std::string BaseName(const std::string& path)
-{
-#ifdef _WIN32
-    return path.substr(WindowsFolderLength(std::string_view(path)));  // "\" and "C:" too
-#else
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-#endif
-}
-
-// The names are UTF-8 on every system; a plain string would be read in the
-// ANSI code page on Windows.
-std::filesystem::path PathOf(const std::string& name)
-{
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
 
 PreviewMap MapOf(const ReferencePoints& p)
 {
@@ -117,8 +98,7 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
 ExitStatus RunPreviewCommand(const PreviewOptions& options)
 {
     // The picture must never take the place of the construction.
-    std::error_code error;
-    if (options.output != "-" && std::filesystem::equivalent(PathOf(options.file), PathOf(options.output), error)) {
+    if (options.output != "-" && SameFile(options.file.c_str(), options.output.c_str())) {
         ReportCliMessage(options.output, "is the construction file itself; no picture was made");
         return ExitStatus::Unusable;
     }
@@ -138,7 +118,7 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
     }
 
     PreviewRequest request;
-    request.title = BaseName(options.file);
+    request.title = FileNameOf(options.file);
     if (options.texture == PreviewTexture::Reference) {
         const std::string axes = AxesNotSpanned(options.points);  // "" when both are spanned
         if (!axes.empty()) {

@@ -20,6 +20,7 @@
 #include "PreviewCommand.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
+#include "Wildcards.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ int RunSorbeltCli(int argc, char** argv)
     } catch (const CLI::ParseError& error) {
         return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
     }
+    for (std::vector<std::string>* files : {&args.assignFiles, &args.checkFiles, &args.infoFiles})
+        ExpandWildcards(*files);
     if (commandLine.diff->parsed())
         return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);
     if (commandLine.preview->parsed())

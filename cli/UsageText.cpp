@@ -6,10 +6,25 @@ namespace {
 
 constexpr std::string_view kCommandsHeading = "COMMANDS\n";
 
+std::string PosixUsageText();
+
 // A line of the manual that opens a command's entry: four spaces, a name.
 bool OpensEntry(std::string_view line)
 {
     return line.size() > 4 && line.substr(0, 4) == "    " && line[4] != ' ';
+}
+
+// cmd's spelling of what the manual writes as a POSIX shell would: the
+// null device is NUL, and a command goes on on the next line after ^.
+[[maybe_unused]] std::string InCmdSpelling(std::string text)
+{
+    const auto replaceAll = [&text](std::string_view from, std::string_view to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    };
+    replaceAll("/dev/null", "NUL");
+    replaceAll(" \\\n", " ^\n");
+    return text;
 }
 
 }  // namespace
@@ -45,6 +60,18 @@ std::string CommandManualText(const std::string& command)
 }
 
 std::string UsageText()
+{
+#ifdef _WIN32
+    return InCmdSpelling(PosixUsageText());
+#else
+    return PosixUsageText();
+#endif
+}
+
+namespace {
+
+// The manual as a POSIX shell spells it.
+std::string PosixUsageText()
 {
     return R"manual(NAME
     sorbelt-cli - assign texture coordinates to construction files (.kon)
@@ -194,3 +221,5 @@ EXAMPLES
     sorbelt-cli diff --ignore-texture before.kon after.kon < /dev/null
 )manual";
 }
+
+}  // namespace

@@ -2,7 +2,8 @@
 
 #include <string>
 
-/// The manual-page style text that --help prints.
+/// The manual-page style text that --help prints, in the spelling of the
+/// system's shell (on Windows cmd's: NUL, ^ at the end of a line).
 std::string UsageText();
 
 /// The entries of the manual's COMMANDS section for `command` (a command

@@ -2,10 +2,7 @@
 
 #include "FileOpen.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -47,26 +44,11 @@ void BinaryInput::Close()
     readError_ = false;
 }
 
-// Reads up to n bytes, fewer only at the end of the file or on an error.
 // Straight from the descriptor: the reader has a buffer of its own, and
 // stdio's would split many refills into two reads.
 size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 {
-    const int fd = ::fileno(file_);
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::read(fd, to + done, n - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            readError_ = true;
-            break;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
+    return ::ReadFromFile(file_, to, n, readError_);
 }
 
 // Refills the buffer from the file. Returns 1 when at least one byte came.

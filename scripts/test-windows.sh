@@ -19,10 +19,9 @@ for target in win64:x86_64 win32:i686; do
   "$root/scripts/setup.sh" "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-${target#*:}.cmake" \
     -DSORBELT_HOST_CLI="$host_cli"
   built=$SECONDS
-  # Wine now and then fails a program at its very start (a crash before its
-  # main, seen once in about a thousand test runs); a test that fails again
-  # on its second and third run fails the suite.
-  "$root/scripts/ctest-report.sh" "$name" "$build" --repeat until-pass:3 || status=1
+  # A start that Wine itself failed is tried again by the emulator
+  # (cmake/toolchains/wine-run.sh); a test that ran and failed fails the suite.
+  "$root/scripts/ctest-report.sh" "$name" "$build" || status=1
   (cd "$build" && cpack -G ZIP > /dev/null && echo "test-windows: $(ls "$build"/sorbelt-*-"$name".zip)")
   echo "test-windows: $name built in $((built - start)) s, tested and packed in $((SECONDS - built)) s"
 done

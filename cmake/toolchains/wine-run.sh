@@ -33,4 +33,21 @@ mkdir -p "$(dirname "$prefix")"
     wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefix.lock"
-exec wine "$@"
+# A program that marks the start of its main (SORBELT_MARKS_START=1, the test
+# programs) and ends with a failure before it is tried again, up to twice,
+# when it never got there: Wine now and then fails a program at its very
+# start (about once in a thousand runs). A program that reached its main is
+# never tried again, whatever it did after.
+[ "${SORBELT_MARKS_START:-}" = 1 ] || exec wine "$@"
+marker=$(mktemp "${TMPDIR:-/tmp}/sorbelt-started.XXXXXX")
+trap 'rm -f "$marker"' EXIT
+export SORBELT_STARTED_MARKER="Z:$marker"
+for try in 1 2 3; do
+  rm -f "$marker"
+  status=0
+  wine "$@" || status=$?
+  if [ "$status" -eq 0 ] || [ -e "$marker" ] || [ "$try" -eq 3 ]; then
+    exit "$status"
+  fi
+  echo "wine-run: $1 ended ($status) before its main; starting it again" >&2
+done

@@ -520,6 +520,22 @@ TEST_F(cliUsage, HelpIsAManualPageWithAnExamplePerCommand)
     }
 }
 
+// The examples as the system's shell takes them: on Windows cmd's null
+// device and line continuation, elsewhere a POSIX shell's.
+TEST_F(cliUsage, HelpSpellsTheExamplesForTheSystemsShell)
+{
+#ifdef _WIN32
+    const std::string nullDevice = "< NUL\n", continuation = " ^\n", foreign[] = {"/dev/null", " \\\n"};
+#else
+    const std::string nullDevice = "< /dev/null\n", continuation = " \\\n", foreign[] = {"< NUL", " ^\n"};
+#endif
+    const std::string text = RunCli({"--help"}).out;
+    EXPECT_NE(text.find(nullDevice), std::string::npos) << text;
+    EXPECT_NE(text.find(continuation), std::string::npos) << text;
+    for (const std::string& spelling : foreign)
+        EXPECT_EQ(text.find(spelling), std::string::npos) << spelling;
+}
+
 TEST_F(cliUsage, VersionIsTheProjectVersionUnderTheMitLicense)
 {
     const CliResult result = RunCli({"--version"});

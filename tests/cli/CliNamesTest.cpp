@@ -70,4 +70,64 @@ TEST_F(cliNames, APathFromTheRootIsNoOption)
     EXPECT_EQ(result.out, CantOpen(path));
 }
 
+// The paths `info` named, one for each file it handled.
+std::vector<std::string> PathsShown(const std::string& out)
+{
+    std::vector<std::string> paths;
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        if (!line.empty() && line[0] != ' ')
+            paths.push_back(line);
+        at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return paths;
+}
+
+// cmd hands "*" and "?" over as typed, so on Windows the program expands
+// them in a file's name itself; elsewhere the shell has, and a name with an
+// asterisk that reaches the program is a name like any other. A pattern
+// that matches nothing stays as typed, on every system.
+TEST_F(cliNames, WildcardsInAFileNameAreExpandedAsTheSystemDoes)
+{
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC.kon";
+    const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
+    const std::string names[] = {japanese, grosse, grosse + "~", "notes"};
+    for (const std::string& name : names)
+        WriteAnyName(Missing(name), GoodFile().Build());
+    const struct {
+        std::string pattern;
+        std::vector<std::string> onWindows;  // empty: the pattern stays as typed
+    } cases[] = {
+        {"*.kon", {grosse, japanese}},  // not the backup, whose short name ends in .KON
+        {"gR??E.KON", {grosse}},
+        {"?" + japanese.substr(3), {japanese}},
+        {"*.*", {grosse, grosse + "~", "notes", japanese}},
+        {"*.svg", {}},
+        {"not*", {"notes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string pattern = Missing(c.pattern);
+#ifdef _WIN32
+        const std::vector<std::string> expected = c.onWindows;
+#else
+        const std::vector<std::string> expected;
+#endif
+        if (expected.empty()) {
+            const CliResult result = RunCli({"check", pattern});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, CantOpen(pattern));
+            continue;
+        }
+        const CliResult result = RunCli({"info", pattern});
+        std::vector<std::string> paths;
+        for (const std::string& name : expected)
+            paths.push_back(Missing(name));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(PathsShown(result.out), paths);
+    }
+}
+
 }  // namespace

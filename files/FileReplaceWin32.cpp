@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "FileFaults.h"
+#include "SystemError.h"
 #include "Utf16.h"
 #include "WindowsPath.h"
 
@@ -18,29 +19,7 @@ namespace {
 // The errno value the callers understand for the system's last error.
 int LastErrno()
 {
-    switch (::GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_NOT_SAME_DEVICE:
-        return EXDEV;
-    case ERROR_FILE_TOO_LARGE:
-        return EFBIG;
-    default:
-        return EIO;
-    }
+    return ErrnoOfSystemError(::GetLastError());
 }
 
 // A step a test asked to fail fails with the system's error for the errno
@@ -326,7 +305,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, int& error
         // A refused replace (the file held open by another program without
         // leave to delete it, a folder that allows no new names, another
         // volume) may still be written where the file stands.
-        const bool refused = error == EACCES || error == EXDEV;
+        const bool refused = error == EACCES || error == EBUSY || error == EXDEV;
         return existing.exists && refused ? WriteInPlace(target, content, error) : ReplaceResult::CantWrite;
     }
     return ReplaceResult::Replaced;

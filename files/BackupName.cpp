@@ -1,9 +1,9 @@
 #include "BackupName.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <string_view>
-#include <system_error>
+
+#include "FileFacts.h"
 
 namespace {
 
@@ -19,14 +19,12 @@ constexpr ControlWord kWords[] = {
     {"simple", BackupControl::Simple},     {"never", BackupControl::Simple},
 };
 
-/// The highest N of the backups "NAME.~N~" in `folder`; 0 when there are none.
-unsigned long HighestNumber(const std::filesystem::path& folder, const std::string& name)
+/// The highest N of the backups "NAME.~N~" beside `file`; 0 when there are none.
+unsigned long HighestNumber(const std::string& file)
 {
-    const std::string start = name + ".~";
+    const std::string start = FileNameOf(file) + ".~";
     unsigned long highest = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string entry = it->path().filename().string();
+    for (const std::string& entry : NamesBeside(file)) {
         if (entry.size() < start.size() + 2 || entry.compare(0, start.size(), start) != 0 || entry.back() != '~')
             continue;
         const std::string_view digits = std::string_view(entry).substr(start.size(), entry.size() - start.size() - 1);
@@ -72,11 +70,7 @@ std::string BackupPath(const std::string& file, BackupControl control, const std
 {
     if (control == BackupControl::None)
         return "";
-    const std::filesystem::path path(file);
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const std::string name = path.filename().string();
-    const unsigned long highest =
-        control == BackupControl::Simple ? 0 : HighestNumber(folder, name);
+    const unsigned long highest = control == BackupControl::Simple ? 0 : HighestNumber(file);
     if (control == BackupControl::Numbered || (control == BackupControl::Existing && highest > 0))
         return file + ".~" + std::to_string(highest + 1) + "~";
     return file + suffix;

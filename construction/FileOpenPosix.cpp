@@ -1,6 +1,0 @@
-#include "FileOpen.h"
-
-std::FILE* OpenForReading(const char* path)
-{
-    return std::fopen(path, "rb");
-}

@@ -1,0 +1,75 @@
+#include "FileErrorText.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "FileFacts.h"
+
+namespace {
+
+// The causes that are the same for reading and for writing.
+const char* SharedCause(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "there is no such file";
+    case ENOTDIR:
+        return "a folder on its path is a file";
+    case EISDIR:
+        return "it is a folder, not a file";
+    case EBUSY:
+        return "another program is using it";
+    case ENAMETOOLONG:
+        return "its name is longer than the system allows";
+    case ENOMEM:
+        return "not enough memory";
+    default:
+        return nullptr;
+    }
+}
+
+std::string Sentence(const char* cause, int error)
+{
+    return cause != nullptr ? std::string(cause) : std::generic_category().message(error);
+}
+
+}  // namespace
+
+std::string ReadingCause(const char* path)
+{
+    int error = 0;
+    const FileKind kind = FileKindOf(path, error);
+    if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
+        return std::string("it is ") + FileKindName(kind) + ", not a file";
+    if (kind == FileKind::Regular)
+        error = ReadingRefusal(path);
+    if (error == 0)
+        return "it cannot be opened";
+    if (error == EACCES || error == EPERM)
+        return "no permission to read it";
+    return Sentence(SharedCause(error), error);
+}
+
+std::string WritingErrorCause(int error)
+{
+    switch (error) {
+    case 0:
+        return "";
+    case EACCES:
+    case EPERM:
+        return "no permission to write it";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return "the disk is full";
+    case EFBIG:
+        return "the file would be larger than the file size limit allows";
+    case EIO:
+        return "the disk reported an input/output error";
+    default:
+        return Sentence(SharedCause(error), error);
+    }
+}

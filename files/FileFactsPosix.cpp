@@ -1,0 +1,89 @@
+// What the file layer tells about names, on POSIX systems.
+#include "FileFacts.h"
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileKind KindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Device;
+}
+
+// Opens a regular file without waiting for anything (a pipe's writer, a
+// device); 0 or the errno value of the refusal.
+int OpenRefusal(const char* path, int access)
+{
+    int error = 0;
+    const FileKind kind = FileKindOf(path, error);
+    if (kind != FileKind::Regular)
+        return kind == FileKind::Folder ? EISDIR : error != 0 ? error : EINVAL;
+    const int fd = ::open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+}  // namespace
+
+FileKind FileKindOf(const char* path, int& error)
+{
+    struct stat info;
+    error = 0;
+    if (::stat(path, &info) == 0)
+        return KindOfMode(info.st_mode);
+    error = errno;
+    return error == ENOENT ? FileKind::Missing : FileKind::Unknown;
+}
+
+int ReadingRefusal(const char* path)
+{
+    return OpenRefusal(path, O_RDONLY);
+}
+
+int WritingRefusal(const char* path)
+{
+    return OpenRefusal(path, O_WRONLY);
+}
+
+bool SameFile(const char* a, const char* b)
+{
+    struct stat first;
+    struct stat second;
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> NamesBeside(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+/// Opens the regular file at `path` (UTF-8) for reading in binary mode;
+/// nullptr when it cannot be opened or is no regular file (a folder, a pipe,
+/// a socket, a device), which it refuses without waiting for anything.
+std::FILE* OpenForReading(const char* path);
+
+/// Reads up to `n` bytes of `file` straight from its descriptor, fewer only
+/// at the end of the file or on an error, which sets `failed`.
+size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed);

@@ -1,0 +1,52 @@
+#include "FileOpen.h"
+
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "Utf16.h"
+
+std::FILE* OpenForReading(const char* path)
+{
+    std::wstring wide;
+    if (!Utf8ToUtf16(path, wide))
+        return nullptr;
+    // Shared as the C library shares a file it opens for reading.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "rb");
+    if (file == nullptr)
+        ::_close(fd);
+    return file;
+}
+
+size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    size_t done = 0;
+    while (done < n) {
+        const DWORD piece = n - done > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(n - done);
+        DWORD got = 0;
+        if (!::ReadFile(handle, to + done, piece, &got, nullptr)) {
+            failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
