@@ -5,7 +5,6 @@
 #include "Construction.h"
 #include "FileDialog.h"
 #include "KeptDiagnostics.h"
-#include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
 #include "Resource.h"
 #include "TextureTextCheck.h"
@@ -50,7 +49,7 @@ void CMainDlg::OnOK()
     const JobResult result = AssignTextureCoordinates(*this, diagnostics);
     // The texts keep the value they read; the user learns what that is.
     std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
-    const std::string texts = TextureTextsStatus(JobMembers().points);
+    const std::string texts = TextureTextsStatus(result.plan);
     if (!texts.empty())
         status += (status.empty() ? "" : " ") + texts;
     SetDlgItemText(IDC_STATUS, CString(status));
@@ -61,7 +60,7 @@ int CMainDlg::UpdateData(int saveAndValidate)
     return CDialog::UpdateData(saveAndValidate);
 }
 
-TextureJobMembers CMainDlg::JobMembers() const
+TextureJob CMainDlg::JobMembers() const
 {
     // The path in UTF-8, as the file layer takes it on every system; the
     // texture texts are read in their ASCII decimal form only.
@@ -99,12 +98,12 @@ void CMainDlg::OnPreview()
         preview_->ShowText(kIntegerRefusal);
         return;
     }
-    const TextureJobMembers members = JobMembers();
+    const TextureJob members = JobMembers();
     // The same words as the status line after OK.
     const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
         JobResult result;
         result.outcome = outcome;
-        result.points = members.points;
+        result.plan = PlanTexture(members.points);
         preview_->ShowText(JobStatusText(result, lastMessageLine));
     };
     if (members.m_path.empty())
@@ -116,15 +115,14 @@ void CMainDlg::OnPreview()
     construction.LoadConstruction(members.m_path.c_str(), diagnostics);
     if (!construction.loaded)
         return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine());
-    const ReferencePoints& p = members.points;
-    if (!AxesSpanned(p).Both())
+    const TexturePlan plan = PlanTexture(members.points);
+    if (!plan.Ready())
         return showWhy(JobOutcome::UnusablePoints, "");
 
     const size_t slash = members.m_path.find_last_of("/\\");
     PreviewRequest request;
     request.title = slash == std::string::npos ? members.m_path : members.m_path.substr(slash + 1);
-    request.map = PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
-                                    p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
+    request.map = PreviewMapOf(plan);
     // Qt's SVG module draws no patterns.
     request.explicitChecker = true;
     preview_->ShowPicture(RenderPreviewSvg(construction, request).svg);
@@ -170,9 +168,8 @@ CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy)
 namespace {
 
 // "Punkt2 TexX "0,5" ergibt 0: ...", or empty: short, for the one line.
-std::string TextureTextStatus(const char* field, const std::string& text)
+std::string TextureTextStatus(const char* field, const std::string& text, const TextureTextCheck& check)
 {
-    const TextureTextCheck check = CheckTextureText(text);
     std::string reason;
     switch (check.problem) {
     case TextureTextProblem::None:
@@ -193,14 +190,20 @@ std::string TextureTextStatus(const char* field, const std::string& text)
 
 }  // namespace
 
-std::string TextureTextsStatus(const ReferencePoints& points)
+std::string TextureTextsStatus(const TexturePlan& plan)
 {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"Punkt1 TexX", &points.texX1}, {"Punkt1 TexY", &points.texY1},
-        {"Punkt2 TexX", &points.texX2}, {"Punkt2 TexY", &points.texY2}};
+    const ReferencePoints& p = plan.points;
+    const struct {
+        const char* field;
+        const std::string& text;
+        const TextureTextCheck& check;
+    } fields[] = {{"Punkt1 TexX", p.texX1, plan.texX1},
+                  {"Punkt1 TexY", p.texY1, plan.texY1},
+                  {"Punkt2 TexX", p.texX2, plan.texX2},
+                  {"Punkt2 TexY", p.texY2, plan.texY2}};
     std::string status;
-    for (const auto& [field, text] : fields) {
-        const std::string one = TextureTextStatus(field, *text);
+    for (const auto& [field, text, check] : fields) {
+        const std::string one = TextureTextStatus(field, text, check);
         if (!one.empty())
             status += (status.empty() ? "" : " ") + one;
     }
@@ -215,12 +218,13 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
     case JobOutcome::NotLoaded:
         return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
-        const SpannedAxes spanned = AxesSpanned(result.points);
+        const SpannedAxes spanned = result.plan.spanned;
         if (!spanned.x && !spanned.y)
             return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
         return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
     }
     case JobOutcome::NoPoints:  // the dialog maps with its own reference points
+    case JobOutcome::Mapped:
     case JobOutcome::Saved:
     case JobOutcome::SaveFailed:
         break;

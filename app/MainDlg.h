@@ -29,7 +29,7 @@ public:
 
     // What the job takes from its dialog.
     int UpdateData(int saveAndValidate) override;
-    TextureJobMembers JobMembers() const override;
+    TextureJob JobMembers() const override;
     void EndDialogOK() override;
 
     /// The icon shown while the minimized dialog is dragged.
@@ -75,4 +75,4 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
 /// read whole ("0,5" reads 0), naming the field, the text and the value read;
 /// empty when every text is one number. An empty field reads 0 unremarked:
 /// the fields start empty.
-std::string TextureTextsStatus(const ReferencePoints& points);
+std::string TextureTextsStatus(const TexturePlan& plan);

@@ -9,6 +9,7 @@
 #include "FileReplace.h"
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
+#include "TexturePlan.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ void BM_PreviewWithMap(benchmark::State& state)
     LargestWithLongPolygon(c);
     PreviewRequest request;
     request.title = "largest.kon";
-    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1);
+    request.map = PreviewMapOf(PlanTexture(
+            {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+             .x2 = 1000, .y2 = 1000, .texX2 = "1", .texY2 = "1"}));
     RunPreview(state, c, request);
 }
 BENCHMARK(BM_PreviewWithMap)->ArgNames({"points", "streamed"})->Args({32767, 0})->Args({32767, 1})->Unit(benchmark::kMillisecond);

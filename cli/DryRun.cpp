@@ -13,8 +13,7 @@
 #include "FileErrorText.h"
 #include "FileFacts.h"
 #include "KeptDiagnostics.h"
-#include "MapTextureCoordinates.h"
-#include "PointBoundingBox.h"
+#include "TexturePlan.h"
 #include "UnspannedAxes.h"
 
 namespace {
@@ -39,23 +38,19 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
         return ExitStatus::NotLoaded;
     }
 
-    ReferencePoints points = given;
-    if (source == ReferenceSource::Fitted) {
-        const std::optional<BoundingBox> box = PointBoundingBox(construction);
-        if (!box) {
-            ReportCliMessage(file, "there are no points to fit; nothing was written");
-            return ExitStatus::Unusable;
-        }
-        points = FitReferencePoints(*box);
+    const TexturePlan plan = PlanTexture(construction, given, source);
+    if (plan.outcome == PlanOutcome::NoPoints) {
+        ReportCliMessage(file, "there are no points to fit; nothing was written");
+        return ExitStatus::Unusable;
     }
-    if (!AxesSpanned(points).Both()) {
-        ReportCliMessage(file, UnspannedAxesReason(points, source));
+    if (!plan.Ready()) {
+        ReportCliMessage(file, UnspannedAxesReason(plan.points, source));
         return ExitStatus::Unusable;
     }
 
     const int count = construction.points.items != nullptr ? construction.points.count : 0;
     std::vector<CObPunkt> before(construction.points.items, construction.points.items + count);
-    MapTextureCoordinates(construction, points);
+    MapTextureCoordinates(construction, plan);
     int changed = 0;
     for (int i = 0; i < count; ++i)
         changed += !SameBits(before[i].texX, construction.points[i].texX) ||

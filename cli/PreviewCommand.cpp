@@ -10,18 +10,11 @@
 #include "FileFacts.h"
 #include "FileReplace.h"
 #include "KeptDiagnostics.h"
-#include "PointBoundingBox.h"
-#include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 #include "PreviewSvg.h"
 #include "UnspannedAxes.h"
 
 namespace {
-
-PreviewMap MapOf(const ReferencePoints& p)
-{
-    return PreviewMapThrough(p.x1, p.y1, ReadTextureText(p.texX1), ReadTextureText(p.texY1),
-                             p.x2, p.y2, ReadTextureText(p.texX2), ReadTextureText(p.texY2));
-}
 
 /// The picture as a file content, drawn as the file layer takes it. What
 /// the drawing throws (no memory left) fails the write, so that the file
@@ -119,22 +112,19 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
 
     PreviewRequest request;
     request.title = FileNameOf(options.file);
-    if (options.texture == PreviewTexture::Reference) {
-        const std::string axes = AxesNotSpanned(options.points);  // "" when both are spanned
-        if (!axes.empty()) {
-            ReportCliMessage(options.file, "the reference points do not span " +
-                                               std::string(axes == "x and y" ? "axes " : "axis ") + axes +
-                                               "; no picture was made");
+    if (options.texture != PreviewTexture::Stored) {
+        const bool fitted = options.texture == PreviewTexture::Fit;
+        const TexturePlan plan = PlanTexture(construction, options.points,
+                                             fitted ? ReferenceSource::Fitted : ReferenceSource::Given);
+        if (!plan.Ready()) {
+            const std::string axes = AxesNotSpanned(plan.points);
+            const std::string why = fitted ? std::string("the points do not span both axes")
+                                           : "the reference points do not span " +
+                                                 std::string(axes == "x and y" ? "axes " : "axis ") + axes;
+            ReportCliMessage(options.file, why + "; no picture was made");
             return ExitStatus::Unusable;
         }
-        request.map = MapOf(options.points);
-    } else if (options.texture == PreviewTexture::Fit) {
-        const std::optional<BoundingBox> box = PointBoundingBox(construction);
-        if (!box || box->x.min == box->x.max || box->y.min == box->y.max) {
-            ReportCliMessage(options.file, "the points do not span both axes; no picture was made");
-            return ExitStatus::Unusable;
-        }
-        request.map = MapOf(FitReferencePoints(*box));
+        request.map = PreviewMapOf(plan);
     }
     return WritePicture(options.output, PictureContent(construction, request));
 }

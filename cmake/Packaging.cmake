@@ -5,7 +5,9 @@
 #                                             desktop entry, MIME type, icons
 #   cpack -G ZIP (in a Windows build folder)  sorbelt-<version>-win64.zip or
 #                                             -win32.zip: sorbelt-cli.exe,
-#                                             README.md and LICENSE
+#                                             README.md and LICENSE (the
+#                                             installer is made with the
+#                                             build; cpack -G NSIS refuses)
 # The Debian package is built from debian/ (dpkg-buildpackage). Each program
 # installs itself with what belongs to it: the dialog in app/CMakeLists.txt,
 # sorbelt-cli in cli/CMakeLists.txt.
@@ -21,5 +23,7 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME sorbelt-${PROJECT_VERSION}-win32)
   endif()
   set(CPACK_STRIP_FILES ON)
+  set(CPACK_SORBELT_INSTALLER ${SORBELT_INSTALLER})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/windows/CPackOptions.cmake)
   include(CPack)
 endif()

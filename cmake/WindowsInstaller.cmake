@@ -15,8 +15,10 @@ set(SORBELT_INSTALLER ${CMAKE_BINARY_DIR}/sorbelt-${PROJECT_VERSION}-${sorbelt_w
 set(stage ${CMAKE_BINARY_DIR}/installer-files)
 add_custom_command(OUTPUT ${SORBELT_INSTALLER}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sorbelt> $<TARGET_FILE:sorbelt-cli>
-          ${CMAKE_BINARY_DIR}/app/sorbelt.ico ${stage}
+  # The programs without their debugging information, as the zip has them.
+  COMMAND ${CMAKE_STRIP} -o ${stage}/sorbelt.exe $<TARGET_FILE:sorbelt>
+  COMMAND ${CMAKE_STRIP} -o ${stage}/sorbelt-cli.exe $<TARGET_FILE:sorbelt-cli>
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/app/sorbelt.ico ${stage}
   COMMAND ${SORBELT_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DARCH=${sorbelt_windows_arch}
           -DBINDIR=${stage} -DDOCDIR=${PROJECT_SOURCE_DIR} -DOUTFILE=${SORBELT_INSTALLER}
           ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi

@@ -7,6 +7,7 @@
 #include "FileReplace.h"
 #include "FuzzChecks.h"
 #include "PreviewSvg.h"
+#include "TexturePlan.h"
 
 namespace {
 
@@ -115,9 +116,13 @@ void CheckPreview(const uint8_t* data, size_t size)
         minY = std::min(minY, c.points[i].y), maxY = std::max(maxY, c.points[i].y);
     }
     if (minX < maxX && minY < maxY)
-        request.map = PreviewMapThrough(minX, minY, 0, 0, maxX, maxY, 1, 1);
+        request.map = PreviewMapOf(PlanTexture(
+            {.x1 = minX, .y1 = minY, .texX1 = "0", .texY1 = "0",
+             .x2 = maxX, .y2 = maxY, .texX2 = "1", .texY2 = "1"}));
     else
-        request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1);
+        request.map = PreviewMapOf(PlanTexture(
+            {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+             .x2 = 1000, .y2 = 1000, .texX2 = "1", .texY2 = "1"}));
     CheckPicture(c, request);
     request.explicitChecker = true;
     CheckPicture(c, request);

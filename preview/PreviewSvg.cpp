@@ -37,6 +37,11 @@ constexpr long long kFineElements = 4000;
 /// minutes for the largest construction's lines as three paths, under two
 /// seconds in paths of 16.
 constexpr int kSegmentsPerPath = 16;
+/// Elements of one path at most: Qt's SVG renderer cuts a path after 32767
+/// ("Invalid path data; path truncated") and leaves the rest undrawn. A path
+/// of subpaths that stand on their own is written as several paths of the
+/// same style where it would grow longer.
+constexpr int64_t kMostPathElements = 16384;
 /// Above this many dimension lines their end ticks are left off: they would
 /// only crowd the lines themselves.
 constexpr int kMostDimensionTicks = 2000;
@@ -46,6 +51,22 @@ constexpr const char* kLight = "#eeeeee";
 constexpr const char* kDark = "#6f7f99";
 constexpr const char* kTileLine = "#17324d";
 constexpr const char* kFlat = "#c8c8c8";
+
+/// Counts the elements of an open path of subpaths that stand on their own,
+/// and says where the next one must begin a new path.
+class PathElements {
+public:
+    /// Whether a subpath of `elements` more must begin a new path.
+    bool StartsNewPath(int64_t elements)
+    {
+        const bool full = count_ > 0 && count_ + elements > kMostPathElements;
+        count_ = full ? elements : count_ + elements;
+        return full;
+    }
+
+private:
+    int64_t count_ = 0;
+};
 
 /// One texture axis as the pattern shows it.
 struct PatternAxis {
@@ -395,6 +416,7 @@ void PreviewWriter::WriteStoredFaces()
     const std::vector<WrittenPosition>* positions = dense ? &Positions() : nullptr;
     SvgText flat;
     flat.SetCoarse(dense);
+    PathElements flatElements;
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 3 || !FaceDrawable(face))
@@ -407,7 +429,9 @@ void PreviewWriter::WriteStoredFaces()
         bool waiting = false;  // a corner of the fan is not written yet
         PlanePoint waitingTexture;
         int waitingPoint = 0;
+        int64_t fanElements = 0;  // of the open path
         const auto vertex = [&](const char* command, PlanePoint t, int point) {
+            ++fanElements;
             svg_ << command;
             svg_.Fixed(t.x - origin.x, decimals) << " ";
             svg_.Fixed(t.y - origin.y, decimals);
@@ -437,7 +461,7 @@ void PreviewWriter::WriteStoredFaces()
             // and its nearly singular map makes renderers give up (rsvg runs
             // out of memory on one): it gets no path.
             const bool coversNoPixel = hasArea && TriangleThinnerThan(picture, kNoPixelHeight);
-            if (open && hasArea && !coversNoPixel) {
+            if (open && hasArea && !coversNoPixel && fanElements < kMostPathElements) {
                 // The fan's map holds the first two corners already; where it
                 // takes the third one close enough too, the fan goes one corner
                 // further and under the non-zero rule fills what the triangles
@@ -459,6 +483,8 @@ void PreviewWriter::WriteStoredFaces()
                 closeFan();
             if (!hasArea) {
                 ++picture_.flatTriangles;
+                if (flatElements.StartsNewPath(4))
+                    flat << "\"/>\n<path fill=\"" << kFlat << "\" d=\"";
                 flat << "M", flat.Pixel(picture[0].x) << " ", flat.Pixel(picture[0].y);
                 for (int n = 1; n < 3; ++n)
                     flat << "L", flat.Pixel(picture[n].x) << " ", flat.Pixel(picture[n].y);
@@ -485,6 +511,7 @@ void PreviewWriter::WriteStoredFaces()
                 svg_.Exact(value) << " ";
             svg_.Exact(group.e) << " ";
             svg_.Exact(group.f) << ")\" d=\"";
+            fanElements = 0;
             for (int n = 0; n < 3; ++n)
                 vertex(n == 0 ? "M" : "L", texture[n], corner[n]);
         }
@@ -501,10 +528,13 @@ void PreviewWriter::WriteEdges(int32_t fewest)
 {
     svg_.SetCoarse(faceVertices_ > kFineElements);
     svg_ << "<path id=\"edges\" " << kEdges << " d=\"";
+    PathElements elements;
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
         const Face& face = c_.faces[i];
         if (face.count < 2 || !FaceDrawable(face) || (face.count > 2 && face.count < fewest))
             continue;
+        if (elements.StartsNewPath(int64_t{face.count} + 1))
+            svg_ << "\"/>\n<path " << kEdges << " d=\"";
         WriteOutline(face);
         if (face.count > 2)
             svg_ << "Z";
@@ -567,13 +597,17 @@ void PreviewWriter::WritePoints()
     const char* width = PointCount() > 2000 ? "3" : "6";
     svg_.SetCoarse(dense);
     DrawnPixels drawn(dense ? static_cast<long long>(std::ceil(width_)) : 0, dense ? static_cast<long long>(std::ceil(height_)) : 0);
-    svg_ << "<path id=\"points\" fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"" << width
-         << "\" d=\"";
+    const std::string style =
+        std::string("fill=\"none\" stroke=\"#e4572e\" stroke-linecap=\"round\" stroke-width=\"") + width + "\"";
+    svg_ << "<path id=\"points\" " << style << " d=\"";
+    PathElements elements;
     const std::vector<WrittenPosition>& positions = Positions();
     for (int i = 0; i < PointCount(); ++i) {
         const WrittenPosition p = positions[i];
         if (dense && !drawn.First(p.x, p.y))
             continue;
+        if (elements.StartsNewPath(2))
+            svg_ << "\"/>\n<path " << style << " d=\"";
         svg_.Command('M', p.x, p.y);
         svg_ << "h.1";  // not h0: some renderers draw no cap on an empty stroke
     }
@@ -834,16 +868,16 @@ PreviewPicture PreviewWriter::Write(bool& written)
 
 }  // namespace
 
-PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
-                             int32_t x2, int32_t y2, double texX2, double texY2)
+PreviewMap PreviewMapOf(const TexturePlan& plan)
 {
+    const ReferencePoints& p = plan.points;
     PreviewMap map;
-    map.scaleX = (texX2 - texX1) / (static_cast<double>(x2) - x1);
-    map.offsetX = texX1 - map.scaleX * x1;
-    map.scaleY = (texY2 - texY1) / (static_cast<double>(y2) - y1);
-    map.offsetY = texY1 - map.scaleY * y1;
-    map.marks[0] = {x1, y1, texX1, texY1};
-    map.marks[1] = {x2, y2, texX2, texY2};
+    map.scaleX = static_cast<double>(plan.x.scale);
+    map.offsetX = static_cast<double>(plan.x.offset);
+    map.scaleY = static_cast<double>(plan.y.scale);
+    map.offsetY = static_cast<double>(plan.y.offset);
+    map.marks[0] = {p.x1, p.y1, plan.texX1.value, plan.texY1.value};
+    map.marks[1] = {p.x2, p.y2, plan.texX2.value, plan.texY2.value};
     return map;
 }
 

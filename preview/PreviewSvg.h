@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "TexturePlan.h"
+
 class CConstruction;
 class ContentSink;
 
@@ -16,8 +18,9 @@ struct PreviewMark {
     double texY = 0.0;
 };
 
-/// The texture map of a preview with reference points: one affine map per
-/// axis, texX = scaleX x + offsetX and texY = scaleY y + offsetY.
+/// The texture map of a preview with reference points: the float32 map of
+/// each axis that the mapping writes with, widened to double,
+/// texX = scaleX x + offsetX and texY = scaleY y + offsetY.
 struct PreviewMap {
     double scaleX = 0.0;
     double offsetX = 0.0;
@@ -26,11 +29,9 @@ struct PreviewMap {
     PreviewMark marks[2];
 };
 
-/// The map through the two reference points (x1, y1) -> (texX1, texY1) and
-/// (x2, y2) -> (texX2, texY2), the texture texts read as the mapping reads
-/// them. Expects x1 != x2 and y1 != y2.
-PreviewMap PreviewMapThrough(int32_t x1, int32_t y1, double texX1, double texY1,
-                             int32_t x2, int32_t y2, double texX2, double texY2);
+/// The map of a ready plan, its reference points marked with the values
+/// their texts read.
+PreviewMap PreviewMapOf(const TexturePlan& plan);
 
 /// What to draw.
 struct PreviewRequest {

@@ -9,6 +9,7 @@
 
 #include "Construction.h"
 #include "FloatingPointSetup.h"
+#include "TexturePlan.h"
 
 // Every operation below must round to double on its own; fast-math would let
 // the compiler regroup, contract or drop roundings.
@@ -107,19 +108,13 @@ static_assert(offsetof(CObPunkt, y) == offsetof(CObPunkt, x) + 4 &&
 
 }  // namespace
 
-void MapTextureCoordinates(CConstruction& construction, const ReferencePoints& r)
+void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY)
 {
-    // Without two distinct positions on each axis there is no map (and the
-    // division below would be by zero); the caller never asks for one.
-    if (!AxesSpanned(r).Both())
-        return;
     CObPunkt* const points = construction.points.items;
     const int count = construction.points.count;
     if (points == nullptr)
         return;
 
-    const AxisMap mapX = ComputeAxisMap(r.x1, ReadTextureText(r.texX1), r.x2, ReadTextureText(r.texX2));
-    const AxisMap mapY = ComputeAxisMap(r.y1, ReadTextureText(r.texY1), r.y2, ReadTextureText(r.texY2));
     // The coefficients are read back as the float32 values they are: GCC 12,
     // widening both axes' coefficients together into one vector, drops their
     // rounding to float32 and keeps the doubles they came from.
@@ -135,16 +130,22 @@ void MapTextureCoordinates(CConstruction& construction, const ReferencePoints& r
     }
 }
 
+void MapTextureCoordinates(CConstruction& construction, const TexturePlan& plan)
+{
+    if (plan.Ready())
+        MapTextureCoordinates(construction, plan.x, plan.y);
+}
+
 void MapTextureCoordinates(CConstruction& construction,
                            int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
                            int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2)
 {
-    MapTextureCoordinates(construction, {.x1 = x1,
-                                         .y1 = y1,
-                                         .texX1 = std::string(texX1),
-                                         .texY1 = std::string(texY1),
-                                         .x2 = x2,
-                                         .y2 = y2,
-                                         .texX2 = std::string(texX2),
-                                         .texY2 = std::string(texY2)});
+    MapTextureCoordinates(construction, PlanTexture({.x1 = x1,
+                                                     .y1 = y1,
+                                                     .texX1 = std::string(texX1),
+                                                     .texY1 = std::string(texY1),
+                                                     .x2 = x2,
+                                                     .y2 = y2,
+                                                     .texX2 = std::string(texX2),
+                                                     .texY2 = std::string(texY2)}));
 }

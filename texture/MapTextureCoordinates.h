@@ -14,9 +14,9 @@ class CConstruction;
 /// and a text without such a leading number reads 0.
 double ReadTextureText(std::string_view text);
 
-/// How many leading characters of `text` ReadTextureText takes: the white
+/// The same, with in `used` how many leading characters it takes: the white
 /// space and the number; 0 when the text does not begin with a number.
-size_t TextureTextLength(std::string_view text);
+double ReadTextureText(std::string_view text, size_t& used);
 
 /// The whole number of millionths for a value already scaled by 1000000:
 /// v + 0.5 (v - 0.5 when v is not above 0), rounded to double, truncated
@@ -39,13 +39,14 @@ AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2);
 /// zero, and held as float32.
 float QuantizeTextureValue(int32_t c, float s, float o);
 
-/// Gives texX and texY of every point the value of the affine map per axis
-/// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2).
-/// Expects points that span both axes; without them, and for a point count
-/// of 0 or less, nothing changes.
-void MapTextureCoordinates(CConstruction& construction, const ReferencePoints& points);
+/// Gives texX and texY of every point the quantised value of the maps
+/// (`mapX` of x, `mapY` of y). For a point count of 0 or less nothing changes.
+void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY);
 
-/// The same, with the eight values one by one.
+/// Gives texX and texY of every point the value of the affine map per axis
+/// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2), as
+/// planned by PlanTexture (TexturePlan.h). Expects points that span both
+/// axes; without them nothing changes.
 void MapTextureCoordinates(CConstruction& construction,
                            int32_t x1, int32_t y1, std::string_view texX1, std::string_view texY1,
                            int32_t x2, int32_t y2, std::string_view texX2, std::string_view texY2);

@@ -123,9 +123,7 @@ double ReadTextureText(std::string_view text)
     return ReadLeadingNumber(text, used);
 }
 
-size_t TextureTextLength(std::string_view text)
+double ReadTextureText(std::string_view text, size_t& used)
 {
-    size_t used = 0;
-    ReadLeadingNumber(text, used);
-    return used;
+    return ReadLeadingNumber(text, used);
 }

@@ -8,12 +8,12 @@ namespace {
 
 constexpr std::string_view kSpace = " \t\n\v\f\r";
 
-std::string_view Trimmed(std::string_view text)
+std::string Trimmed(std::string_view text)
 {
     const size_t first = text.find_first_not_of(kSpace);
     if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+        return "";
+    return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
 }
 
 }  // namespace
@@ -21,8 +21,8 @@ std::string_view Trimmed(std::string_view text)
 TextureTextCheck CheckTextureText(std::string_view text)
 {
     TextureTextCheck check;
-    check.value = ReadTextureText(text);
-    const size_t used = TextureTextLength(text);
+    size_t used = 0;
+    check.value = ReadTextureText(text, used);
     check.rest = Trimmed(text.substr(used));
 
     const bool comma = check.rest.size() >= 2 && check.rest[0] == ',' && check.rest[1] >= '0' && check.rest[1] <= '9';

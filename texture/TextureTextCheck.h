@@ -17,7 +17,7 @@ enum class TextureTextProblem {
 struct TextureTextCheck {
     double value = 0.0;             ///< what the mapping reads
     TextureTextProblem problem = TextureTextProblem::None;
-    std::string_view rest;          ///< what is not read, trailing white space left out
+    std::string rest;               ///< what is not read, trailing white space left out
 };
 
 /// How `text` is read as a texture value, and what of it is not.

@@ -6,7 +6,13 @@
 ; makensis -DVERSION=1.0.0 -DARCH=win64 -DBINDIR=<folder with the .exe files>
 ;          -DDOCDIR=<folder with README.md and LICENSE> -DOUTFILE=<installer.exe>
 ;          sorbelt.nsi
-; Silent: installer /S [/CurrentUser | /AllUsers] [/D=folder], uninstaller /S.
+;
+; The optional section "sorbelt-cli on PATH" adds the folder to the PATH of
+; the install mode (the user's or the machine's); the uninstaller takes out
+; just that entry again.
+;
+; Silent: installer /S [/CurrentUser | /AllUsers] [/PATH] [/D=folder],
+; uninstaller /S.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -15,6 +21,8 @@ RequestExecutionLevel user
 !define PRODUCT "Sorbelt"
 !define PROGID "Sorbelt.Konstruktion"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorbelt"
+!define USER_ENVIRONMENT "Environment"
+!define MACHINE_ENVIRONMENT "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -33,12 +41,16 @@ OutFile "${OUTFILE}"
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include Sections.nsh
 
 !define MUI_ICON "${BINDIR}\sorbelt.ico"
 !define MUI_UNICON "${BINDIR}\sorbelt.ico"
 !insertmacro MUI_PAGE_LICENSE "${DOCDIR}\LICENSE"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -60,6 +72,7 @@ Function .onInit
     SetRegView 64
   !endif
   !insertmacro MULTIUSER_INIT
+  Call SelectPathFromCommandLine
 FunctionEnd
 
 Function un.onInit
@@ -69,7 +82,8 @@ Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
-Section "Sorbelt"
+Section "Sorbelt" SecPrograms
+  SectionIn RO
   SetOutPath "$INSTDIR"
   File "${BINDIR}\sorbelt.exe"
   File "${BINDIR}\sorbelt-cli.exe"
@@ -102,10 +116,45 @@ Section "Sorbelt"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S /$MultiUser.InstallMode'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In KiB, as "Apps & features" shows it.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   ; SHCNE_ASSOCCHANGED: Explorer shows the new icon and action at once.
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
+
+; The PATH of the install mode: $R0 the key, in SHCTX.
+!macro EnvironmentKey
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    StrCpy $R0 "${MACHINE_ENVIRONMENT}"
+  ${Else}
+    StrCpy $R0 "${USER_ENVIRONMENT}"
+  ${EndIf}
+!macroend
+
+Section /o "sorbelt-cli on PATH" SecPath
+  !insertmacro EnvironmentKey
+  ReadRegStr $0 SHCTX $R0 "Path"
+  ${If} $0 == ""
+    WriteRegExpandStr SHCTX $R0 "Path" "$INSTDIR"
+  ${Else}
+    WriteRegExpandStr SHCTX $R0 "Path" "$0;$INSTDIR"
+  ${EndIf}
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+SectionEnd
+
+; /PATH on the command line selects the PATH section, also for /S.
+Function SelectPathFromCommandLine
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecPath}
+  ${EndIf}
+FunctionEnd
 
 Section "Uninstall"
   Delete "$INSTDIR\sorbelt.exe"
@@ -130,6 +179,23 @@ Section "Uninstall"
     ${EndIf}
   ${EndIf}
   DeleteRegKey SHCTX "Software\Classes\${PROGID}"
+
+  ; Only the entry the installer added leaves PATH; a PATH that held
+  ; nothing else goes with it.
+  ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "AddedToPath"
+  ${If} $0 == 1
+    !insertmacro EnvironmentKey
+    ReadRegStr $1 SHCTX $R0 "Path"
+    ${un.WordReplace} ";$1;" ";$INSTDIR;" ";" "+" $1
+    StrCpy $1 $1 "" 1
+    StrCpy $1 $1 -1
+    ${If} $1 == ""
+      DeleteRegValue SHCTX $R0 "Path"
+    ${Else}
+      WriteRegExpandStr SHCTX $R0 "Path" $1
+    ${EndIf}
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+  ${EndIf}
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'

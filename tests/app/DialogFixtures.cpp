@@ -3,6 +3,7 @@
 #include "BinaryOutput.h"
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 #include "TestFiles.h"
 #include "WinApp.h"
 
@@ -32,7 +33,7 @@ Bytes ExpectedAfterJob(const Bytes& input, const ReferencePoints& points)
     construction.LoadConstruction(path.c_str(), quiet);
     if (!construction.loaded)
         return {};
-    MapTextureCoordinates(construction, points);
+    MapTextureCoordinates(construction, PlanTexture(points));
     BinaryOutput output;
     construction.WriteConstruction(output);
     return output.Bytes();

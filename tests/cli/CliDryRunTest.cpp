@@ -13,6 +13,7 @@
 #include "CliRun.h"
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 #include "TestFiles.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(cliDryRun, TellsWhatWouldChangeAndWritesNothing)
         const std::string scratch = Place("scratch.kon", kon.Build());
         CapturedDiagnostics quiet;
         c.LoadConstruction(scratch.c_str(), quiet);
-        MapTextureCoordinates(c, kSetA.Points());
+        MapTextureCoordinates(c, PlanTexture(kSetA.Points()));
         for (int i = 0; i < 2; ++i) {
             kon.points[i].texX = c.points[i].texX;
             kon.points[i].texY = c.points[i].texY;

@@ -6,6 +6,7 @@
 #include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 
 const Reference kSetA = {"0", "0", "0", "0", "1000", "400", "1", "1"};
 
@@ -77,7 +78,7 @@ Bytes CoreAssign(const Bytes& original, const ReferencePoints& points)
     CapturedDiagnostics quiet;
     construction.LoadConstruction(path.c_str(), quiet);
     EXPECT_EQ(construction.loaded, 1);
-    MapTextureCoordinates(construction, points);
+    MapTextureCoordinates(construction, PlanTexture(points));
     EXPECT_EQ(construction.SaveConstruction(path.c_str(), quiet), 1);
     return ReadFileBytes(path);
 }

@@ -16,6 +16,7 @@
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
 #include "PreviewSvg.h"
+#include "TexturePlan.h"
 #include "TestFiles.h"
 
 namespace {
@@ -31,8 +32,7 @@ std::string CorePicture(const std::string& path, const std::optional<ReferencePo
     PreviewRequest request;
     request.title = std::filesystem::path(path).filename().string();
     if (r)
-        request.map = PreviewMapThrough(r->x1, r->y1, ReadTextureText(r->texX1), ReadTextureText(r->texY1),
-                                        r->x2, r->y2, ReadTextureText(r->texX2), ReadTextureText(r->texY2));
+        request.map = PreviewMapOf(PlanTexture(*r));
     return RenderPreviewSvg(c, request).svg;
 }
 

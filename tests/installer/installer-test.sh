@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Windows installer's program under Wine, once for the current
-# user and once for all users, checks what it put where, uninstalls it and
-# checks that exactly that is gone again. For all users a .kon class of
-# another program is there before and must be there again afterwards.
-#   installer-test.sh SETUP.exe EMULATOR...   (wine-run.sh ARCH PREFIX)
+# user (without sorbelt-cli on PATH) and once for all users (with), checks
+# what it put where, uninstalls it and checks that exactly that is gone
+# again. For all users a .kon class of another program and a PATH of the
+# machine are there before and must be there again afterwards.
+#   installer-test.sh SETUP.exe OBJDUMP EMULATOR...   (wine-run.sh ARCH PREFIX)
 set -euo pipefail
 setup=$1
-shift
+objdump=$2
+shift 2
 run=("$@")
 export WINEPREFIX=$3 WINEDEBUG=-all
 # Wine's reg looks at the 32-bit view unless told otherwise; a 64-bit
@@ -22,7 +24,7 @@ reg_value() {
   local args=(/ve)
   [ -n "$name" ] && args=(/v "$name")
   "${run[@]}" reg query "$key" "${args[@]}" "${view[@]}" 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -1
+    sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -1 || true
 }
 reg_exists() { "${run[@]}" reg query "$1" "${view[@]}" > /dev/null 2>&1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -name Sorbelt.lnk 2>/dev/null | sort; }
@@ -36,13 +38,19 @@ for mode in CurrentUser AllUsers; do
   uninstall_key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sorbelt"
   echo "== $mode"
   previous=
+  path_option=
   if [ $mode = AllUsers ]; then
     previous=Other.Konstruktion
     "${run[@]}" reg add "$classes\\.kon" /ve /d $previous /f "${view[@]}" > /dev/null
+    path_option=/PATH
+    environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+  else
+    environment='HKCU\Environment'
   fi
+  path_before=$(reg_value "$environment" Path)
   [ -z "$(shortcuts)" ] || fail "a Start-menu entry before installing: $(shortcuts)"
 
-  "${run[@]}" "$setup" /S /$mode
+  "${run[@]}" "$setup" /S /$mode $path_option
 
   location=$(reg_value "$uninstall_key" InstallLocation)
   [ -n "$location" ] || { fail "$mode: no uninstall entry"; continue; }
@@ -50,6 +58,23 @@ for mode in CurrentUser AllUsers; do
   for f in sorbelt.exe sorbelt-cli.exe README.md Uninstall.exe; do
     [ -f "$dir/$f" ] || fail "$mode: $f not installed in $location"
   done
+  for f in sorbelt.exe sorbelt-cli.exe; do
+    ! "$objdump" -h "$dir/$f" | grep -q '\.debug_' || fail "$mode: $f is not stripped"
+  done
+  # In KiB, what the folder holds.
+  size=$(reg_value "$uninstall_key" EstimatedSize)
+  held=$(find "$dir" -type f -printf '%s\n' | awk '{ n += $1 } END { print int(n / 1024) }')
+  [ -n "$size" ] && [ $((size)) -ge $((held - 4)) ] && [ $((size)) -le $((held + 4)) ] ||
+    fail "$mode: EstimatedSize $size KiB for $held KiB"
+  path_now=$(reg_value "$environment" Path)
+  if [ -n "$path_option" ]; then
+    case ";$path_now;" in
+      *";$location;"*) ;;
+      *) fail "$mode: $location not on PATH: $path_now" ;;
+    esac
+  else
+    [ "$path_now" = "$path_before" ] || fail "$mode: PATH changed without /PATH: $path_now"
+  fi
   case "$mode:$location" in
     CurrentUser:*AppData*|AllUsers:*Program\ Files*) ;;
     *) fail "$mode: installed in $location" ;;
@@ -80,6 +105,7 @@ for mode in CurrentUser AllUsers; do
   [ -z "$(shortcuts)" ] || fail "$mode: Start-menu entry left: $(shortcuts)"
   ! reg_exists "$classes\\Sorbelt.Konstruktion" || fail "$mode: class Sorbelt.Konstruktion left"
   ! reg_exists "$uninstall_key" || fail "$mode: uninstall entry left"
+  [ "$(reg_value "$environment" Path)" = "$path_before" ] || fail "$mode: PATH not as before: $(reg_value "$environment" Path)"
   if [ -n "$previous" ]; then
     [ "$(reg_value "$classes\\.kon")" = "$previous" ] || fail "$mode: .kon not given back to $previous"
     "${run[@]}" reg delete "$classes\\.kon" /f "${view[@]}" > /dev/null

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TexturePlan.h"
+
 std::unique_ptr<CConstruction> MakeConstruction(const std::vector<TestPoint>& points,
                                                 const std::vector<std::vector<int16_t>>& faces)
 {
@@ -173,4 +175,11 @@ bool IsMultiple(double value, double step, double tolerance)
 {
     const double rest = value - step * std::round(value / step);
     return std::fabs(rest) <= tolerance;
+}
+
+PreviewMap MapThrough(int32_t x1, int32_t y1, const std::string& texX1, const std::string& texY1,
+                      int32_t x2, int32_t y2, const std::string& texX2, const std::string& texY2)
+{
+    return PreviewMapOf(PlanTexture(
+        {.x1 = x1, .y1 = y1, .texX1 = texX1, .texY1 = texY1, .x2 = x2, .y2 = y2, .texX2 = texX2, .texY2 = texY2}));
 }

@@ -11,6 +11,7 @@
 
 #include "Construction.h"
 #include "PreviewGeometry.h"
+#include "PreviewSvg.h"
 
 /// A point as the tests give it: position and stored texture coordinates.
 struct TestPoint {
@@ -57,3 +58,8 @@ std::vector<PlanePoint> PointPixels(const ParsedSvg& svg);
 
 /// Whether `value` is a whole multiple of `step`, to within `tolerance`.
 bool IsMultiple(double value, double step, double tolerance);
+
+/// The preview map through two reference points, planned as the mapping
+/// plans it: (x1, y1) -> (texX1, texY1) and (x2, y2) -> (texX2, texY2).
+PreviewMap MapThrough(int32_t x1, int32_t y1, const std::string& texX1, const std::string& texY1,
+                      int32_t x2, int32_t y2, const std::string& texX2, const std::string& texY2);

@@ -121,8 +121,7 @@ TEST(PreviewRender, TheCheckerLiesWhereTheReferencePointsPutIt)
             SCOPED_TRACE(std::string(k.name) + (explicitChecker ? ", squares" : ", pattern"));
             const auto c = UnitSquare();
             PreviewRequest request;
-            request.map = PreviewMapThrough(k.x1, k.y1, ReadTextureText(k.texX1), ReadTextureText(k.texY1),
-                                            k.x2, k.y2, ReadTextureText(k.texX2), ReadTextureText(k.texY2));
+            request.map = MapThrough(k.x1, k.y1, k.texX1, k.texY1, k.x2, k.y2, k.texX2, k.texY2);
             request.explicitChecker = explicitChecker;
             const std::string svg = RenderPreviewSvg(*c, request).svg;
             ExpectChecker(Render(svg), PointPixels(ParsedSvg(svg)), *request.map);
@@ -135,7 +134,7 @@ TEST(PreviewRender, SquaresStayInsideTheFaces)
     // the triangle must stay white.
     const auto c = MakeConstruction({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, {{0, 1, 2}});
     PreviewRequest request;
-    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 1, 1);
+    request.map = MapThrough(0, 0, "0", "0", 1000, 1000, "1", "1");
     request.explicitChecker = true;
     const std::string svg = RenderPreviewSvg(*c, request).svg;
     const Image image = Render(svg);
@@ -158,8 +157,7 @@ TEST(PreviewRender, StoredCoordinatesAfterAMapShowTheSameChecker)
         const auto c = UnitSquare();
         MapTextureCoordinates(*c, k.x1, k.y1, k.texX1, k.texY1, k.x2, k.y2, k.texX2, k.texY2);
         const std::string svg = RenderPreviewSvg(*c, PreviewRequest{}).svg;
-        const PreviewMap map = PreviewMapThrough(k.x1, k.y1, ReadTextureText(k.texX1), ReadTextureText(k.texY1),
-                                                 k.x2, k.y2, ReadTextureText(k.texX2), ReadTextureText(k.texY2));
+        const PreviewMap map = MapThrough(k.x1, k.y1, k.texX1, k.texY1, k.x2, k.y2, k.texX2, k.texY2);
         ExpectChecker(Render(svg), PointPixels(ParsedSvg(svg)), map);
     }
 }
@@ -170,7 +168,7 @@ TEST(PreviewRender, WholeTextureLinesAreDrawnStronger)
     // runs down the middle, texY = 1 across it.
     const auto c = UnitSquare();
     PreviewRequest request;
-    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 2, 2);
+    request.map = MapThrough(0, 0, "0", "0", 1000, 1000, "2", "2");
     const std::string svg = RenderPreviewSvg(*c, request).svg;
     const Image image = Render(svg);
     const std::vector<PlanePoint> corners = PointPixels(ParsedSvg(svg));

@@ -1,6 +1,7 @@
 // The picture read back as XML: where the checker lands, what is labelled,
 // and what the picture says it left out.
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -12,16 +13,23 @@
 #include "MapTextureCoordinates.h"
 #include "PreviewFixtures.h"
 #include "PreviewSvg.h"
+#include "TexturePlan.h"
 
 namespace {
 
 using tinyxml2::XMLElement;
 
+/// Which texture coordinates a point is checked against.
+enum class Expected {
+    ByMap,   ///< those of the request's map, or those stored without one
+    Stored,  ///< those stored, also with a map
+};
+
 /// The texture coordinates of point `i`: under the map, or as stored.
-PlanePoint TextureOf(const CConstruction& c, const PreviewRequest& request, int i)
+PlanePoint TextureOf(const CConstruction& c, const PreviewRequest& request, int i, Expected expected)
 {
     const CObPunkt& p = c.points[i];
-    if (request.map)
+    if (request.map && expected == Expected::ByMap)
         return {request.map->scaleX * p.x + request.map->offsetX, request.map->scaleY * p.y + request.map->offsetY};
     return {p.texX, p.texY};
 }
@@ -29,7 +37,8 @@ PlanePoint TextureOf(const CConstruction& c, const PreviewRequest& request, int 
 /// Every face corner in the picture must show the texture coordinates of its
 /// point, up to whole tiles of the pattern: under the pattern's own
 /// transform with a map, under each face path's transform without one.
-void ExpectCheckerOnPoints(const CConstruction& c, const PreviewRequest& request, const ParsedSvg& svg)
+void ExpectCheckerOnPoints(const CConstruction& c, const PreviewRequest& request, const ParsedSvg& svg,
+                           Expected expected = Expected::ByMap)
 {
     const XMLElement* pattern = svg.ById("checker");
     ASSERT_NE(pattern, nullptr);
@@ -71,7 +80,7 @@ void ExpectCheckerOnPoints(const CConstruction& c, const PreviewRequest& request
                 found = static_cast<int>(i);
         ASSERT_GE(found, 0) << "a face corner at " << landing.picture.x << ", " << landing.picture.y
                             << " that is no point";
-        const PlanePoint tex = TextureOf(c, request, found);
+        const PlanePoint tex = TextureOf(c, request, found, expected);
         EXPECT_TRUE(IsMultiple(landing.pattern.x - tex.x, tileU, 1e-3 * tileU))
             << "point " << found << ": texX " << tex.x << " lands at pattern x " << landing.pattern.x;
         EXPECT_TRUE(IsMultiple(landing.pattern.y - tex.y, tileV, 1e-3 * tileV))
@@ -79,32 +88,54 @@ void ExpectCheckerOnPoints(const CConstruction& c, const PreviewRequest& request
     }
 }
 
+// The picture shows the values the mapping writes: the float32 map of the
+// plan, not the map through the reference points in double. Far from 0 the
+// float32 offset of texX = x / 3 is off by 0.73: the mapping writes -0.73 at
+// the first reference point, where the double map gives 0.
+TEST(PreviewSvg, WithReferencePointsTheCheckerShowsTheValuesTheMappingWrites)
+{
+    constexpr int32_t kFar = 1000000000;
+    const auto c = MakeConstruction({{kFar, kFar}, {kFar + 3, kFar}, {kFar + 3, kFar + 3}, {kFar, kFar + 3}},
+                                    {{0, 1, 2, 3}});
+    const TexturePlan plan = PlanTexture(
+        {.x1 = kFar, .y1 = kFar, .texX1 = "0", .texY1 = "0", .x2 = kFar + 3, .y2 = kFar + 3, .texX2 = "1", .texY2 = "1"});
+    MapTextureCoordinates(*c, plan);
+    ASSERT_NEAR(c->points[0].texX, -0.7325592f, 1e-6f);  // where the double map gives 0
+    ASSERT_NEAR(c->points[2].texY, 0.2674408f, 1e-6f);   // and 1
+
+    PreviewRequest request;
+    request.map = PreviewMapOf(plan);
+    ExpectCheckerOnPoints(*c, request, ParsedSvg(RenderPreviewSvg(*c, request).svg), Expected::Stored);
+}
+
 struct MapCase {
     const char* name;
     int32_t x1, y1;
-    double texX1, texY1;
+    const char* texX1;
+    const char* texY1;
     int32_t x2, y2;
-    double texX2, texY2;
+    const char* texX2;
+    const char* texY2;
     std::vector<std::string> texXLabels, texYLabels, marks;
 };
 
 TEST(PreviewSvg, WithReferencePointsTheCheckerFollowsTheMap)
 {
     const MapCase cases[] = {
-        {"in place", 0, 0, 0, 0, 1000, 1000, 1, 1, {"0", "1"}, {"0", "1"},
+        {"in place", 0, 0, "0", "0", 1000, 1000, "1", "1", {"0", "1"}, {"0", "1"},
          {"(0, 0) \u2192 (0, 0)", "(1000, 1000) \u2192 (1, 1)"}},
-        {"both axes flipped", 0, 0, 1, 1, 1000, 1000, 0, 0, {"1", "0"}, {"1", "0"},
+        {"both axes flipped", 0, 0, "1", "1", 1000, 1000, "0", "0", {"1", "0"}, {"1", "0"},
          {"(0, 0) \u2192 (1, 1)", "(1000, 1000) \u2192 (0, 0)"}},
-        {"x flipped, two units on y", 1000, 0, 0, 0, 0, 500, 1, 1, {"1", "0"}, {"0", "1", "2"},
+        {"x flipped, two units on y", 1000, 0, "0", "0", 0, 500, "1", "1", {"1", "0"}, {"0", "1", "2"},
          {"(1000, 0) \u2192 (0, 0)", "(0, 500) \u2192 (1, 1)"}},
-        {"far offset, marks outside the points", -5000, 3000, 1000.25, -7, -4000, 4000, 1001.25, -6,
+        {"far offset, marks outside the points", -5000, 3000, "1000.25", "-7", -4000, 4000, "1001.25", "-6",
          {"1001", "1006"}, {"-10", "-9", "-6"}, {"(-5000, 3000) \u2192 (1000.25, -7)", "(-4000, 4000) \u2192 (1001.25, -6)"}},
     };
     for (const MapCase& m : cases) {
         SCOPED_TRACE(m.name);
         const auto c = UnitSquare();
         PreviewRequest request;
-        request.map = PreviewMapThrough(m.x1, m.y1, m.texX1, m.texY1, m.x2, m.y2, m.texX2, m.texY2);
+        request.map = MapThrough(m.x1, m.y1, m.texX1, m.texY1, m.x2, m.y2, m.texX2, m.texY2);
         const ParsedSvg svg(RenderPreviewSvg(*c, request).svg);
         ExpectCheckerOnPoints(*c, request, svg);
 
@@ -237,7 +268,7 @@ TEST(PreviewSvg, AMapThatGivesEveryPointOneTextureValueDrawsFacesFlat)
 {
     const auto c = UnitSquare();
     PreviewRequest request;
-    request.map = PreviewMapThrough(0, 0, 0.5, 0, 1000, 1000, 0.5, 1);
+    request.map = MapThrough(0, 0, "0.5", "0", 1000, 1000, "0.5", "1");
     const ParsedSvg svg(RenderPreviewSvg(*c, request).svg);
     EXPECT_EQ(svg.ById("checker"), nullptr);
     EXPECT_STREQ(svg.ById("faces")->Attribute("fill"), "#c8c8c8");
@@ -306,6 +337,49 @@ TEST(PreviewSvg, ADensePictureDrawsEachDotAndSegmentOnce)
     ASSERT_EQ(segment.size(), 2u);
     EXPECT_GT(std::hypot(segment[1].x - segment[0].x, segment[1].y - segment[0].y), 100.0);
     EXPECT_EQ(PathVertices(svg.ById("points")->Attribute("d")).size(), 4u);  // a move and an h for each dot
+}
+
+// Qt's SVG renderer draws no more than 32767 elements of one path and drops
+// the rest. 32761 points on pixels of their own, 12000 triangles of them
+// without texture area: as one path each, the dots, the edges and the flat
+// triangles would have 65522, 48000 and 48000 elements.
+TEST(PreviewSvg, NoPathHoldsMoreElementsThanARendererDraws)
+{
+    constexpr int kSide = 181;
+    constexpr int kTriangles = 12000;
+    std::vector<TestPoint> points;
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column)
+            points.push_back({column * 1000, row * 1000});
+    std::vector<std::vector<int16_t>> faces;
+    for (int cell = 0; faces.size() < kTriangles; ++cell)
+        if (cell % kSide != kSide - 1)
+            faces.push_back({static_cast<int16_t>(cell), static_cast<int16_t>(cell + 1),
+                             static_cast<int16_t>(cell + kSide)});
+    const auto c = MakeConstruction(points, faces);
+    const PreviewPicture picture = RenderPreviewSvg(*c, PreviewRequest{});
+    ASSERT_EQ(picture.flatTriangles, kTriangles);
+
+    const ParsedSvg svg(picture.svg);
+    size_t dots = 0, flatCorners = 0, edgeCorners = 0;
+    for (const XMLElement* path : svg.All("path")) {
+        const std::string d = path->Attribute("d") != nullptr ? path->Attribute("d") : "";
+        const auto elements = std::count_if(d.begin(), d.end(), [](char ch) { return std::isalpha(ch) != 0; });
+        EXPECT_LE(elements, 32767) << (path->Attribute("id") != nullptr ? path->Attribute("id") : "a path");
+        const std::string fill = path->Attribute("fill") != nullptr ? path->Attribute("fill") : "";
+        const std::string stroke = path->Attribute("stroke") != nullptr ? path->Attribute("stroke") : "";
+        const size_t vertices = PathVertices(d.c_str()).size();
+        if (stroke == "#e4572e")
+            dots += vertices / 2;
+        else if (fill == "#c8c8c8")
+            flatCorners += vertices;
+        else if (stroke == "#202020" && fill == "none")
+            edgeCorners += vertices;
+    }
+    // Nothing is left out of the pieces.
+    EXPECT_EQ(dots, points.size());
+    EXPECT_EQ(flatCorners, 3u * kTriangles);
+    EXPECT_EQ(edgeCorners, 3u * kTriangles);
 }
 
 TEST(PreviewSvg, ADenseFanWritesACornerOncePerPixelAndEndsWhereTheNextBegins)
@@ -394,7 +468,7 @@ TEST(PreviewSvg, NumbersAreWrittenWithAPointUnderAnyLocale)
 {
     const auto c = UnitSquare();
     PreviewRequest request;
-    request.map = PreviewMapThrough(0, 0, 0, 0, 1000, 1000, 0.5, 0.25);
+    request.map = MapThrough(0, 0, "0", "0", 1000, 1000, "0.5", "0.25");
     const std::string before = RenderPreviewSvg(*c, request).svg;
     const char* old = std::setlocale(LC_ALL, "de_DE.UTF-8");
     ASSERT_NE(old, nullptr) << "the de_DE.UTF-8 locale is missing";

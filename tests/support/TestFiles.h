@@ -31,6 +31,11 @@ private:
 };
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
+
+/// The same for a UTF-8 path with any characters, on Windows too, where the
+/// narrow path above would go through the ANSI code page.
+void WriteAnyName(const std::string& path, const Bytes& bytes);
+Bytes ReadAnyName(const std::string& path);
 Bytes ReadFileBytes(const std::string& path);
 
 #ifndef _WIN32

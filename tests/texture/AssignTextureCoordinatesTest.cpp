@@ -20,24 +20,24 @@ namespace {
 // A dialog that hands the job fixed members and records what it was asked.
 class FakeDialog : public CTextureJobDialog {
 public:
-    explicit FakeDialog(TextureJobMembers members) : members_(std::move(members)) {}
+    explicit FakeDialog(TextureJob members) : members_(std::move(members)) {}
 
     int UpdateData(int saveAndValidate) override
     {
         updateCalls.push_back(saveAndValidate);
         return 1;
     }
-    TextureJobMembers JobMembers() const override { return members_; }
+    TextureJob JobMembers() const override { return members_; }
     void EndDialogOK() override { ++endedWithOK; }
 
     std::vector<int> updateCalls;
     int endedWithOK = 0;
 
 private:
-    TextureJobMembers members_;
+    TextureJob members_;
 };
 
-TextureJobMembers Members(const std::string& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+TextureJob Members(const std::string& path, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     return {.m_path = path,
             .points = {.x1 = x1, .y1 = y1, .texX1 = "0", .texY1 = "0", .x2 = x2, .y2 = y2, .texX2 = "1", .texY2 = "1"},
@@ -55,7 +55,7 @@ Bytes SampleFile()
 }
 
 // What the file becomes when loaded, mapped with `m` and composed again.
-Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
+Bytes Mapped(const Bytes& original, const TextureJob& m)
 {
     CConstruction c;
     BinaryInput in;
@@ -63,7 +63,7 @@ Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
     CapturedDiagnostics quiet;
     c.LoadConstruction(in, quiet);
     EXPECT_EQ(c.loaded, 1);
-    MapTextureCoordinates(c, m.points);
+    MapTextureCoordinates(c, PlanTexture(m.points));
     BinaryOutput out;
     c.WriteConstruction(out);
     return out.Bytes();
@@ -71,11 +71,10 @@ Bytes Mapped(const Bytes& original, const TextureJobMembers& m)
 
 // Runs the job; `printed` is what the console would have shown, and
 // `lastMessage`, when given, the last message that a front end keeps.
-JobResult RunJob(FakeDialog& dialog, std::string& printed, ReferenceSource source = ReferenceSource::Given,
-                 std::string* lastMessage = nullptr)
+JobResult RunJob(FakeDialog& dialog, std::string& printed, std::string* lastMessage = nullptr)
 {
     CapturedDiagnostics captured;
-    const JobResult result = AssignTextureCoordinates(dialog, captured, source);
+    const JobResult result = AssignTextureCoordinates(dialog, captured);
     printed = captured.Text();
     if (lastMessage != nullptr)
         *lastMessage = captured.LastMessage();
@@ -88,7 +87,7 @@ TEST(AssignTextureCoordinatesTest, MapsAndRewritesTheFileAndEndsWithOK)
     const std::string path = dir.File("part.kon");
     const Bytes original = SampleFile();
     WriteFileBytes(path, original);
-    const TextureJobMembers m = Members(path, 993, -1497, 2993, -497);
+    const TextureJob m = Members(path, 993, -1497, 2993, -497);
     FakeDialog dialog(m);
 
     std::string printed;
@@ -127,7 +126,7 @@ TEST_P(AssignTextureCoordinatesStaysOpen, LeavesTheFileAsItWas)
 
     std::string printed;
     std::string lastMessage;
-    const JobResult result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
+    const JobResult result = RunJob(dialog, printed, &lastMessage);
 
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(dialog.updateCalls, std::vector<int>{1});
@@ -164,7 +163,7 @@ TEST(AssignTextureCoordinatesTest, AFileThatLoadsWithTrailingBytesIsWrittenWitho
     Bytes original = clean;
     original.push_back(0x5A);
     WriteFileBytes(path, original);
-    const TextureJobMembers m = Members(path, 0, 0, 1000, 400);
+    const TextureJob m = Members(path, 0, 0, 1000, 400);
     FakeDialog dialog(m);
 
     std::string printed;
@@ -174,7 +173,9 @@ TEST(AssignTextureCoordinatesTest, AFileThatLoadsWithTrailingBytesIsWrittenWitho
     EXPECT_EQ(ReadFileBytes(path), Mapped(clean, m));
 }
 
-TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOriginal)
+// The user must see that nothing was written: the dialog stays open, as
+// after a failed load.
+TEST(AssignTextureCoordinatesTest, AFailedSaveKeepsTheDialogOpenAndLeavesTheOriginal)
 {
     TempDir dir;
     const std::string path = dir.File("part.kon");
@@ -188,13 +189,13 @@ TEST(AssignTextureCoordinatesTest, AFailedSaveStillEndsWithOKAndLeavesTheOrigina
     JobResult result;
     {
         const InjectedFileFault fault(FileStep::Write, 1);
-        result = RunJob(dialog, printed, ReferenceSource::Given, &lastMessage);
+        result = RunJob(dialog, printed, &lastMessage);
     }
 
     EXPECT_EQ(result.outcome, JobOutcome::SaveFailed);
     EXPECT_EQ(printed, "Can't write " + path + "!\nReturn->");
     EXPECT_EQ(lastMessage, "Can't write " + path + "!\n");
-    EXPECT_EQ(dialog.endedWithOK, 1);
+    EXPECT_EQ(dialog.endedWithOK, 0);
     EXPECT_EQ(ReadFileBytes(path), original);
 }
 
@@ -204,21 +205,21 @@ TEST(AssignTextureCoordinatesTest, FittedReferencePointsComeFromTheLoadedPointsN
     const std::string path = dir.File("part.kon");
     const Bytes original = SampleFile();
     WriteFileBytes(path, original);
-    // Reference points of the dialog that span nothing: they must not be used.
-    FakeDialog dialog(Members(path, 4, 4, 4, 4));
+    // Given reference points that span nothing: they must not be used.
+    TextureJob job = Members(path, 4, 4, 4, 4);
+    job.source = ReferenceSource::Fitted;
 
-    std::string printed;
-    const JobResult result = RunJob(dialog, printed, ReferenceSource::Fitted);
+    CapturedDiagnostics captured;
+    const JobResult result = RunTextureJob(job, captured);
 
     const ReferencePoints fitted{.x1 = SamplePoint(1).x, .y1 = SamplePoint(3).y, .texX1 = "0", .texY1 = "0",
                                  .x2 = SamplePoint(3).x, .y2 = SamplePoint(1).y, .texX2 = "1", .texY2 = "1"};
     EXPECT_EQ(result.outcome, JobOutcome::Saved);
-    EXPECT_EQ(printed, "");
-    EXPECT_EQ(dialog.endedWithOK, 1);
-    EXPECT_EQ(result.points.x1, fitted.x1);
-    EXPECT_EQ(result.points.y1, fitted.y1);
-    EXPECT_EQ(result.points.x2, fitted.x2);
-    EXPECT_EQ(result.points.y2, fitted.y2);
+    EXPECT_EQ(captured.Text(), "");
+    EXPECT_EQ(result.plan.points.x1, fitted.x1);
+    EXPECT_EQ(result.plan.points.y1, fitted.y1);
+    EXPECT_EQ(result.plan.points.x2, fitted.x2);
+    EXPECT_EQ(result.plan.points.y2, fitted.y2);
     EXPECT_EQ(ReadFileBytes(path), Mapped(original, {.m_path = path, .points = fitted, .backupPath = {}}));
 }
 
@@ -228,13 +229,11 @@ TEST(AssignTextureCoordinatesTest, FittingAFileWithoutPointsReadsItAndLeavesItAs
     const std::string path = dir.File("empty.kon");
     const Bytes original = KonFile().Build();
     WriteFileBytes(path, original);
-    FakeDialog dialog(Members(path, 0, 0, 1, 1));
+    TextureJob job = Members(path, 0, 0, 1, 1);
+    job.source = ReferenceSource::Fitted;
 
-    std::string printed;
-    const JobResult result = RunJob(dialog, printed, ReferenceSource::Fitted);
-
-    EXPECT_EQ(result.outcome, JobOutcome::NoPoints);
-    EXPECT_EQ(dialog.endedWithOK, 0);
+    CapturedDiagnostics captured;
+    EXPECT_EQ(RunTextureJob(job, captured).outcome, JobOutcome::NoPoints);
     EXPECT_EQ(ReadFileBytes(path), original);
 }
 

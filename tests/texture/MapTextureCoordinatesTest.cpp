@@ -15,6 +15,7 @@
 #include "Construction.h"
 #include "FloatingPointSetup.h"
 #include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 #include "ReferencePoints.h"
 
 namespace {
@@ -87,7 +88,7 @@ void SetPoints(CConstruction& construction, const std::vector<std::pair<int32_t,
 
 void Map(CConstruction& construction, const ReferencePoints& r)
 {
-    MapTextureCoordinates(construction, r);
+    MapTextureCoordinates(construction, PlanTexture(r));
 }
 
 bool SameBytes(const CObPunkt& a, const CObPunkt& b)

@@ -20,6 +20,7 @@
 
 #include "Construction.h"
 #include "MapTextureCoordinates.h"
+#include "TexturePlan.h"
 #include "ReferencePoints.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST(MapTextureDifferentialTest, EveryPointAsTheScalarQuantizationGivesIt)
             construction.points.items[i].x = random.Coordinate(i % 2 == 0 ? r.x1 : r.x2);
             construction.points.items[i].y = random.Coordinate(i % 2 == 0 ? r.y1 : r.y2);
         }
-        MapTextureCoordinates(construction, r);
+        MapTextureCoordinates(construction, PlanTexture(r));
 
         for (int i = 0; i < kPoints; ++i) {
             const CObPunkt& p = construction.points.items[i];

@@ -9,6 +9,8 @@ add_library(sorbelt_app STATIC
   platform/win32/AfxWinMain.cpp
   platform/win32/Dialog.cpp
   platform/win32/Dialog.h
+  platform/win32/DialogDpi.cpp
+  platform/win32/DialogDpi.h
   platform/win32/DialogResource.cpp
   platform/win32/DialogResource.h
   platform/win32/FileDialog.cpp
@@ -24,20 +26,28 @@ target_include_directories(sorbelt_app PUBLIC
 target_compile_definitions(sorbelt_app PUBLIC UNICODE _UNICODE)
 target_link_libraries(sorbelt_app PUBLIC sorbelt_texture sorbelt_preview comctl32 comdlg32 shell32)
 
-# Icon 128 from the same pictures as the Qt backend's (icoutils).
+# Icon 128 at every size the shell asks for (icoutils): 16 and 32 the Qt
+# backend's own pictures, 24, 48 and 256 rendered from the full one
+# (rsvg-convert), 256 kept as PNG, as Windows holds it.
 find_program(SORBELT_ICOTOOL icotool REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico
-  COMMAND ${SORBELT_ICOTOOL} -c -o ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico
-          ${CMAKE_CURRENT_SOURCE_DIR}/res/sorbelt-32.png ${CMAKE_CURRENT_SOURCE_DIR}/res/sorbelt-16.png
-  DEPENDS res/sorbelt-32.png res/sorbelt-16.png
+find_program(SORBELT_RSVG_CONVERT rsvg-convert REQUIRED)
+foreach(size 24 48 256)
+  set(icon_${size} ${CMAKE_CURRENT_BINARY_DIR}/sorbelt-${size}.png)
+  add_custom_command(OUTPUT ${icon_${size}}
+    COMMAND ${SORBELT_RSVG_CONVERT} -w ${size} -h ${size} -o ${icon_${size}} ${CMAKE_CURRENT_SOURCE_DIR}/res/sorbelt.svg
+    DEPENDS res/sorbelt.svg VERBATIM)
+endforeach()
+set(icon ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico)
+set(icon_images ${CMAKE_CURRENT_SOURCE_DIR}/res/sorbelt-16.png ${icon_24} ${CMAKE_CURRENT_SOURCE_DIR}/res/sorbelt-32.png
+                ${icon_48})
+add_custom_command(OUTPUT ${icon}
+  COMMAND ${SORBELT_ICOTOOL} -c -o ${icon} ${icon_images} -r ${icon_256}
+  DEPENDS ${icon_images} ${icon_256}
   VERBATIM)
-configure_file(res/sorbelt.rc.in ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc @ONLY)
-configure_file(res/sorbelt.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.manifest @ONLY)
-set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc PROPERTIES
-  OBJECT_DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico;${CMAKE_CURRENT_BINARY_DIR}/sorbelt.manifest")
+sorbelt_windows_resources(sorbelt "Sorbelt: Texturkoordinaten für Konstruktionsdateien" ICON ${icon} COMMON_CONTROLS)
 
 # The resources, for the program and for the tests that load its icon.
-add_library(sorbelt_resources OBJECT ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.rc ${CMAKE_CURRENT_BINARY_DIR}/sorbelt.ico)
+add_library(sorbelt_resources OBJECT ${sorbelt_sorbelt_rc} ${icon})
 
 add_executable(sorbelt WIN32
   platform/win32/WinMain.cpp

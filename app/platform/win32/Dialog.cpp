@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogDpi.h"
 #include "DialogResource.h"
 #include "WideText.h"
 
@@ -30,6 +31,9 @@ int CDialog::DoModal()
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(resource.data()),
                                 parent_ != nullptr ? parent_->m_hWnd : nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
+    if (dpiFont_ != nullptr)
+        DeleteObject(dpiFont_);
+    dpiFont_ = nullptr;
     return static_cast<int>(result);
 }
 
@@ -121,11 +125,26 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     return dialog != nullptr ? dialog->HandleMessage(message, wParam, lParam) : FALSE;
 }
 
-INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM)
+INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         return OnInitDialog();
+    case WM_DPICHANGED:
+        // Moved to a monitor of another scale: laid out anew there, not
+        // stretched by Windows.
+        if (const HFONT font = LayOutAtDpi(m_hWnd, template_, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam))) {
+            if (dpiFont_ != nullptr)
+                DeleteObject(dpiFont_);
+            dpiFont_ = font;
+        }
+        return TRUE;
+    case WM_GETFONT:
+        // The dialog manager keeps the template's font as the dialog's.
+        if (dpiFont_ == nullptr)
+            return FALSE;
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(dpiFont_));
+        return TRUE;
     case WM_COMMAND: {
         // Enter and Escape come as clicks of IDOK and IDCANCEL, the close box
         // as IDCANCEL.

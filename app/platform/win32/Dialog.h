@@ -79,6 +79,7 @@ private:
     const DialogTemplate& template_;
     CWnd* parent_;
     bool leftToDefault_ = false;
+    HFONT dpiFont_ = nullptr;  ///< the font of the last WM_DPICHANGED's layout
 };
 
 /// A paint context on a window (BeginPaint), open for one WM_PAINT.

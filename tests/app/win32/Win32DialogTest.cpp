@@ -413,62 +413,113 @@ TEST(Win32Dialog, TabOrderFollowsTemplate)
     });
 }
 
+// The dialog's font and its base units, measured here: the average width
+// of the 52 letters, rounded, and the height.
+struct DialogFont {
+    std::wstring face;
+    LONG height = 0;  ///< the font's own lfHeight
+    int baseX = 0;
+    int baseY = 0;
+};
+
+DialogFont MeasureDialogFont(HWND window)
+{
+    DialogFont measured;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    LOGFONTW logFont{};
+    GetObjectW(font, sizeof logFont, &logFont);
+    measured.height = logFont.lfHeight;
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    measured.face = face;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE letters{};
+    GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    measured.baseX = (letters.cx + 26) / 52;
+    measured.baseY = metrics.tmHeight;
+    return measured;
+}
+
+// Every control where the template says in the units of `font`, with the
+// template's text and styles and the font itself, and the client area the
+// template's size.
+void ExpectLaidOutFromTemplate(HWND window, const DialogFont& font)
+{
+    auto across = [&](int units) { return MulDiv(units, font.baseX, 4); };
+    auto down = [&](int units) { return MulDiv(units, font.baseY, 8); };
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, across(362));
+    EXPECT_EQ(client.bottom, down(166));
+
+    const LRESULT dialogFont = SendMessageW(window, WM_GETFONT, 0, 0);
+    HWND child = GetWindow(window, GW_CHILD);
+    for (const DialogControl& control : kMainDialogTemplate.controls) {
+        ASSERT_NE(child, nullptr);
+        if (control.id != IDC_STATIC) {
+            EXPECT_EQ(child, GetDlgItem(window, control.id));
+        }
+        if (control.kind != ControlKind::Edit) {
+            EXPECT_EQ(WindowText(child), Wide(control.text));
+        }
+        const RECT rect = ClientRectOf(child);
+        EXPECT_EQ(rect.left, across(control.x)) << control.text;
+        EXPECT_EQ(rect.top, down(control.y)) << control.text;
+        EXPECT_EQ(rect.right - rect.left, across(control.cx)) << control.text;
+        EXPECT_EQ(rect.bottom - rect.top, down(control.cy)) << control.text;
+        EXPECT_EQ(SendMessageW(child, WM_GETFONT, 0, 0), dialogFont) << control.text;
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        EXPECT_EQ((style & ES_NUMBER) != 0 && control.kind == ControlKind::Edit, (control.style & Number) != 0)
+            << control.text;
+        EXPECT_EQ((style & WS_TABSTOP) != 0, (control.style & TabStop) != 0) << control.text;
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr);
+}
+
 TEST(Win32Dialog, ControlsStandWhereTemplateSaysInTheUnitsOfItsFont)
 {
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         EXPECT_EQ(WindowText(window), L"Sorbelt");
-        // The base units of the dialog's font, measured here: the average
-        // width of the 52 letters, rounded, and the height.
-        HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
-        HDC dc = GetDC(window);
-        HGDIOBJ old = SelectObject(dc, font);
-        wchar_t face[LF_FACESIZE] = {};
-        GetTextFaceW(dc, LF_FACESIZE, face);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SIZE letters{};
-        GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-        EXPECT_STREQ(face, L"MS Sans Serif");
-        const int baseX = (letters.cx + 26) / 52;
-        const int baseY = metrics.tmHeight;
+        const DialogFont font = MeasureDialogFont(window);
+        EXPECT_EQ(font.face, L"MS Sans Serif");
         // MS Sans Serif 8 at 96 dpi.
-        EXPECT_EQ(baseX, 6);
-        EXPECT_EQ(baseY, 13);
-        auto across = [&](int units) { return MulDiv(units, baseX, 4); };
-        auto down = [&](int units) { return MulDiv(units, baseY, 8); };
-
-        RECT client{};
-        GetClientRect(window, &client);
-        EXPECT_EQ(client.right, across(362));
-        EXPECT_EQ(client.bottom, down(166));
+        EXPECT_EQ(font.baseX, 6);
+        EXPECT_EQ(font.baseY, 13);
+        ExpectLaidOutFromTemplate(window, font);
         EXPECT_NE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+}
 
-        HWND child = GetWindow(window, GW_CHILD);
-        for (const DialogControl& control : kMainDialogTemplate.controls) {
-            ASSERT_NE(child, nullptr);
-            if (control.id != IDC_STATIC) {
-                EXPECT_EQ(child, GetDlgItem(window, control.id));
-            }
-            if (control.kind != ControlKind::Edit) {
-                EXPECT_EQ(WindowText(child), Wide(control.text));
-            }
-            const RECT rect = ClientRectOf(child);
-            EXPECT_EQ(rect.left, across(control.x)) << control.text;
-            EXPECT_EQ(rect.top, down(control.y)) << control.text;
-            EXPECT_EQ(rect.right - rect.left, across(control.cx)) << control.text;
-            EXPECT_EQ(rect.bottom - rect.top, down(control.cy)) << control.text;
-            const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-            EXPECT_EQ((style & ES_NUMBER) != 0 && control.kind == ControlKind::Edit,
-                      (control.style & Number) != 0)
-                << control.text;
-            EXPECT_EQ((style & WS_TABSTOP) != 0, (control.style & TabStop) != 0) << control.text;
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        EXPECT_EQ(child, nullptr);
+// Moved to a monitor of 150 %: the dialog is made again from its template
+// there, its font 8 points at 144 dpi, where Windows suggests.
+TEST(Win32Dialog, ADpiChangeLaysTheDialogOutAgainFromItsTemplate)
+{
+    ScopedCommandLine commandLine({"sorbelt"});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        const DialogFont before = MeasureDialogFont(window);
+        RECT suggested{40, 30, 40 + 900, 30 + 500};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        const DialogFont after = MeasureDialogFont(window);
+        EXPECT_EQ(after.face, before.face);
+        EXPECT_EQ(after.height, -MulDiv(8, 144, 72));
+        EXPECT_GT(after.baseX, before.baseX);
+        EXPECT_GT(after.baseY, before.baseY);
+        ExpectLaidOutFromTemplate(window, after);
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(Closed(window));
     });
