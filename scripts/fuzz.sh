@@ -56,7 +56,7 @@ while [ -n "$(jobs -rp)" ]; do
   sleep 1
   if [ $((SECONDS - start)) -ge "$next" ]; then
     line="fuzz: $((SECONDS - start)) of $seconds s:"
-    for target in "${targets[@]}"; do line+=" ${target#fuzz-} $(executions_so_far "$target")"; done
+    for target in "${targets[@]}"; do n=$(executions_so_far "$target"); line+=" ${target#fuzz-} ${n:-0}"; done
     echo "$line executions"
     next=$((next + 10))
   fi
