@@ -18,6 +18,8 @@ fail() {
   status=1
 }
 
+# The counts of this project stay out of the report of the run around it.
+unset SORBELT_RESULTS
 mkdir "$work/project"
 cat > "$work/project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
