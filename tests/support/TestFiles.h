@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "KonBuilder.h"
@@ -30,5 +31,8 @@ private:
     std::string path_;
 };
 
+/// A UTF-8 path as the file system takes it, any name on any system (the
+/// narrow calls of Windows would read it in the ANSI code page).
+std::filesystem::path FileSystemPath(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
