@@ -224,6 +224,7 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
         return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
     }
     case JobOutcome::NoPoints:  // the dialog maps with its own reference points
+    case JobOutcome::Mapped:
     case JobOutcome::Saved:
     case JobOutcome::SaveFailed:
         break;

@@ -4,12 +4,15 @@
 # hyperfine; then the peak memory of the assign with /usr/bin/time -v, beside
 # that of an assign on the smallest construction (the process's fixed size).
 #
+# Then `sorbelt-cli diff` of two identical largest files against `cmp`.
+#
 # Usage: bench/compare.sh [BUILD_DIR]   (a build with SORBELT_BUILD_BENCH=ON)
+# SORBELT_CLI=path measures another sorbelt-cli build with the same files.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-"$root/build-bench"}
-cli=$build/cli/sorbelt-cli
+cli=${SORBELT_CLI:-"$build/cli/sorbelt-cli"}
 make=$build/bench/sorbelt-make-construction
 for tool in "$cli" "$make"; do
   [ -x "$tool" ] || { echo "compare: $tool is missing; build with -DSORBELT_BUILD_BENCH=ON" >&2; exit 1; }
@@ -64,6 +67,15 @@ fixed=$(peak "$cli" assign "$smallest" "${assign_args[@]}")
 full=$(peak "$cli" assign "$largest" "${assign_args[@]}")
 awk -v fixed="$fixed" -v full="$full" -v size="$size" 'BEGIN {
   printf "\npeak memory: %d kB for the largest file, %d kB for the smallest (the fixed size)\n", full, fixed
-  printf "above the fixed size: %d kB, %.2f times the file size of %d kB (target < 3)\n",
+  printf "above the fixed size: %d kB, %.2f times the file size of %d kB (target <= 1.5)\n",
          full - fixed, (full - fixed) * 1024 / size, size / 1024
 }'
+
+# Two files of the same bytes: diff can answer before it decodes them.
+cp "$largest" "$dir/same.kon"
+echo
+hyperfine -N --warmup 10 --min-runs 100 --style basic --export-csv "$dir/diff.csv" \
+  --command-name cmp "cmp $largest $dir/same.kon" \
+  --command-name diff "$cli diff $largest $dir/same.kon" > /dev/null
+awk -F, 'NR > 1 { median[$1] = $4 }
+  END { printf "diff / cmp of two identical largest files: median %.2f (%.2f ms / %.2f ms)\n", median["diff"] / median["cmp"], median["diff"] * 1000, median["cmp"] * 1000 }' "$dir/diff.csv"

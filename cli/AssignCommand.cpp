@@ -1,57 +1,181 @@
 #include "AssignCommand.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <exception>
+#include <memory>
+#include <thread>
 
+#include "BatchProgress.h"
 #include "CliMessage.h"
 #include "ConsoleDiagnostics.h"
+#include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
+#include "JsonLine.h"
 #include "KeptDiagnostics.h"
+#include "OrderedWork.h"
+#include "RecordedDiagnostics.h"
 #include "UnspannedAxes.h"
 
-ExitStatus AssignFile(const std::string& file, const ReferencePoints& points, ReferenceSource source,
-                      const BackupSettings& backup)
+namespace {
+
+/// One file on its way: loaded and mapped (beside others), then saved.
+struct FileWork {
+    std::unique_ptr<CConstruction> construction;
+    RecordedDiagnostics recorded;
+    JobResult result;
+    std::exception_ptr thrown;
+};
+
+/// What became of one file: its status, and the reason sorbelt-cli gives
+/// (empty when there is none to give).
+struct FileReport {
+    ExitStatus status;
+    std::string reason;
+};
+
+FileReport ReportOf(const std::string& file, const JobResult& result, const KeptDiagnostics& diagnostics,
+                    ReferenceSource source, const std::string& backupPath)
 {
-    const std::string backupPath = BackupPath(file, backup.control, backup.suffix);
-    ConsoleDiagnostics console;
-    KeptDiagnostics diagnostics(console);
-    const JobResult result = RunTextureJob(
-        TextureJob{.m_path = file, .points = points, .backupPath = backupPath, .source = source}, diagnostics);
     const std::string& diagnostic = diagnostics.LastMessage();
-    NoteCoreOutput(diagnostic, stdout);
     switch (result.outcome) {
     case JobOutcome::Saved:
-        return ExitStatus::Success;
+        return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
-        ReportCliMessage(file, NotLoadedText(file, diagnostics, result.pointCount) +
-                                   "; the file was not changed");
-        return ExitStatus::NotLoaded;
+        return {ExitStatus::NotLoaded,
+                NotLoadedText(file, diagnostics, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
-        ReportCliMessage(file, "there are no points to fit; the file was not written");
-        return ExitStatus::Unusable;
+        return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
-        ReportCliMessage(file, UnspannedAxesReason(result.plan.points, source));
-        return ExitStatus::Unusable;
+        return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
     case JobOutcome::SaveFailed:
-        if (diagnostic.rfind("Can't back up ", 0) == 0) {
-            ReportCliMessage(file, "not saved: the backup " + backupPath + " could not be made (" +
-                                       std::strerror(result.saveError) + "); the file was left as it was");
-            return ExitStatus::SaveFailed;
-        }
-        ReportCliMessage(file, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was");
-        return ExitStatus::SaveFailed;
+        if (diagnostic.rfind("Can't back up ", 0) == 0)
+            return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
+                                                std::strerror(result.saveError) + "); the file was left as it was"};
+        return {ExitStatus::SaveFailed, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was"};
+    case JobOutcome::Mapped:
     case JobOutcome::EmptyPath:
         break;
     }
-    ReportCliMessage(file, "an empty path names no file");
-    return ExitStatus::Unusable;
+    return {ExitStatus::Unusable, "an empty path names no file"};
 }
 
-ExitStatus RunAssignCommand(const std::vector<std::string>& files, const ReferencePoints& points,
-                            ReferenceSource source, bool dryRun, const BackupSettings& backup)
+/// The counts of the summary line.
+struct Tally {
+    size_t mapped = 0, unchanged = 0, failed = 0;
+};
+
+const char* TallyWord(const FileReport& report, const JobResult& result)
+{
+    if (report.status != ExitStatus::Success)
+        return "failed";
+    return result.changedPoints > 0 ? "mapped" : "unchanged";
+}
+
+std::string Plural(size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+/// The jobs asked for; by default one for each core, as far as the files
+/// are large enough to pay for the threads: small files load in less time
+/// than a thread costs the process (its start, the page faults of a second
+/// heap), and their saves take their turns one by one anyway.
+unsigned JobsFor(unsigned asked, const std::vector<std::string>& files)
+{
+    if (asked > 0)
+        return asked;
+    constexpr uintmax_t kBytesForAJob = uintmax_t{1} << 20;
+    uintmax_t bytes = 0;
+    for (const std::string& file : files) {
+        std::error_code unknown;
+        const uintmax_t size = std::filesystem::file_size(std::u8string(file.begin(), file.end()), unknown);
+        bytes += unknown ? 0 : size;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<uintmax_t>(cores, std::max<uintmax_t>(1, bytes / kBytesForAJob)));
+}
+
+}  // namespace
+
+ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignSettings& settings)
 {
     ExitStatus status = ExitStatus::Success;
-    for (const std::string& file : files)
-        status = WorseStatus(status, dryRun ? DryRunFile(file, points, source) : AssignFile(file, points, source, backup));
+    if (settings.dryRun) {
+        for (const std::string& file : files)
+            status = WorseStatus(status, DryRunFile(file, settings.points, settings.source));
+        return status;
+    }
+
+    // The prompts go where the diagnostics go; with --json standard output
+    // holds the objects alone.
+    std::FILE* const promptStream = settings.json ? stderr : stdout;
+    const unsigned jobs = JobsFor(settings.jobs, files);
+    const bool alongside = jobs > 1 && files.size() > 1;
+    std::vector<FileWork> work(files.size());
+    BatchProgress progress(files.size());
+    Tally tally;
+
+    const auto load = [&](size_t i, DiagnosticSink& diagnostics) {
+        FileWork& w = work[i];
+        try {
+            w.construction = std::make_unique<CConstruction>();
+            w.result = LoadAndMapTextureCoordinates(
+                TextureJob{.m_path = files[i], .points = settings.points, .backupPath = {}, .source = settings.source},
+                *w.construction, diagnostics);
+        } catch (...) {
+            w.thrown = std::current_exception();
+        }
+    };
+    const auto prepare = [&](size_t i) {
+        if (alongside)
+            load(i, work[i].recorded);
+    };
+    const auto finish = [&](size_t i) {
+        FileWork& w = work[i];
+        const std::string& file = files[i];
+        progress.Clear();
+        ConsoleDiagnostics console(promptStream, stdin);
+        KeptDiagnostics diagnostics(console);
+        if (alongside)
+            w.recorded.ReplayTo(diagnostics);
+        else
+            load(i, diagnostics);
+        if (w.thrown)
+            std::rethrow_exception(w.thrown);
+        std::string backupPath;
+        if (w.result.outcome == JobOutcome::Mapped) {
+            backupPath = BackupPath(file, settings.backup.control, settings.backup.suffix);
+            SaveTextureCoordinates(TextureJob{.m_path = file, .points = w.result.plan.points, .backupPath = backupPath,
+                                              .source = settings.source},
+                                   *w.construction, diagnostics, w.result);
+        }
+        w.construction.reset();
+        NoteCoreOutput(diagnostics.LastMessage(), promptStream);
+
+        const FileReport report = ReportOf(file, w.result, diagnostics, settings.source, backupPath);
+        if (!report.reason.empty())
+            ReportCliMessage(file, report.reason);
+        const std::string word = TallyWord(report, w.result);
+        (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
+        if (settings.json) {
+            const bool loaded = w.result.outcome != JobOutcome::NotLoaded && w.result.outcome != JobOutcome::EmptyPath;
+            WriteJsonLine({{"path", file},
+                           {"status", word},
+                           {"points", loaded ? nlohmann::ordered_json(w.result.pointCount) : nullptr},
+                           {"cause", report.reason.empty() ? nullptr : nlohmann::ordered_json(report.reason)}});
+        }
+        status = WorseStatus(status, report.status);
+        progress.Update(i + 1);
+    };
+    RunInOrder(files.size(), alongside ? jobs : 1, prepare, finish);
+    progress.Clear();
+
+    if (files.size() > 1)
+        ReportCliMessage(Plural(files.size(), "file", "files") + ": " + std::to_string(tally.mapped) + " mapped, " +
+                         std::to_string(tally.unchanged) + " unchanged, " + std::to_string(tally.failed) + " failed");
     return status;
 }

@@ -51,30 +51,52 @@ std::vector<CLI::Option*> AddReferenceOptions(CLI::App* command, Arguments& args
     return options;
 }
 
+/// Adds FILE... and the options that read more files from a list.
+CLI::Option* AddFileOptions(CLI::App* command, std::vector<std::string>& files, Arguments& args)
+{
+    command->add_option("FILE", files, "Construction files")->check(NonEmptyPath());
+    CLI::Option* list =
+        command->add_option("--files-from", args.filesFrom, "Also the files a list names, one a line; - reads standard input")
+            ->check(NonEmptyPath());
+    command->add_flag("-0,--null", args.nullSeparated, "The list's names end with a NUL byte (find -print0)")
+        ->needs(list);
+    return list;
+}
+
 }  // namespace
 
 CommandLine::CommandLine(Arguments& args)
 {
-    app.set_version_flag("--version", std::string("sorbelt-cli ") + PROJECT_VERSION);
+    app.set_version_flag("--version", VersionText());
     app.require_subcommand(1, 1);
     // On Windows CLI11 would take "/data/a.kon" for an option; the options
     // are spelt the same everywhere. Set before the subcommands, which copy it.
     app.allow_windows_style_options(false);
 
     assign = app.add_subcommand("assign", "Map and rewrite construction files");
-    assign->add_option("FILE", args.assignFiles, "Construction files")->required()->check(NonEmptyPath());
+    filesFromOptions.push_back(AddFileOptions(assign, args.assignFiles, args));
     CLI::Option* fit = assign->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
     referenceOptions = AddReferenceOptions(assign, args, fit, &textureOptions);
     assign->add_flag("--dry-run", args.dryRun, "Map in memory, say what would change, write nothing");
     // As with cp and mv, CONTROL only after "=": "--backup FILE" names a file.
     backup = assign->add_flag("--backup{*}", args.backup, "Keep the old content: --backup[=CONTROL]");
     suffix = assign->add_option("--suffix", args.suffix, "The suffix of simple backups (implies --backup)");
+    assign->add_option("-j,--jobs", args.jobs, "Files loaded and mapped at once (default: one a core, a MiB of files each)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 6 &&
+                               std::stoul(text) > 0
+                           ? std::string()
+                           : "--jobs takes a whole number above 0, not '" + text + "'";
+            },
+            "N"));
+    assign->add_flag("--json", args.json, "One JSON object a file")->excludes("--dry-run");
 
     check = app.add_subcommand("check", "Load construction files, write nothing");
-    check->add_option("FILE", args.checkFiles, "Construction files")->required()->check(NonEmptyPath());
+    filesFromOptions.push_back(AddFileOptions(check, args.checkFiles, args));
 
     info = app.add_subcommand("info", "Show what construction files hold");
-    info->add_option("FILE", args.infoFiles, "Construction files")->required()->check(NonEmptyPath());
+    filesFromOptions.push_back(AddFileOptions(info, args.infoFiles, args));
     info->add_flag("--json", args.json, "One JSON object a file");
 
     preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG, write nothing else");
@@ -93,6 +115,11 @@ CommandLine::CommandLine(Arguments& args)
 
     help = app.add_subcommand("help", "Print the manual, or the part of one command");
     help->add_option("COMMAND", args.helpTopic, "A command");
+}
+
+std::string VersionText()
+{
+    return std::string("sorbelt-cli ") + PROJECT_VERSION + "\n";
 }
 
 std::vector<CommandDescription> DescribeCommands()

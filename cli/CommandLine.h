@@ -23,6 +23,12 @@ struct Arguments {
     std::string backup;
     std::string suffix;
     bool json = false;
+    /// --files-from: a list of more files ("-": standard input), one a
+    /// line, or NUL-ended with --null.
+    std::string filesFrom;
+    bool nullSeparated = false;
+    /// --jobs: files loaded and mapped at once; 0 for one per core.
+    unsigned jobs = 0;
     std::string x1, y1, texX1, texY1, x2, y2, texX2, texY2;
 };
 
@@ -41,6 +47,8 @@ struct CommandLine {
     CLI::App* diff = nullptr;
     CLI::Option* backup = nullptr;
     CLI::Option* suffix = nullptr;
+    /// --files-from of the command that was parsed.
+    std::vector<CLI::Option*> filesFromOptions;
     /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
     /// The same of preview.
@@ -48,3 +56,6 @@ struct CommandLine {
     /// --texx1, --texy1, --texx2, --texy2 with the texts they bind.
     std::vector<std::pair<CLI::Option*, const std::string*>> textureOptions;
 };
+
+/// What --version prints, with its line end.
+std::string VersionText();

@@ -1,6 +1,7 @@
 #include "DiffCommand.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "CliMessage.h"
@@ -9,6 +10,7 @@
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FailureCause.h"
+#include "FileOpen.h"
 #include "KeptDiagnostics.h"
 
 namespace {
@@ -34,6 +36,28 @@ std::unique_ptr<CConstruction> Load(const std::string& path)
     return nullptr;
 }
 
+/// Whether both files can be read and hold the same bytes.
+bool SameBytes(const std::string& before, const std::string& after)
+{
+    std::FILE* a = OpenForReading(before.c_str());
+    std::FILE* b = a != nullptr ? OpenForReading(after.c_str()) : nullptr;
+    bool same = b != nullptr;
+    static thread_local unsigned char pieceA[1 << 16], pieceB[1 << 16];
+    while (same) {
+        const size_t readA = std::fread(pieceA, 1, sizeof pieceA, a);
+        const size_t readB = std::fread(pieceB, 1, sizeof pieceB, b);
+        same = readA == readB && std::memcmp(pieceA, pieceB, readA) == 0 && !std::ferror(a) && !std::ferror(b);
+        if (readA < sizeof pieceA)
+            break;
+    }
+    same = same && std::feof(a) && std::feof(b);
+    if (b != nullptr)
+        std::fclose(b);
+    if (a != nullptr)
+        std::fclose(a);
+    return same;
+}
+
 nlohmann::ordered_json DiffJson(const std::string& before, const std::string& after, bool ignoreTexture,
                                 const ConstructionDiff& diff)
 {
@@ -55,13 +79,15 @@ nlohmann::ordered_json DiffJson(const std::string& before, const std::string& af
 
 int RunDiffCommand(const std::string& before, const std::string& after, bool ignoreTexture, bool json)
 {
-    // Both files are read, so that each one's trouble is told.
+    // The same bytes decode to the same construction: one load tells
+    // whether they load at all. Otherwise both files are read, so that each
+    // one's trouble is told.
+    const bool same = SameBytes(before, after);
     const std::unique_ptr<CConstruction> a = Load(before);
-    const std::unique_ptr<CConstruction> b = Load(after);
-    if (!a || !b)
+    const std::unique_ptr<CConstruction> b = same && a ? nullptr : Load(after);
+    if (!a || (!same && !b))
         return kTrouble;
-
-    const ConstructionDiff diff = DiffConstructions(*a, *b, ignoreTexture);
+    const ConstructionDiff diff = DiffConstructions(*a, same ? *a : *b, ignoreTexture);
     std::string out;
     if (json) {
         // Paths that are not UTF-8 get U+FFFD, as in info --json.

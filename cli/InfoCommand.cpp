@@ -8,21 +8,8 @@
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FailureCause.h"
+#include "JsonLine.h"
 #include "KeptDiagnostics.h"
-
-namespace {
-
-// One object a line, whatever bytes the path holds: bytes that are not UTF-8
-// become U+FFFD.
-void WriteJsonLine(const nlohmann::ordered_json& json)
-{
-    const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    StartOnFreshLine(stdout);
-    PutConsoleText(line.c_str(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "CommandLine.h"
 #include "CommandList.h"
 #include "DiffCommand.h"
+#include "FileList.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
 #include "Int32Argument.h"
@@ -151,18 +153,36 @@ int WithOutputWritten(int status)
     return static_cast<int>(WorseStatus(static_cast<ExitStatus>(status), ExitStatus::SaveFailed));
 }
 
-int RunCommand(const CommandLine& commandLine, const Arguments& args)
+/// Adds the files of --files-from to `files`; a command without any is a
+/// usage error. The reason when there is one, else empty.
+std::string TakeFileList(const CommandLine& commandLine, const Arguments& args, std::vector<std::string>& files)
+{
+    const bool listed = std::any_of(commandLine.filesFromOptions.begin(), commandLine.filesFromOptions.end(),
+                                    [](const CLI::Option* o) { return o->count() > 0; });
+    if (!listed)
+        return files.empty() ? "FILE is required (or --files-from LIST)" : "";
+    return ReadFileList(args.filesFrom, args.nullSeparated, files);
+}
+
+int RunCommand(const CommandLine& commandLine, Arguments& args)
 {
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
+    std::vector<std::string>& files = commandLine.assign->parsed() ? args.assignFiles
+                                      : commandLine.check->parsed() ? args.checkFiles
+                                                                     : args.infoFiles;
+    const std::string listProblem = TakeFileList(commandLine, args, files);
+    if (!listProblem.empty())
+        return static_cast<int>(UsageError(listProblem));
     if (commandLine.assign->parsed()) {
         std::string why;
         const std::optional<BackupSettings> backup = BackupSettingsOf(commandLine, args, why);
         if (!backup)
             return static_cast<int>(UsageError(why));
+        AssignSettings settings{.points = {}, .source = ReferenceSource::Fitted, .backup = *backup,
+                                .dryRun = args.dryRun, .json = args.json, .jobs = args.jobs};
         if (args.fit)
-            return static_cast<int>(
-                RunAssignCommand(args.assignFiles, {}, ReferenceSource::Fitted, args.dryRun, *backup));
+            return static_cast<int>(RunAssignCommand(args.assignFiles, settings));
         const std::string missing = MissingOptions(commandLine.referenceOptions);
         if (!missing.empty())
             return static_cast<int>(UsageError("assign needs " + missing + " (or --fit)"));
@@ -172,8 +192,9 @@ int RunCommand(const CommandLine& commandLine, const Arguments& args)
             if (!warning.empty())
                 ReportCliMessage(warning);
         }
-        return static_cast<int>(RunAssignCommand(args.assignFiles, GivenReferencePoints(args), ReferenceSource::Given,
-                                                 args.dryRun, *backup));
+        settings.points = GivenReferencePoints(args);
+        settings.source = ReferenceSource::Given;
+        return static_cast<int>(RunAssignCommand(args.assignFiles, settings));
     }
     if (commandLine.check->parsed())
         return static_cast<int>(RunCheckCommand(args.checkFiles));
@@ -184,6 +205,14 @@ int RunCommand(const CommandLine& commandLine, const Arguments& args)
 
 int RunSorbeltCli(int argc, char** argv)
 {
+    // The commonest questions answered before the command line is built: the
+    // parser's way to them is an exception, the dearest thing at start-up.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(VersionText().c_str(), stdout);
+        return WithOutputWritten(static_cast<int>(ExitStatus::Success));
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return WithOutputWritten(Help(""));
     Arguments args;
     CommandLine commandLine(args);
     try {
@@ -192,8 +221,8 @@ int RunSorbeltCli(int argc, char** argv)
         return WithOutputWritten(Help(""));
     } catch (const CLI::CallForAllHelp&) {
         return WithOutputWritten(Help(""));
-    } catch (const CLI::CallForVersion& version) {
-        std::printf("%s\n", version.what());
+    } catch (const CLI::CallForVersion&) {
+        std::fputs(VersionText().c_str(), stdout);
         return WithOutputWritten(static_cast<int>(ExitStatus::Success));
     } catch (const CLI::ParseError& error) {
         return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));

@@ -83,8 +83,10 @@ SYNOPSIS
     sorbelt-cli assign FILE... (reference options | --fit) --dry-run
     sorbelt-cli assign FILE... (reference options | --fit) --backup[=CONTROL]
                                [--suffix=SUFFIX]
-    sorbelt-cli check FILE...
-    sorbelt-cli info FILE... [--json]
+    sorbelt-cli assign [FILE...] --files-from LIST [-0] (reference options
+                               | --fit) [--jobs N] [--json]
+    sorbelt-cli check FILE... [--files-from LIST [-0]]
+    sorbelt-cli info FILE... [--files-from LIST [-0]] [--json]
     sorbelt-cli preview FILE [reference options | --fit] -o OUT.svg
     sorbelt-cli diff [--ignore-texture] [--json] OLD NEW
     sorbelt-cli help [COMMAND]
@@ -100,6 +102,16 @@ DESCRIPTION
     names the cause in plain words, as in "not loaded: cut short (the file
     ends inside a section)" or "not saved: no permission to write it".
     Options may stand before or after the files; "--" ends the options.
+
+    assign loads and maps several files at once (--jobs), and saves,
+    reports and prompts for them one after the other in the order given,
+    each file's diagnostics before the next file's. A run of more than one
+    file ends with a summary line on standard error, as in "sorbelt-cli:
+    3 files: 1 mapped, 1 unchanged, 1 failed" (unchanged: saved, with no
+    point's texture coordinates changed). While a long batch runs and
+    standard error is a terminal, a line there shows the files done, the
+    rate and the time left; it is left out when standard error is not a
+    terminal.
 
 COMMANDS
     assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX
@@ -138,6 +150,20 @@ COMMANDS
         where it rewrites FILE in place, the old bytes go to the backup
         first. A backup that cannot be made stops the save (exit status 3)
         with FILE untouched.
+
+    assign [FILE...] --files-from LIST [-0] (--x1 X ... --texy2 TEX | --fit)
+                   [--jobs N] [--json]
+        As above, for the files named on the command line and then those
+        that LIST names ("-": standard input), one a line, or each ended by
+        a NUL byte with -0 (--null), as "find -print0" writes them; empty
+        names are skipped. -j N or --jobs N loads and maps N files at once
+        (default: one for each core, as far as the files come to a MiB
+        for each). With --json, one JSON object a file on
+        standard output, one a line: "path", "status" ("mapped",
+        "unchanged" or "failed"), "points" (the points of a file that
+        loaded, else null) and "cause" (why it failed, else null); the
+        diagnostics and their prompts then go to standard error.
+        --files-from and -0 work the same for check and info.
 
     assign FILE... (--x1 X ... --texy2 TEX | --fit) --dry-run
         Load FILE and map it in memory only: print how many points would
@@ -195,6 +221,11 @@ COMMANDS
 OPTIONS
     -h, --help     Print this text and exit.
     --version      Print the version and exit.
+    --files-from LIST
+                   assign, check, info: also the files LIST names.
+    -0, --null     The names in LIST end with a NUL byte.
+    -j, --jobs N   assign: load and map N files at once.
+    --json         assign, info, diff: JSON objects on standard output.
 
 EXIT STATUS
     0   Every FILE was handled (assign: mapped and written back).
@@ -216,6 +247,8 @@ EXAMPLES
     sorbelt-cli assign part.kon --fit --dry-run < /dev/null
     sorbelt-cli assign part.kon --fit --backup=numbered < /dev/null
     sorbelt-cli check *.kon < /dev/null
+    find . -name '*.kon' -print0 |
+        sorbelt-cli assign --files-from - -0 --fit --json
     sorbelt-cli info part.kon --json < /dev/null
     sorbelt-cli preview part.kon --fit -o part.svg < /dev/null
     sorbelt-cli diff --ignore-texture before.kon after.kon < /dev/null

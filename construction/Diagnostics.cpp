@@ -5,7 +5,7 @@
 
 #include "ConsoleDiagnostics.h"
 
-char messageBuffer[kMessageBufferSize];
+thread_local char messageBuffer[kMessageBufferSize];
 
 namespace {
 

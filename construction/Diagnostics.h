@@ -4,9 +4,10 @@
 #include <cstdint>
 
 /// The one text buffer every diagnostic is formatted into, and which the
-/// user's reply is read into.
+/// user's reply is read into; one for each thread, so that files loaded
+/// side by side cannot write into each other's messages.
 inline constexpr size_t kMessageBufferSize = 2048;
-extern char messageBuffer[kMessageBufferSize];
+extern thread_local char messageBuffer[kMessageBufferSize];
 
 /// Formats into messageBuffer, printf-style. A text too long for the buffer is
 /// cut short; it never overruns it.

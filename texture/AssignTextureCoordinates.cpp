@@ -1,12 +1,40 @@
 #include "AssignTextureCoordinates.h"
 
+#include <cstring>
+#include <vector>
+
 #include "Construction.h"
 
-JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
+namespace {
+
+struct TexturePair {
+    float texX, texY;
+};
+
+std::vector<TexturePair> TexturesOf(const CConstruction& construction)
 {
-    // The construction lives for this one run; its destructor releases it on
-    // every way out, exceptions included.
-    CConstruction construction;
+    const int count = construction.points.items != nullptr ? construction.points.count : 0;
+    std::vector<TexturePair> textures(static_cast<size_t>(count > 0 ? count : 0));
+    for (size_t i = 0; i < textures.size(); ++i)
+        textures[i] = {construction.points.items[i].texX, construction.points.items[i].texY};
+    return textures;
+}
+
+int ChangedPoints(const std::vector<TexturePair>& before, const CConstruction& construction)
+{
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const TexturePair after{construction.points.items[i].texX, construction.points.items[i].texY};
+        changed += std::memcmp(&before[i], &after, sizeof after) != 0;
+    }
+    return changed;
+}
+
+}  // namespace
+
+JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& construction,
+                                       DiagnosticSink& diagnostics)
+{
     JobResult result;
     result.plan = PlanTexture(job.points);
     if (job.m_path.empty()) {
@@ -35,11 +63,30 @@ JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
         break;
     }
 
+    const std::vector<TexturePair> before = TexturesOf(construction);
     MapTextureCoordinates(construction, result.plan);
+    result.changedPoints = ChangedPoints(before, construction);
+    result.outcome = JobOutcome::Mapped;
+    return result;
+}
+
+void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construction, DiagnosticSink& diagnostics,
+                            JobResult& result)
+{
     const int saved = construction.SaveConstruction(job.m_path.c_str(), diagnostics,
-                                                     job.backupPath.empty() ? nullptr : job.backupPath.c_str());
+                                                    job.backupPath.empty() ? nullptr : job.backupPath.c_str());
     result.saveError = construction.lastSaveError;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
+}
+
+JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
+{
+    // The construction lives for this one run; its destructor releases it on
+    // every way out, exceptions included.
+    CConstruction construction;
+    JobResult result = LoadAndMapTextureCoordinates(job, construction, diagnostics);
+    if (result.outcome == JobOutcome::Mapped)
+        SaveTextureCoordinates(job, construction, diagnostics, result);
     return result;
 }
 

@@ -22,6 +22,7 @@ enum class JobOutcome {
     NotLoaded,       ///< the file did not load: it was not written
     NoPoints,        ///< reference points from a file without points: it was read, not written
     UnusablePoints,  ///< the reference points span no map (x1 == x2 or y1 == y2): read, not written
+    Mapped,          ///< mapped in memory, not yet written (the first half of the job)
     Saved,           ///< mapped and written back
     SaveFailed,      ///< mapped, but the save reported a failure; the file is as it was
 };
@@ -38,7 +39,23 @@ struct JobResult {
     /// The points the construction held when the job ended, so that a front
     /// end can name the range a wrong point index left.
     int pointCount = 0;
+    /// The points whose texX or texY the map changed (bit for bit).
+    int changedPoints = 0;
 };
+
+class CConstruction;
+
+/// The job up to its save: load the file into `construction` (an empty
+/// one), plan and map. Outcome Mapped when `construction` is ready to be
+/// saved; nothing is written.
+JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& construction,
+                                       DiagnosticSink& diagnostics);
+
+/// The job's second half: saves what LoadAndMapTextureCoordinates mapped
+/// (outcome Mapped) in place, with the job's backup, and turns the outcome
+/// into Saved or SaveFailed.
+void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construction, DiagnosticSink& diagnostics,
+                            JobResult& result);
 
 /// Load, plan, map, save in place. The loader's and the saver's diagnostics
 /// go to `diagnostics`; the result tells a front end why nothing happened.

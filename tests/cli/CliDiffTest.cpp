@@ -194,9 +194,15 @@ TEST_F(cliDiff, AFileThatDoesNotLoadIsTroubleAndSaysWhy)
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err.rfind(c.err, 0), 0u) << result.err;
     }
-    // Both files are read: each one's trouble is told.
+    // Both files are read: each one's trouble is told, also when they hold
+    // the same bytes.
     const CliResult both = RunCli({"diff", missing, bad});
     EXPECT_NE(both.err.find("sorbelt-cli: " + bad + ": not loaded"), std::string::npos);
+    const std::string twin = Place("Größe.kon", broken);
+    const CliResult twins = RunCli({"diff", bad, twin});
+    EXPECT_EQ(twins.status, 2);
+    EXPECT_NE(twins.err.find("sorbelt-cli: " + bad + ": not loaded"), std::string::npos) << twins.err;
+    EXPECT_NE(twins.err.find("sorbelt-cli: " + twin + ": not loaded"), std::string::npos) << twins.err;
     EXPECT_EQ(RunCli({"diff", good}).status, 2);  // a usage error is trouble as well
 }
 

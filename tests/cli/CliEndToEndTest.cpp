@@ -160,7 +160,8 @@ TEST_F(cliAssign, SeveralFilesEachOnItsOwnWorstStatusWins)
     CliResult result = RunCli(Join({"assign", a, missing, b}, kSetA.Args()));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, CantOpen(missing));
-    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n");
+    EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file; the file was not changed\n"
+                          "sorbelt-cli: 3 files: 2 mapped, 0 unchanged, 1 failed\n");
     EXPECT_EQ(ReadFileBytes(a), CoreAssign(first, kSetA.Points()));
     EXPECT_EQ(ReadFileBytes(b), CoreAssign(second, kSetA.Points()));
 

@@ -15,23 +15,6 @@
 
 namespace {
 
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-void WriteAnyName(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(PathOf(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadAnyName(const std::string& path)
-{
-    std::ifstream in(PathOf(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 using cliNames = CliFiles;
 
 TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)

@@ -51,6 +51,16 @@ std::filesystem::path FileSystemPath(const std::string& path)
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
+void WriteAnyName(const std::string& path, const Bytes& bytes)
+{
+    WriteFileBytes(path, bytes);
+}
+
+Bytes ReadAnyName(const std::string& path)
+{
+    return ReadFileBytes(path);
+}
+
 void WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(FileSystemPath(path), std::ios::binary | std::ios::trunc);

@@ -34,5 +34,10 @@ private:
 /// A UTF-8 path as the file system takes it, any name on any system (the
 /// narrow calls of Windows would read it in the ANSI code page).
 std::filesystem::path FileSystemPath(const std::string& path);
+/// A file's bytes, written and read by a UTF-8 path of any name, on
+/// Windows too (through FileSystemPath).
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
+/// The same two under the names the tests of names use.
+void WriteAnyName(const std::string& path, const Bytes& bytes);
+Bytes ReadAnyName(const std::string& path);

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Batches of small construction files: one `sorbelt-cli assign` of N files
+# against `cp` of them and against `cp` followed by one `sync -f`, side by
+# side in one hyperfine run; on a memory file system and on ext4 in a loop
+# image this script makes and mounts. Then one small file against `cp` of it.
+#
+# The ext4 part needs root (mkfs, mount -o loop); without root it is left out
+# with a note. Each command starts from the same files, written and synced
+# beforehand (hyperfine --prepare), so that no run flushes another's pages.
+#
+# Usage: bench/batch.sh [BUILD_DIR]       (a build with SORBELT_BUILD_BENCH=ON)
+# SORBELT_CLI=path measures another sorbelt-cli build (an older one, say);
+# SORBELT_BATCH_SIZES="1000 2000" the batch sizes.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-"$root/build-bench"}
+cli=${SORBELT_CLI:-"$build/cli/sorbelt-cli"}
+sizes=${SORBELT_BATCH_SIZES:-"1000 2000"}
+[ -x "$cli" ] || { echo "batch: $cli is missing; build with -DSORBELT_BUILD_BENCH=ON" >&2; exit 1; }
+command -v hyperfine > /dev/null || { echo "batch: hyperfine is missing (Debian package hyperfine)" >&2; exit 1; }
+
+small=$root/examples/example.kon
+assign_args="--x1 0 --y1 0 --texx1 0 --texy1 0 --x2 1000 --y2 1000 --texx2 1 --texy2 1"
+
+work=$(mktemp -d)
+image=""
+cleanup() {
+  if [ -n "$image" ]; then umount "$work/ext4" 2> /dev/null || true; rm -f "$image"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Prints the medians of assign / cp and assign / cp+sync from hyperfine's CSV
+# (command,mean,stddev,median,user,system,min,max).
+ratios() {
+  awk -F, '
+    NR > 1 { median[$1] = $4 }
+    END {
+      printf "  medians: assign %.1f ms, cp %.1f ms, cp+sync %.1f ms\n", median["assign"] * 1000, median["cp"] * 1000, median["cp+sync"] * 1000
+      printf "  assign / cp %.2f, assign / (cp + sync -f) %.2f\n", median["assign"] / median["cp"], median["assign"] / median["cp+sync"]
+    }' "$1"
+}
+
+# batch DIR N: N copies of the small file in DIR/source, timed in DIR.
+batch() {
+  local dir=$1 count=$2 files=()
+  rm -rf "$dir/source"
+  mkdir -p "$dir/source"
+  for ((i = 0; i < count; i++)); do cp "$small" "$dir/source/part-$i.kon"; done
+  for ((i = 0; i < count; i++)); do files+=("$dir/work/part-$i.kon"); done
+  sync -f "$dir/source"
+  echo "$count files of $(stat -c %s "$small") bytes on $(stat -f -c %T "$dir")"
+  hyperfine -N --warmup 2 --min-runs 10 --style basic --export-csv "$dir/times.csv" \
+    --prepare "sh -c 'rm -rf $dir/work $dir/copy && cp -r $dir/source $dir/work && sync -f $dir/work'" \
+    --command-name cp "cp -r $dir/work $dir/copy" \
+    --command-name cp+sync "sh -c 'cp -r $dir/work $dir/copy && sync -f $dir/copy'" \
+    --command-name assign "$cli assign ${files[*]} $assign_args" > /dev/null
+  ratios "$dir/times.csv"
+}
+
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=$work
+mem=$(mktemp -d "$shm/sorbelt-batch.XXXXXX")
+trap 'rm -rf "$mem"; cleanup' EXIT
+for count in $sizes; do batch "$mem" "$count"; done
+
+if [ "$(id -u)" -eq 0 ]; then
+  image=$work/ext4.img
+  truncate -s 1G "$image"
+  mkfs.ext4 -q "$image"
+  mkdir "$work/ext4"
+  mount -o loop "$image" "$work/ext4"
+  for count in $sizes; do batch "$work/ext4" "$count"; done
+else
+  echo "ext4: left out (making and mounting the loop image needs root)"
+fi
+
+# One small file, one process: mostly start-up.
+echo "one file of $(stat -c %s "$small") bytes on $(stat -f -c %T "$mem")"
+cp "$small" "$mem/one.kon"
+hyperfine -N --warmup 20 --min-runs 200 --style basic --export-csv "$mem/one.csv" \
+  --command-name cp "cp $mem/one.kon $mem/one-copy.kon" \
+  --command-name assign "$cli assign $mem/one.kon $assign_args" \
+  --command-name version "$cli --version" \
+  --command-name true "true" > /dev/null
+awk -F, 'NR > 1 { median[$1] = $4 }
+  END {
+    printf "  medians: assign %.2f ms, cp %.2f ms, --version %.2f ms, true %.2f ms\n", median["assign"] * 1000, median["cp"] * 1000, median["version"] * 1000, median["true"] * 1000
+    printf "  assign / cp %.2f, --version / true %.2f\n", median["assign"] / median["cp"], median["version"] / median["true"]
+  }' "$mem/one.csv"

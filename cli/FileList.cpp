@@ -1,0 +1,46 @@
+#include "FileList.h"
+
+#include <cstdio>
+
+#include "FileErrorText.h"
+#include "FileOpen.h"
+
+namespace {
+
+void AddName(std::string& name, std::vector<std::string>& files, bool nulSeparated)
+{
+#ifdef _WIN32
+    // A list written on Windows ends its lines with CR LF.
+    if (!nulSeparated && !name.empty() && name.back() == '\r')
+        name.pop_back();
+#else
+    (void)nulSeparated;
+#endif
+    if (!name.empty())
+        files.push_back(name);
+    name.clear();
+}
+
+}  // namespace
+
+std::string ReadFileList(const std::string& source, bool nulSeparated, std::vector<std::string>& files)
+{
+    const bool standardInput = source == "-";
+    std::FILE* in = standardInput ? stdin : OpenForReading(source.c_str());
+    if (in == nullptr)
+        return "cannot read the list " + source + ": " + ReadingCause(source.c_str());
+    const int separator = nulSeparated ? '\0' : '\n';
+    std::string name;
+    int c;
+    while ((c = std::getc(in)) != EOF) {
+        if (c == separator)
+            AddName(name, files, nulSeparated);
+        else
+            name.push_back(static_cast<char>(c));
+    }
+    AddName(name, files, nulSeparated);
+    const bool failed = std::ferror(in) != 0;
+    if (!standardInput)
+        std::fclose(in);
+    return failed ? "cannot read the list " + source + ": reading it failed part-way" : std::string();
+}

@@ -1,0 +1,15 @@
+#include "JsonLine.h"
+
+#include <cstdio>
+#include <string>
+
+#include "CliMessage.h"
+#include "ConsoleText.h"
+
+void WriteJsonLine(const nlohmann::ordered_json& json)
+{
+    const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    StartOnFreshLine(stdout);
+    PutConsoleText(line.c_str(), stdout);
+    std::fflush(stdout);
+}

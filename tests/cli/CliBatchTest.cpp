@@ -1,0 +1,239 @@
+// Batches through the real sorbelt-cli binary: files named in lists, files
+// loaded side by side yet reported in the order given, one JSON object a
+// file and the summary line.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "CliFixtures.h"
+#include "CliRun.h"
+#include "KonBuilder.h"
+#include "TestFiles.h"
+
+namespace {
+
+// Files whose names hold any characters, on Windows too.
+class cliBatch : public CliFiles {
+protected:
+    std::string Put(const std::string& name, const Bytes& bytes)
+    {
+        WriteAnyName(Missing(name), bytes);
+        return Missing(name);
+    }
+};
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteAnyName(path, Bytes(text.begin(), text.end()));
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& out)
+{
+    std::vector<nlohmann::json> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(nlohmann::json::parse(line));
+    return objects;
+}
+
+// Names with a blank, outside ASCII, in CJK; lists of both kinds, with the
+// empty names a list may hold.
+TEST_F(cliBatch, FileListsNameTheFilesInTheirOrder)
+{
+    const Bytes original = GoodFile(3).Build();
+    const std::vector<std::string> names = {"zwei teile.kon", "Größe.kon", "日本.kon", "a.kon"};
+    struct Case {
+        const char* what;
+        std::string separator;
+        std::vector<std::string> options;
+        std::string tail;
+    } cases[] = {
+        {"lines", "\n", {}, "\n"},
+        {"lines, empty ones among them", "\n\n", {}, ""},
+        {"NUL-ended, as find -print0", std::string(1, '\0'), {"-0"}, std::string(1, '\0')},
+        {"NUL-ended, long form", std::string(1, '\0'), {"--null"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string list;
+        std::vector<std::string> paths;
+        for (const std::string& name : names) {
+            paths.push_back(Put(name, original));
+            list += (list.empty() ? "" : c.separator) + paths.back();
+        }
+        const std::string listFile = Missing("list.txt");
+        WriteText(listFile, list + c.tail);
+        // A file named on the command line comes first.
+        const std::string first = Put("erst.kon", original);
+        const CliResult result =
+            RunCli(Join(Join({"assign", first, "--files-from", listFile, "--json"}, c.options), kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<nlohmann::json> objects = JsonLines(result.out);
+        ASSERT_EQ(objects.size(), names.size() + 1);
+        EXPECT_EQ(objects[0]["path"], first);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(objects[i + 1]["path"], paths[i]);
+            EXPECT_EQ(ReadAnyName(paths[i]), CoreAssign(original, kSetA.Points())) << paths[i];
+        }
+        EXPECT_EQ(result.err, "sorbelt-cli: 5 files: 5 mapped, 0 unchanged, 0 failed\n");
+    }
+}
+
+TEST_F(cliBatch, CheckAndInfoTakeListsToo)
+{
+    const std::string good = Put("Größe.kon", GoodFile(1).Build());
+    const std::string list = Missing("list.txt");
+    WriteText(list, good + "\n" + Missing("fehlt.kon") + "\n");
+    const CliResult check = RunCli({"check", "--files-from", list});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, CantOpen(Missing("fehlt.kon")));
+    const CliResult info = RunCli({"info", "--files-from", list, "--json"});
+    EXPECT_EQ(info.status, 1);
+    const std::vector<nlohmann::json> objects = JsonLines(info.out);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["path"], good);
+    EXPECT_EQ(objects[1]["loaded"], false);
+}
+
+TEST_F(cliBatch, ListsThatGiveNothingToDo)
+{
+    const std::string good = Put("a.kon", GoodFile(1).Build());
+    const std::string empty = Missing("empty.txt");
+    WriteText(empty, "\n\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no file at all", {"assign", "--fit"}, 2,
+         "sorbelt-cli: FILE is required (or --files-from LIST)\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"a list that cannot be read", {"assign", "--fit", "--files-from", Missing("fehlt.txt")}, 2,
+         "sorbelt-cli: cannot read the list " + Missing("fehlt.txt") +
+             ": there is no such file\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"-0 without a list", {"assign", good, "--fit", "-0"}, 2,
+         "sorbelt-cli: --null requires --files-from\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2,
+         "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '0'\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"a list of empty names: nothing to do", {"assign", "--fit", "--files-from", empty}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(ReadAnyName(good), GoodFile(1).Build());
+}
+
+// Loaded side by side, the files are still saved, prompted for and reported
+// in the order given: every output byte and every file as with one job.
+TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
+{
+    std::vector<std::string> files;
+    std::vector<Bytes> originals;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = std::to_string(i) + (i % 2 ? "-Größe.kon" : "-日本.kon");
+        switch (i % 4) {
+        case 0:
+            originals.push_back(GoodFile(i).Build());
+            break;
+        case 1:
+            originals.push_back(TrailingByteFile());  // a diagnostic, then saved
+            break;
+        case 2:
+            originals.push_back(Bytes{'k', 'e', 'i', 'n'});  // does not load
+            break;
+        default:
+            originals.push_back({});  // missing
+            files.push_back(Missing(name));
+            continue;
+        }
+        files.push_back(Put(name, originals.back()));
+    }
+    const auto restore = [&] {
+        for (size_t i = 0; i < files.size(); ++i)
+            if (i % 4 != 3)
+                WriteAnyName(files[i], originals[i]);
+    };
+    const CliResult one = RunCli(Join(Join({"assign"}, files), Join(kSetA.Args(), {"--jobs", "1"})));
+    std::vector<Bytes> afterOne;
+    for (size_t i = 0; i < files.size(); ++i)
+        afterOne.push_back(i % 4 == 3 ? Bytes{} : ReadAnyName(files[i]));
+    EXPECT_EQ(one.status, 1);
+    EXPECT_NE(one.out.find(EofNotFound(files[1])), std::string::npos);
+    EXPECT_LT(one.out.find(EofNotFound(files[1])), one.out.find(CantOpen(files[3])));
+    EXPECT_LT(one.out.find(CantOpen(files[3])), one.out.find(EofNotFound(files[5])));
+    EXPECT_EQ(one.err.substr(one.err.rfind("sorbelt-cli: 24")), "sorbelt-cli: 24 files: 12 mapped, 0 unchanged, 12 failed\n");
+
+    for (const char* jobs : {"2", "7", "24", "64"}) {
+        SCOPED_TRACE(jobs);
+        restore();
+        const CliResult many = RunCli(Join(Join({"assign"}, files), Join(kSetA.Args(), {"-j", jobs})));
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (i % 4 != 3) {
+                EXPECT_EQ(ReadAnyName(files[i]), afterOne[i]) << files[i];
+            }
+        }
+    }
+}
+
+TEST_F(cliBatch, JsonGivesOneObjectAFile)
+{
+    const Bytes original = GoodFile(2).Build();
+    const std::string mapped = Put("Größe.kon", original);
+    const std::string again = Put("日本.kon", CoreAssign(original, kSetA.Points()));
+    const std::string trailing = Put("trailing.kon", TrailingByteFile());
+    const std::string broken = Put("kaputt.kon", Bytes{'k', 'e', 'i', 'n'});
+    const CliResult result = RunCli(Join({"assign", mapped, again, trailing, broken, "--json"}, kSetA.Args()));
+    EXPECT_EQ(result.status, 1);
+    const std::vector<nlohmann::json> objects = JsonLines(result.out);
+    ASSERT_EQ(objects.size(), 4u) << result.out;
+    const int points = static_cast<int>(GoodFile(2).points.size());
+    EXPECT_EQ(objects[0], (nlohmann::json{{"path", mapped}, {"status", "mapped"}, {"points", points}, {"cause", nullptr}}));
+    EXPECT_EQ(objects[1], (nlohmann::json{{"path", again}, {"status", "unchanged"}, {"points", points}, {"cause", nullptr}}));
+    EXPECT_EQ(objects[2]["status"], "mapped");
+    EXPECT_EQ(objects[3]["status"], "failed");
+    EXPECT_EQ(objects[3]["points"], nullptr);
+    EXPECT_EQ(objects[3]["cause"].get<std::string>().rfind("not loaded: ", 0), 0u) << objects[3]["cause"];
+    // The diagnostics and their prompts on standard error, beside the causes.
+    EXPECT_NE(result.err.find(EofNotFound(trailing)), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("sorbelt-cli: " + broken + ": not loaded: "), std::string::npos);
+    EXPECT_EQ(result.err.substr(result.err.rfind("sorbelt-cli: 4")), "sorbelt-cli: 4 files: 2 mapped, 1 unchanged, 1 failed\n");
+    EXPECT_EQ(ReadAnyName(mapped), CoreAssign(original, kSetA.Points()));
+}
+
+TEST_F(cliBatch, ListFromStandardInput)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the test runner gives standard input from a file only on POSIX systems";
+#else
+    const Bytes original = GoodFile(4).Build();
+    const std::string a = Put("Größe.kon", original);
+    const std::string b = Put("日本.kon", original);
+    const std::string list = Missing("list.txt");
+    WriteText(list, a + std::string(1, '\0') + b + std::string(1, '\0'));
+    const CliResult result = RunCliOnTerminal(Join({"assign", "--files-from", "-", "-0", "--json"}, kSetA.Args()), list);
+    EXPECT_EQ(result.status, 0);
+    // The terminal shows the summary line of standard error after them.
+    const std::string summary = "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n";
+    ASSERT_GE(result.out.size(), summary.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - summary.size()), summary);
+    const std::vector<nlohmann::json> objects = JsonLines(result.out.substr(0, result.out.size() - summary.size()));
+    ASSERT_EQ(objects.size(), 2u) << result.out;
+    EXPECT_EQ(objects[0]["path"], a);
+    EXPECT_EQ(objects[1]["path"], b);
+    EXPECT_EQ(ReadAnyName(b), CoreAssign(original, kSetA.Points()));
+#endif
+}
+
+}  // namespace
