@@ -9,4 +9,6 @@ public:
     /// Runs the main dialog modally; returns FALSE, so the program ends when
     /// the dialog has ended.
     BOOL InitInstance() override;
+    /// The message map: ID_HELP to CWinApp::OnHelp.
+    BOOL OnCmdMsg(UINT id) override;
 };

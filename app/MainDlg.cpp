@@ -53,6 +53,7 @@ void CMainDlg::OnOK()
     if (!texts.empty())
         status += (status.empty() ? "" : " ") + texts;
     SetDlgItemText(IDC_STATUS, CString(status));
+    texturesStatus_ = status == texts ? texts : std::string();
 }
 
 int CMainDlg::UpdateData(int saveAndValidate)
@@ -99,11 +100,16 @@ void CMainDlg::OnPreview()
         return;
     }
     const TextureJob members = JobMembers();
+    const TexturePlan plan = PlanTexture(members.points);
+    // The texts that are not read whole, in the status line and beside the
+    // picture, before OK.
+    const std::string texts = TextureTextsStatus(plan);
+    ShowTextureTextsStatus(texts);
     // The same words as the status line after OK.
     const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
         JobResult result;
         result.outcome = outcome;
-        result.plan = PlanTexture(members.points);
+        result.plan = plan;
         preview_->ShowText(JobStatusText(result, lastMessageLine));
     };
     if (members.m_path.empty())
@@ -115,7 +121,6 @@ void CMainDlg::OnPreview()
     construction.LoadConstruction(members.m_path.c_str(), diagnostics);
     if (!construction.loaded)
         return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine());
-    const TexturePlan plan = PlanTexture(members.points);
     if (!plan.Ready())
         return showWhy(JobOutcome::UnusablePoints, "");
 
@@ -125,7 +130,33 @@ void CMainDlg::OnPreview()
     request.map = PreviewMapOf(plan);
     // Qt's SVG module draws no patterns.
     request.explicitChecker = true;
-    preview_->ShowPicture(RenderPreviewSvg(construction, request).svg);
+    preview_->ShowPicture(RenderPreviewSvg(construction, request).svg, CString(texts));
+}
+
+void CMainDlg::OnEditKillFocus(int id)
+{
+    if (id != IDC_TEXX1 && id != IDC_TEXY1 && id != IDC_TEXX2 && id != IDC_TEXY2)
+        return;
+    // The fields' texts as they stand, without the data exchange: it would
+    // refuse a coordinate field that is being edited with a message box.
+    ReferencePoints texts;
+    CString text;
+    GetDlgItemText(IDC_TEXX1, text), texts.texX1 = text.Utf8();
+    GetDlgItemText(IDC_TEXY1, text), texts.texY1 = text.Utf8();
+    GetDlgItemText(IDC_TEXX2, text), texts.texX2 = text.Utf8();
+    GetDlgItemText(IDC_TEXY2, text), texts.texY2 = text.Utf8();
+    ShowTextureTextsStatus(TextureTextsStatus(PlanTexture(texts)));
+}
+
+void CMainDlg::ShowTextureTextsStatus(const std::string& texts)
+{
+    // Another status (why OK left the dialog open) gives way only to a
+    // warning, and a warning only to a newer one or to none.
+    CString shown;
+    GetDlgItemText(IDC_STATUS, shown);
+    if (!texts.empty() || shown.Utf8() == texturesStatus_)
+        SetDlgItemText(IDC_STATUS, CString(texts));
+    texturesStatus_ = texts;
 }
 
 void CMainDlg::OnBrowse()
@@ -223,10 +254,12 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
             return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
         return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
     }
+    case JobOutcome::SaveFailed:
+        return CString((lastMessageLine.empty() ? std::string("Die Datei wurde nicht gespeichert.") : lastMessageLine) +
+                       " Die Datei ist unverändert.");
     case JobOutcome::NoPoints:  // the dialog maps with its own reference points
     case JobOutcome::Mapped:
     case JobOutcome::Saved:
-    case JobOutcome::SaveFailed:
         break;
     }
     return CString();

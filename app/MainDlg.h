@@ -48,6 +48,9 @@ protected:
     /// usual painting.
     void OnPaint() override;
     void OnClicked(int id) override;
+    /// Leaving a texture field names the texture texts not read whole in the
+    /// status line, before OK.
+    void OnEditKillFocus(int id) override;
 
     /// "Durchsuchen": fills the path from a file dialog.
     void OnBrowse();
@@ -56,7 +59,13 @@ protected:
     void OnPreview();
 
 private:
+    /// Shows the warnings about the texture texts (empty: none) in the
+    /// status line.
+    void ShowTextureTextsStatus(const std::string& texts);
+
     std::unique_ptr<CPreviewWindow> preview_;
+    /// The warnings the status line shows, empty when it shows none.
+    std::string texturesStatus_;
     ConsoleDiagnostics processConsole_;
     DiagnosticSink* console_ = &processConsole_;
 };
@@ -67,8 +76,8 @@ private:
 CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 
 /// The dialog's one-line explanation of a job that left it open: an empty
-/// path, the loader's last message (`lastMessageLine`), or reference points
-/// that share an axis. Empty when the job ended the dialog.
+/// path, the loader's or the saver's last message (`lastMessageLine`), or
+/// reference points that share an axis. Empty when the job ended the dialog.
 CString JobStatusText(const JobResult& result, const std::string& lastMessageLine);
 
 /// What the dialog adds to its status line for each texture text that is not

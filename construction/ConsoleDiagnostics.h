@@ -35,7 +35,7 @@ private:
     std::FILE* in_;
 };
 
-/// Reads one line from `in` into messageBuffer: at most 2047 bytes are kept,
+/// Reads one line from `in` into messageBuffer: at most kMessageBufferSize - 1 bytes are kept,
 /// with the terminator behind them, and the rest of a longer line is read and
 /// dropped, so that it cannot answer the next prompt. A NUL byte in the line
 /// is kept like any other byte. At the end of `in` messageBuffer is empty.

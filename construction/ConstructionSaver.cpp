@@ -10,30 +10,40 @@
 
 namespace {
 
-// A section that has its class header only when it holds objects.
-template <class T>
-void WriteOptionalSection(BinaryOutput& file, const CountedList<T>& list, const char* name, uint16_t& tag)
+// A section that has its class header only when it holds objects, its
+// records in runs of about `pieceBytes` with `pieceDone` after each run but
+// the last. 0 as soon as `pieceDone` returns 0.
+template <class T, class PieceDone>
+int WriteOptionalSection(BinaryOutput& file, const CountedList<T>& list, const char* name, uint16_t& tag,
+                         size_t pieceBytes, PieceDone&& pieceDone)
 {
     file.WriteWord(static_cast<uint16_t>(list.count));
     if (list.count == 0)
-        return;
+        return 1;
     WriteClassHeader(file, name);
-    WriteFramedRecords(file, list.items, list.count, tag);
+    const int piece = static_cast<int>(std::clamp<size_t>(pieceBytes / (kRecordSize<T> + 2), 1, kMaxCount));
+    for (int at = 0; at < list.count; at += piece) {
+        if (at > 0 && !pieceDone())
+            return 0;
+        WriteFramedRecords(file, list.items + at, std::min(piece, list.count - at), tag, at > 0);
+    }
     tag = AdvanceClassTag(tag, list.count);
+    return 1;
 }
 
-// Composes the file a section at a time; `sectionDone` is called after each
-// and may hand the bytes on. Stops as soon as it returns 0.
+// Composes the file a section at a time, the record sections in runs of
+// about `pieceBytes`; `sectionDone` is called after each and may hand the
+// bytes on. Stops as soon as it returns 0.
 template <class SectionDone>
-int ComposeConstruction(const CConstruction& c, BinaryOutput& file, size_t room, SectionDone&& sectionDone)
+int ComposeConstruction(const CConstruction& c, BinaryOutput& file, size_t room, size_t pieceBytes,
+                        SectionDone&& sectionDone)
 {
     file.Reserve(room);
     for (uint16_t word : {2880, 0, 2025, 0})
         file.WriteWord(word);
 
     uint16_t tag = kFirstClassTag;
-    WriteOptionalSection(file, c.points, kPointClass, tag);
-    if (!sectionDone())
+    if (!WriteOptionalSection(file, c.points, kPointClass, tag, pieceBytes, sectionDone) || !sectionDone())
         return 0;
 
     // The face index section always has its class header: even no faces
@@ -46,18 +56,17 @@ int ComposeConstruction(const CConstruction& c, BinaryOutput& file, size_t room,
     if (!sectionDone())
         return 0;
 
-    WriteOptionalSection(file, c.formats, kFormatClass, tag);
-    if (!sectionDone())
+    if (!WriteOptionalSection(file, c.formats, kFormatClass, tag, pieceBytes, sectionDone) || !sectionDone())
         return 0;
-    WriteOptionalSection(file, c.dashedLines, kDashedLineClass, tag);
-    if (!sectionDone())
+    if (!WriteOptionalSection(file, c.dashedLines, kDashedLineClass, tag, pieceBytes, sectionDone) || !sectionDone())
         return 0;
-    WriteOptionalSection(file, c.lines, kLineClass, tag);
+    if (!WriteOptionalSection(file, c.lines, kLineClass, tag, pieceBytes, sectionDone))
+        return 0;
     file.WriteWord(0);
     if (!sectionDone())
         return 0;
-    WriteOptionalSection(file, c.dimensionLines, kDimensionLineClass, tag);
-    return sectionDone();
+    return WriteOptionalSection(file, c.dimensionLines, kDimensionLineClass, tag, pieceBytes, sectionDone) &&
+           sectionDone();
 }
 
 // Room for the records of each section, each with the 2 bytes of a class tag
@@ -80,21 +89,31 @@ SectionSizes SizesOf(const CConstruction& c)
 // The header words and class headers of every section together.
 constexpr size_t kFramingRoom = 256;
 
-/// The file as it is saved, made a section at a time, so that no more than
-/// the largest section is held at once.
+// The pieces a save hands on: few enough for few writes, small enough that
+// one buffer, used again for every piece, costs the process few fresh pages.
+constexpr size_t kPieceBytes = size_t{256} << 10;
+
+/// The file as it is saved, made a piece at a time, so that no more than a
+/// piece (or the face index section) is held at once.
 class ConstructionContent final : public ContentSource {
 public:
     explicit ConstructionContent(const CConstruction& c) : construction_(c) {}
     int WriteTo(ContentSink& sink) const override
     {
         const SectionSizes s = SizesOf(construction_);
-        const size_t largest = std::max({s.points, s.faceIndex, s.formats, s.dashedLines, s.lines, s.dimensionLines});
+        const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
+        const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
         BinaryOutput file;
-        return ComposeConstruction(construction_, file, largest + kFramingRoom, [&] {
+        // Sections smaller than a piece go on together, so that a small file
+        // is one write.
+        const auto handOn = [&] {
             const int written = file.Size() == 0 || sink.Write(file.Data(), file.Size());
             file.Clear();
             return written;
-        });
+        };
+        return ComposeConstruction(construction_, file, room + kFramingRoom, kPieceBytes,
+                                   [&] { return file.Size() < kPieceBytes || handOn(); }) &&
+               handOn();
     }
 
 private:
@@ -109,7 +128,7 @@ void CConstruction::WriteConstruction(BinaryOutput& file) const
     const SectionSizes s = SizesOf(*this);
     const size_t room = file.Size() + kFramingRoom + s.points + s.faceIndex + s.formats + s.dashedLines + s.lines +
                         s.dimensionLines;
-    ComposeConstruction(*this, file, room, [] { return 1; });
+    ComposeConstruction(*this, file, room, room, [] { return 1; });
 }
 
 int CConstruction::SaveConstruction(const char* path) const

@@ -5,8 +5,11 @@
 
 /// The one text buffer every diagnostic is formatted into, and which the
 /// user's reply is read into; one for each thread, so that files loaded
-/// side by side cannot write into each other's messages.
-inline constexpr size_t kMessageBufferSize = 2048;
+/// side by side cannot write into each other's messages. It holds every
+/// message for a path of up to 2024 bytes: the longest ones add 28
+/// characters to the path ("Unerwartetes Dateiende in " and "!\n"), and the
+/// terminator.
+inline constexpr size_t kMessageBufferSize = 2024 + 28 + 1;
 extern thread_local char messageBuffer[kMessageBufferSize];
 
 /// Formats into messageBuffer, printf-style. A text too long for the buffer is

@@ -234,14 +234,19 @@ template <class T>
 }
 
 /// Writes the `count` records of a section with `classTag` between each two,
-/// into room taken in one step.
+/// into room taken in one step; with `tagBeforeFirst` (a later part of a
+/// section) also before the first.
 template <class T>
-void WriteFramedRecords(BinaryOutput& file, const T* items, int count, uint16_t classTag)
+void WriteFramedRecords(BinaryOutput& file, const T* items, int count, uint16_t classTag, bool tagBeforeFirst = false)
 {
     if (count <= 0)
         return;
     constexpr size_t size = kRecordSize<T>;
-    unsigned char* p = file.Extend(static_cast<size_t>(count) * (size + 2) - 2);
+    unsigned char* p = file.Extend(static_cast<size_t>(count) * (size + 2) - (tagBeforeFirst ? 0 : 2));
+    if (tagBeforeFirst) {
+        BinaryOutput::StoreWord(p, classTag);
+        p += 2;
+    }
     EncodeRecord(p, items[0]);
     p += size;
     for (int i = 1; i < count; ++i, p += size + 2) {

@@ -35,3 +35,7 @@ HICON CDialog::OnQueryDragIcon()
 void CDialog::OnClicked(int)
 {
 }
+
+void CDialog::OnEditKillFocus(int)
+{
+}

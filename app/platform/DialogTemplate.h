@@ -19,7 +19,7 @@ enum ControlStyle : unsigned {
     Group = 1u << 1,        ///< starts a group for the arrow keys
     Border = 1u << 2,       ///< framed
     AutoHScroll = 1u << 3,  ///< text scrolls sideways instead of stopping at the edge
-    Number = 1u << 4,       ///< accepts only digits from the keyboard
+    SignedNumber = 1u << 4, ///< accepts only digits and one leading minus from the keyboard
     PathEllipsis = 1u << 5, ///< static text too long for the control is shortened in the middle
 };
 

@@ -7,8 +7,9 @@
 
 /// A window of its own beside a dialog that shows a picture, given as SVG
 /// text, or instead a text that says why there is none. It opens with the
-/// first Show and stays open; each Show replaces what it shows. It belongs
-/// to its parent's life: destroyed with it at the latest.
+/// first Show beside its parent (PlaceBeside), never over it, and stays
+/// open; each Show replaces what it shows. Its parent owns it: it stays
+/// above the parent and is destroyed with it at the latest.
 class CPreviewWindow {
 public:
     CPreviewWindow(CWnd* parent, const CString& title);
@@ -16,7 +17,8 @@ public:
     CPreviewWindow(const CPreviewWindow&) = delete;
     CPreviewWindow& operator=(const CPreviewWindow&) = delete;
 
-    void ShowPicture(const std::string& svg);
+    /// The picture, with `note` (when not empty) beside it.
+    void ShowPicture(const std::string& svg, const CString& note = CString());
     void ShowText(const CString& text);
 
 private:

@@ -25,6 +25,24 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
+BOOL CWinApp::OnCmdMsg(UINT)
+{
+    return FALSE;
+}
+
+void CWinApp::OnHelp()
+{
+}
+
+BOOL CWinApp::Enable3dControls()
+{
+    return TRUE;
+}
+
+void AfxEnableControlContainer()
+{
+}
+
 CWinApp* AfxGetApp()
 {
     return theApplication;

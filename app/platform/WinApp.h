@@ -17,11 +17,28 @@ public:
     /// once.
     virtual BOOL InitInstance();
 
+    /// Sends command `id` through the application's message map; TRUE when
+    /// a handler took it. This one has no entries.
+    virtual BOOL OnCmdMsg(UINT id);
+    /// The platform's Help command handler. The program has no help file;
+    /// it shows nothing.
+    void OnHelp();
+    /// Makes the dialogs' controls look three-dimensional; every platform
+    /// this runs on draws them so already. Returns TRUE.
+    BOOL Enable3dControls();
+
     /// The application's name, null when it was given none.
     const char* m_pszAppName;
     /// The application's main window, if any.
     CWnd* m_pMainWnd = nullptr;
 };
+
+/// The Help command (F1 in a dialog).
+inline constexpr UINT ID_HELP = 0xE146;
+
+/// Lets dialogs hold ActiveX controls. The program's dialogs hold none; on
+/// every backend this does nothing visible.
+void AfxEnableControlContainer();
 
 /// The application object, or null before one is constructed.
 CWinApp* AfxGetApp();

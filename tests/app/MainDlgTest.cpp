@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QSvgWidget>
+#include <QWindow>
 
 #include "AppTestSupport.h"
 #include "Construction.h"
@@ -19,6 +20,7 @@
 #include "MainDlg.h"
 #include "QtString.h"
 #include "Resource.h"
+#include "InjectedFileFaults.h"
 #include "TestFiles.h"
 
 namespace {
@@ -36,6 +38,14 @@ QPushButton* Button(const CDialog& dialog, int id)
 QLabel* Status(const CDialog& dialog)
 {
     return qobject_cast<QLabel*>(dialog.GetDlgItem(IDC_STATUS));
+}
+
+/// The whole text of the status line (the label shows it shortened).
+QString StatusOf(const CDialog& dialog)
+{
+    CString text;
+    dialog.GetDlgItemText(IDC_STATUS, text);
+    return ToQString(text);
 }
 
 /// The eight coordinate and texture fields in the order of the form.
@@ -90,6 +100,7 @@ private slots:
     void correctedValuesThenSave();
     void browseFillsPathFromFileDialog();
     void browseStartsAtPathAndCancelKeepsIt();
+    void browseAddsDefaultSuffix_data();
     void browseAddsDefaultSuffix();
     void previewShowsTheMapAndWritesNothing();
     void previewSaysWhyThereIsNoPicture_data();
@@ -97,6 +108,9 @@ private slots:
     void tabOrderFollowsTemplate();
     void controlsStandWhereTemplateSays();
     void coordinateFieldsTakeDigitsOnly();
+    void decimalCommaWarnsOnLeavingTheField();
+    void failedSaveKeepsDialogOpenAndSaysWhy();
+    void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
     void invalidIntegerFailsExchange();
     void invalidIntegerJobGoesOn();
@@ -154,6 +168,9 @@ void MainDlgTest::okMapsAndSaves_data()
         << true << QStringList{"0", "0", "0", "0", "1000", "400", "1", "1"} << IDOK;
     QTest::newRow("Enter in the path field")
         << true << QStringList{"7", "3", "1e-3", ".5", "12", "2000000000", "abc", "2.5x"} << IDC_PATH;
+    // The bundled example's own reference point: a minus typed, not pasted.
+    QTest::newRow("typed minus, OK clicked")
+        << true << QStringList{"-2500", "0", "0", "0", "2500", "3200", "2", "1.5"} << IDOK;
     QTest::newRow("large coordinates, Enter in X1")
         << false << QStringList{"2147483647", "5", "3.75", "0", "3", "2147483646", "-1.5", "12345.678"} << IDC_X1;
 }
@@ -435,7 +452,6 @@ void MainDlgTest::browseFillsPathFromFileDialog()
             QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
             QCOMPARE(files->nameFilters(),
                      (QStringList{QStringLiteral("Konstruktion (*.kon)"), QStringLiteral("Alle Dateien (*)")}));
-            QCOMPARE(files->defaultSuffix(), QStringLiteral("kon"));
             QCOMPARE(QFileInfo(files->directory().absolutePath()).canonicalFilePath(),
                      QFileInfo(QString::fromStdString(dir.Path())).canonicalFilePath());
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -483,9 +499,31 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
     });
 }
 
+void MainDlgTest::browseAddsDefaultSuffix_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("taken");
+    // No file needs to exist, as the open dialog is given no flags.
+    QTest::newRow("a new name gets the suffix") << QStringLiteral("neu") << QStringList{} << QStringLiteral("neu.kon");
+    QTest::newRow("a file without suffix is taken as it is")
+        << QStringLiteral("plan") << QStringList{QStringLiteral("plan")} << QStringLiteral("plan");
+    QTest::newRow("as is a file of another suffix")
+        << QStringLiteral("Größe.bak") << QStringList{QStringLiteral("Größe.bak")} << QStringLiteral("Größe.bak");
+    QTest::newRow("a name with the suffix") << QStringLiteral("日本.kon") << QStringList{} << QStringLiteral("日本.kon");
+    QTest::newRow("a file with and one without the suffix")
+        << QStringLiteral("日本") << QStringList{QStringLiteral("日本"), QStringLiteral("日本.kon")}
+        << QStringLiteral("日本.kon");
+}
+
 void MainDlgTest::browseAddsDefaultSuffix()
 {
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, taken);
     TempDir dir;
+    for (const QString& name : existing)
+        WriteFileBytes(dir.File(Utf8(name)), SampleConstruction());
     ScopedCommandLine commandLine({"sorbelt", dir.File("old.kon")});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
@@ -496,15 +534,11 @@ void MainDlgTest::browseAddsDefaultSuffix()
                 if (files->isVisible())
                     files->reject();
             });
-            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name != nullptr);
-            name->clear();
-            QTest::keyClicks(name, QStringLiteral("neu"));
+            files->selectFile(QString::fromStdString(dir.File(Utf8(chosen))));
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
         QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
-        // No file needs to exist, as the open dialog is given no flags.
-        QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(dir.File("neu.kon")));
+        QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(dir.File(Utf8(taken))));
     });
 }
 
@@ -715,6 +749,18 @@ void MainDlgTest::coordinateFieldsTakeDigitsOnly()
             QCOMPARE(edit->text(), QStringLiteral("123456"));
             QTest::keyClick(edit, Qt::Key_Backspace);
             QCOMPARE(edit->text(), QStringLiteral("12345"));
+            // One minus, at the start only; nothing typed before it.
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("--25-0+0"));
+            QCOMPARE(edit->text(), QStringLiteral("-2500"));
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClicks(edit, QStringLiteral("7-"));
+            QCOMPARE(edit->text(), QStringLiteral("-2500"));
+            // A minus over the selected first digit.
+            edit->setText(QStringLiteral("42"));
+            edit->setSelection(0, 1);
+            QTest::keyClicks(edit, QStringLiteral("-"));
+            QCOMPARE(edit->text(), QStringLiteral("-2"));
         }
         for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2, IDC_PATH}) {
             QLineEdit* edit = Edit(dlg, id);
@@ -729,6 +775,107 @@ void MainDlgTest::coordinateFieldsTakeDigitsOnly()
         QTest::keyClick(x1, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(x1->text(), QStringLiteral("-7x"));
     });
+}
+
+void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
+{
+    TempDir dir;
+    const std::string path = dir.File("Größe.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Edit(dlg, IDC_TEXX1)->setFocus();
+        QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("1,5"));
+        QCOMPARE(StatusOf(dlg), QString());
+        // Leaving the field, before any OK.
+        QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_Tab);
+        const QString warning = QStringLiteral("Punkt1 TexX \"1,5\" ergibt 1: Dezimalzeichen ist der Punkt.");
+        QCOMPARE(StatusOf(dlg), warning);
+        QVERIFY(dlg.isVisible());
+        // Vorschau says it too, beside the picture.
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        QStringList labels;
+        for (const QLabel* label : PreviewWindow()->findChildren<QLabel*>())
+            if (label->isVisible())
+                labels << label->text();
+        QCOMPARE(labels, QStringList{warning});
+        // Corrected, the warning goes.
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        Edit(dlg, IDC_TEXX1)->setFocus();
+        QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("1.5"));
+        QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_Tab);
+        QCOMPARE(StatusOf(dlg), QString());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QVERIFY(StampOf(path) == before);
+}
+
+void MainDlgTest::failedSaveKeepsDialogOpenAndSaysWhy()
+{
+    TempDir dir;
+    const std::string path = dir.File("日本.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const Bytes original = ReadFileBytes(path);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        {
+            // The save's first write fails, as on a full disk.
+            const InjectedFileFault fault(FileStep::Write, 1);
+            QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        }
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(StatusOf(dlg),
+                 QString::fromStdString("Can't write " + path + "! Die Datei ist unverändert."));
+        // The same OK again, the disk free: written, and the dialog ends.
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()),
+             QString::fromStdString("Can't write " + path + "!\nReturn->"));
+    QVERIFY(ReadFileBytes(path) != original);
+}
+
+void MainDlgTest::previewOpensBesideTheDialogAndOkStillReachesOk()
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(
+        input, {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0", .x2 = 1000, .y2 = 400, .texX2 = "1", .texY2 = "1"});
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        QWidget* window = PreviewWindow();
+        // Owned by the dialog, and beside it.
+        QVERIFY(window->windowHandle() != nullptr);
+        QCOMPARE(window->windowHandle()->transientParent(), dlg.windowHandle());
+        QVERIFY2(!window->frameGeometry().intersects(dlg.frameGeometry()),
+                 qPrintable(QStringLiteral("preview at %1,%2 %3x%4")
+                                .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+        // The click meant for OK lands on OK: at its place on the screen.
+        QPushButton* ok = Button(dlg, IDOK);
+        const QPoint onScreen = ok->mapToGlobal(ok->rect().center());
+        QCOMPARE(QApplication::widgetAt(onScreen), ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!dlg.isVisible());
+    });
+    QCOMPARE(result, IDOK);
+    QVERIFY(ReadFileBytes(path) == expected);
 }
 
 void MainDlgTest::invalidIntegerFailsExchange_data()
@@ -905,7 +1052,15 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
     TempDir dir;
     const std::string path = dir.File("part.kon");
     ScopedCommandLine commandLine({"sorbelt", path});
-    CMainApp app;
+    // Records the commands that reach the message map.
+    struct CommandsSeen : CMainApp {
+        std::vector<UINT> ids;
+        BOOL OnCmdMsg(UINT id) override
+        {
+            ids.push_back(id);
+            return CMainApp::OnCmdMsg(id);
+        }
+    } app;
     QCOMPARE(AfxGetApp(), &app);
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -919,10 +1074,16 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
         seen = true;
         QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(dlg));
         QCOMPARE(Edit(*dlg, IDC_PATH)->text(), QString::fromStdString(path));
+        // F1 is the Help command: the map takes it, the dialog stays.
+        QTest::keyClick(dlg, Qt::Key_F1);
+        QCOMPARE(app.ids, std::vector<UINT>{ID_HELP});
+        QVERIFY(dlg->isVisible());
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QCOMPARE(app.InitInstance(), FALSE);
     QVERIFY(seen);
+    QCOMPARE(app.OnCmdMsg(ID_HELP), TRUE);
+    QCOMPARE(app.OnCmdMsg(ID_HELP + 1), FALSE);
     QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(nullptr));
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 const DialogControl kProbeControls[] = {
     {IDOK, ControlKind::DefPushButton, "OK", 10, 10, 40, 14, TabStop},
-    {100, ControlKind::Edit, "", 10, 30, 40, 14, Border | TabStop | Number},
+    {100, ControlKind::Edit, "", 10, 30, 40, 14, Border | TabStop | SignedNumber},
 };
 const DialogTemplate kProbeTemplate = {1, 0, 0, 100, 60, "Probe", "MS Sans Serif", 8, kProbeControls};
 

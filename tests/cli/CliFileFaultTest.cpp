@@ -17,12 +17,16 @@ using cliFileFault = CliFiles;
 
 TEST_F(cliFileFault, EveryFailedStepLeavesTheFileAsItWas)
 {
-    const Bytes original = GoodFile().Build();
+    // Points enough for a save of several writes.
+    KonFile kon = GoodFile();
+    for (size_t i = kon.points.size(); i < 20000; ++i)
+        kon.points.push_back(kon.points[i % 8]);
+    const Bytes original = kon.Build();
     const struct {
         FileStep step;
         int nth;
     } cases[] = {
-        {FileStep::Write, 1}, {FileStep::Write, 2}, {FileStep::Flush, 1}, {FileStep::Close, 1}, {FileStep::Replace, 1},
+        {FileStep::Write, 1}, {FileStep::Write, 3}, {FileStep::Flush, 1}, {FileStep::Close, 1}, {FileStep::Replace, 1},
     };
     for (const auto& c : cases) {
         const std::string fault = std::string(FileStepName(c.step)) + ":" + std::to_string(c.nth);

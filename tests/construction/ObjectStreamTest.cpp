@@ -264,7 +264,7 @@ TEST_F(ConsoleDiagnosticsTest, PrintsTheTextUnchangedThenThePrompt)
 TEST_F(ConsoleDiagnosticsTest, ReadsOneLineAndDropsTheRestOfALongOne)
 {
     // Lines of these lengths, each followed by the line "next".
-    const size_t lengths[] = {0, 1, 2046, 2047, 2048, 5000};
+    const size_t lengths[] = {0, 1, kMessageBufferSize - 2, kMessageBufferSize - 1, kMessageBufferSize, 5000};
     for (size_t length : lengths) {
         SCOPED_TRACE(length);
         Answer(std::string(length, 'x') + "\nnext\nlast\n");
@@ -326,11 +326,25 @@ TEST(FormatMessageBufferTest, CutsATooLongTextWithoutOverrun)
     EXPECT_EQ(std::string(messageBuffer), whole.substr(0, kMessageBufferSize - 1));
 }
 
-TEST(FormatMessageBufferTest, TheLongestMessageFitsForAPathOf2024Characters)
+TEST(FormatMessageBufferTest, EveryMessageFitsWholeForAPathOf2024Characters)
 {
     const std::string path(2024, 'p');
-    FormatMessageBuffer("Formatfehler Juhu in %s!\n", path.c_str());
-    EXPECT_EQ(std::string(messageBuffer), "Formatfehler Juhu in " + path + "!\n");
+    const struct {
+        const char* format;
+        std::string whole;
+    } cases[] = {
+        {"Formatfehler Juhu in %s!\n", "Formatfehler Juhu in " + path + "!\n"},
+        {"Unerwartetes Dateiende in %s!\n", "Unerwartetes Dateiende in " + path + "!\n"},
+        {"Anzahl Flaechen nicht OK: %s!\n", "Anzahl Flaechen nicht OK: " + path + "!\n"},
+        {"Kein Speicher fuer %s!\n", "Kein Speicher fuer " + path + "!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        FormatMessageBuffer(c.format, path.c_str());
+        EXPECT_EQ(std::string(messageBuffer), c.whole);
+    }
+    FormatMessageBuffer("Falsche Anzahl %d in %s!\n", -32768, path.c_str());
+    EXPECT_EQ(std::string(messageBuffer), "Falsche Anzahl -32768 in " + path + "!\n");
 }
 
 TEST(DiagnosticPathTest, PercentSignsInAPathArePrintedAsTheyStand)

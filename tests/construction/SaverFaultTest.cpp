@@ -27,11 +27,11 @@ std::vector<std::string> Listing(const std::string& folder)
     return names;
 }
 
-/// A construction of some hundred points: its file takes several writes.
+/// A construction of some thousand points: its file takes several writes.
 void Fill(CConstruction& doc)
 {
     std::vector<CObPunkt> points;
-    for (int n = 0; n < 300; ++n)
+    for (int n = 0; n < 20000; ++n)
         points.push_back(SamplePoint(n));
     SetList(doc.points, points);
     SetFaces(doc, {{0, 1, 2}, {3, 4, 5, 6}});

@@ -14,44 +14,52 @@
 #include <QVariant>
 
 #include "QtString.h"
+#include "WinApp.h"
+#include "SignedNumberTyping.h"
 
 namespace {
 
-bool IsAsciiDigit(QChar c)
+/// The printable characters of what a key or an input method would type;
+/// control characters (Backspace, Ctrl+V) are not typed text.
+QString TypedText(const QString& text)
 {
-    return c >= u'0' && c <= u'9';
+    QString typed;
+    for (QChar c : text)
+        if (c.isPrint())
+            typed += c;
+    return typed;
 }
 
-/// True when `text` holds a character that would be typed into the field
-/// and is not a digit. Control characters (Backspace, Ctrl+V) pass.
-bool HasTypedNonDigit(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.isPrint() && !IsAsciiDigit(c))
-            return true;
-    }
-    return false;
-}
-
-/// Lets only digits be typed into an edit field. Pasting is not filtered:
-/// the data exchange judges the text.
-class DigitsOnlyFilter : public QObject {
+/// Lets only digits and one leading minus be typed into an edit field.
+/// Pasting is not filtered: the data exchange judges the text.
+class SignedNumberFilter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        bool refuse = false;
+        QString typed;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            refuse = !key->matches(QKeySequence::Paste) && HasTypedNonDigit(key->text());
+            if (!key->matches(QKeySequence::Paste))
+                typed = TypedText(key->text());
         } else if (event->type() == QEvent::InputMethod) {
-            refuse = HasTypedNonDigit(static_cast<QInputMethodEvent*>(event)->commitString());
+            typed = TypedText(static_cast<QInputMethodEvent*>(event)->commitString());
         }
-        if (refuse) {
-            QApplication::beep();
-            return true;
+        const auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!typed.isEmpty() && edit != nullptr) {
+            const QString text = edit->text();
+            const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
+            if (!KeepsSignedNumber(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                       static_cast<size_t>(text.size())),
+                                   static_cast<size_t>(start), static_cast<size_t>(end),
+                                   std::u16string_view(reinterpret_cast<const char16_t*>(typed.utf16()),
+                                                       static_cast<size_t>(typed.size())))) {
+                QApplication::beep();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -275,6 +283,29 @@ void CDialog::paintEvent(QPaintEvent* event)
     paintEvent_ = nullptr;
 }
 
+void CDialog::keyPressEvent(QKeyEvent* event)
+{
+    // F1 is the Help command, which the application's message map routes.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (CWinApp* app = AfxGetApp())
+            app->OnCmdMsg(ID_HELP);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus leaving an edit field while the dialog runs: EN_KILLFOCUS.
+    if (event->type() == QEvent::FocusOut && !ended_ && isVisible())
+        for (const auto& [id, widget] : controls_)
+            if (widget == watched) {
+                OnEditKillFocus(id);
+                break;
+            }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CDialog::accept()
 {
     OnOK();
@@ -343,8 +374,9 @@ QWidget* CDialog::CreateControl(const DialogControl& control)
     case ControlKind::Edit: {
         auto* edit = new QLineEdit(text, this);
         edit->setFrame((control.style & Border) != 0);
-        if (control.style & Number)
-            edit->installEventFilter(new DigitsOnlyFilter(edit));
+        if (control.style & SignedNumber)
+            edit->installEventFilter(new SignedNumberFilter(edit));
+        edit->installEventFilter(this);
         widget = edit;
         break;
     }

@@ -10,6 +10,7 @@
 #include "DataExchange.h"
 #include "DialogTemplate.h"
 
+class QKeyEvent;
 class QPaintEvent;
 
 /// A modal dialog built from a template. DoModal creates its controls,
@@ -72,12 +73,16 @@ protected:
     virtual HICON OnQueryDragIcon();
     /// BN_CLICKED of a push button other than OK and Cancel.
     virtual void OnClicked(int id);
+    /// EN_KILLFOCUS: the keyboard focus has left edit field `id`.
+    virtual void OnEditKillFocus(int id);
     /// The usual handling of the message being handled.
     void Default();
 
     void accept() override;
     void reject() override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateControls();

@@ -54,6 +54,15 @@ int CFileDialog::DoModal()
     pathName_.Empty();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    pathName_ = FromQString(dialog.selectedFiles().constFirst());
+    // Qt adds the default suffix to every name without a point, also to a
+    // file chosen that exists without one; that file is taken as it is.
+    QString chosen = dialog.selectedFiles().constFirst();
+    const QString suffix = u'.' + ToQString(defaultExtension_);
+    if (!defaultExtension_.IsEmpty() && chosen.endsWith(suffix) && !QFileInfo::exists(chosen)) {
+        const QFileInfo without(chosen.chopped(suffix.size()));
+        if (without.isFile() && !without.fileName().contains(u'.'))
+            chosen = without.filePath();
+    }
+    pathName_ = FromQString(chosen);
     return IDOK;
 }

@@ -9,8 +9,8 @@ class CFileDialog {
 public:
     /// `filter` lists pairs of a name and its patterns, all separated by
     /// '|' ("Konstruktion|*.kon|Alle Dateien|*.*"); patterns of one entry are
-    /// separated by ';'. `defaultExtension` is added to a name typed without
-    /// one. `fileName` is where the dialog starts: its folder, and its name
+    /// separated by ';'. `defaultExtension` is added to a name chosen without
+    /// a point, unless it names a file that exists: that is taken as it is. `fileName` is where the dialog starts: its folder, and its name
     /// selected. No flag is used.
     CFileDialog(BOOL openFileDialog, const CString& defaultExtension = {},
                 const CString& fileName = {}, unsigned flags = 0, const CString& filter = {},

@@ -1,26 +1,46 @@
 #include "PreviewWindow.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QStackedLayout>
 #include <QWidget>
 
+#include "PreviewPlacement.h"
 #include "QtString.h"
 
-/// The window: a picture and a text, one of them shown.
+/// The window: a picture with a note above it, or a text.
 struct CPreviewWindow::Window {
     QWidget widget;
+    QWidget* page = nullptr;
+    QLabel* note = nullptr;
     QSvgWidget* picture = nullptr;
     QLabel* text = nullptr;
     QStackedLayout* layout = nullptr;
+    bool placed = false;
 
     void Raise()
     {
-        if (!widget.isVisible()) {
-            widget.resize(980, 620);
-            widget.show();
+        if (!placed) {
+            // Beside the dialog's frame, within the screen's free area; the
+            // window's frame is taken to be as wide as the dialog's.
+            placed = true;
+            const QWidget* dialog = widget.parentWidget();
+            const QRect frame = dialog->frameGeometry();
+            const QRect area = dialog->screen()->availableGeometry();
+            const QMargins margins(dialog->geometry().left() - frame.left(), dialog->geometry().top() - frame.top(),
+                                   frame.right() - dialog->geometry().right(),
+                                   frame.bottom() - dialog->geometry().bottom());
+            const CRect place = PlaceBeside({frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1},
+                                            {area.left(), area.top(), area.right() + 1, area.bottom() + 1},
+                                            980 + margins.left() + margins.right(),
+                                            620 + margins.top() + margins.bottom());
+            widget.setGeometry(QRect(place.left, place.top, place.Width(), place.Height()).marginsRemoved(margins));
         }
+        if (!widget.isVisible())
+            widget.show();
         widget.raise();
         widget.activateWindow();
     }
@@ -29,28 +49,38 @@ struct CPreviewWindow::Window {
 CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std::make_unique<Window>())
 {
     QWidget& widget = window_->widget;
-    // A window of its own, kept above the dialog it belongs to.
+    // A window of its own that the dialog owns (transient for it): kept
+    // above it, and destroyed with it.
     widget.setParent(parent, Qt::Window);
     widget.setObjectName(QStringLiteral("preview"));
     widget.setWindowTitle(ToQString(title));
-    window_->picture = new QSvgWidget(&widget);
+    window_->page = new QWidget(&widget);
+    window_->note = new QLabel(window_->page);
+    window_->note->setWordWrap(true);
+    window_->note->setTextFormat(Qt::PlainText);
+    window_->picture = new QSvgWidget(window_->page);
     window_->picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
+    auto* column = new QVBoxLayout(window_->page);
+    column->addWidget(window_->note);
+    column->addWidget(window_->picture, 1);
     window_->text = new QLabel(&widget);
     window_->text->setAlignment(Qt::AlignCenter);
     window_->text->setWordWrap(true);
     window_->text->setMargin(24);
     window_->layout = new QStackedLayout(&widget);
-    window_->layout->addWidget(window_->picture);
+    window_->layout->addWidget(window_->page);
     window_->layout->addWidget(window_->text);
 }
 
 CPreviewWindow::~CPreviewWindow() = default;
 
-void CPreviewWindow::ShowPicture(const std::string& svg)
+void CPreviewWindow::ShowPicture(const std::string& svg, const CString& note)
 {
     window_->picture->load(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
     window_->picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
-    window_->layout->setCurrentWidget(window_->picture);
+    window_->note->setText(ToQString(note));
+    window_->note->setVisible(!note.IsEmpty());
+    window_->layout->setCurrentWidget(window_->page);
     window_->Raise();
 }
 

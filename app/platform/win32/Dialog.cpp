@@ -7,7 +7,41 @@
 
 #include "DialogDpi.h"
 #include "DialogResource.h"
+#include "SignedNumberTyping.h"
 #include "WideText.h"
+#include "WinApp.h"
+
+namespace {
+
+/// The keys typed into a field of signed numbers: a character that would
+/// leave it other than digits with one leading minus is dropped with a beep,
+/// as ES_NUMBER drops a letter (which takes no minus at all).
+LRESULT CALLBACK SignedNumberProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_CHAR && wParam >= 0x20) {
+        const int length = GetWindowTextLengthW(edit);
+        std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+        DWORD start = 0, end = 0;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const char16_t typed = static_cast<char16_t>(wParam);
+        if (!KeepsSignedNumber(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), start,
+                               end, std::u16string_view(&typed, 1))) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+}  // namespace
+
+void FilterSignedNumberFields(HWND dialog, const DialogTemplate& dialogTemplate)
+{
+    for (const DialogControl& control : dialogTemplate.controls)
+        if (control.kind == ControlKind::Edit && (control.style & SignedNumber))
+            SetWindowSubclass(::GetDlgItem(dialog, control.id), SignedNumberProc, 0, 0);
+}
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
     : template_(dialogTemplate), parent_(parent)
@@ -129,6 +163,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        FilterSignedNumberFields(m_hWnd, template_);
         return OnInitDialog();
     case WM_DPICHANGED:
         // Moved to a monitor of another scale: laid out anew there, not
@@ -146,6 +181,10 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(dpiFont_));
         return TRUE;
     case WM_COMMAND: {
+        if (HIWORD(wParam) == EN_KILLFOCUS) {
+            OnEditKillFocus(LOWORD(wParam));
+            return TRUE;
+        }
         // Enter and Escape come as clicks of IDOK and IDCANCEL, the close box
         // as IDCANCEL.
         if (HIWORD(wParam) != BN_CLICKED)
@@ -159,6 +198,11 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnClicked(id);
         return TRUE;
     }
+    case WM_HELP:
+        // F1: the Help command, which the application's message map routes.
+        if (CWinApp* app = AfxGetApp())
+            app->OnCmdMsg(ID_HELP);
+        return TRUE;
     case WM_PAINT:
         leftToDefault_ = false;
         OnPaint();

@@ -69,6 +69,8 @@ protected:
     virtual HICON OnQueryDragIcon();
     /// BN_CLICKED of a push button other than OK and Cancel.
     virtual void OnClicked(int id);
+    /// EN_KILLFOCUS: the keyboard focus has left edit field `id`.
+    virtual void OnEditKillFocus(int id);
     /// Leaves the message being handled to the dialog manager.
     void Default();
 
@@ -81,6 +83,10 @@ private:
     bool leftToDefault_ = false;
     HFONT dpiFont_ = nullptr;  ///< the font of the last WM_DPICHANGED's layout
 };
+
+/// Makes the edit fields of `dialogTemplate` that take signed numbers
+/// (SignedNumber) drop every other typed character.
+void FilterSignedNumberFields(HWND dialog, const DialogTemplate& dialogTemplate);
 
 /// A paint context on a window (BeginPaint), open for one WM_PAINT.
 class CPaintDC {

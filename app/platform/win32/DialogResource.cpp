@@ -79,9 +79,9 @@ ControlWindowStyle WindowStyleOf(const DialogControl& control)
     case ControlKind::LText:
         return {style | SS_LEFT | ((control.style & PathEllipsis) ? SS_PATHELLIPSIS : 0u), kStaticAtom};
     case ControlKind::Edit:
-        return {style | ES_LEFT | ((control.style & AutoHScroll) ? ES_AUTOHSCROLL : 0u) |
-                    ((control.style & Number) ? ES_NUMBER : 0u),
-                kEditAtom};
+        // SignedNumber is not ES_NUMBER, which takes no minus: the dialog
+        // filters those keys itself (FilterSignedNumberFields).
+        return {style | ES_LEFT | ((control.style & AutoHScroll) ? ES_AUTOHSCROLL : 0u), kEditAtom};
     }
     return {style, kStaticAtom};
 }

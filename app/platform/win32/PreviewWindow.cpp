@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dialog.h"
+#include "PreviewPlacement.h"
 #include "WideText.h"
 
 namespace {
@@ -64,12 +65,27 @@ struct CPreviewWindow::Window {
 CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std::make_unique<Window>())
 {
     RegisterPreviewClass();
-    // Owned by the dialog: kept above it, and destroyed with it.
-    window_->window = CreateWindowExW(0, kClassName, WideText(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, 980, 620, parent != nullptr ? parent->m_hWnd : nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
-    window_->text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, 24, 24, 932, 572,
-                                    window_->window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Owned by the dialog: kept above it, and destroyed with it. Beside it,
+    // never over its buttons.
+    HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
+    CRect place{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 980, CW_USEDEFAULT + 620};
+    RECT frame{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (owner != nullptr && GetWindowRect(owner, &frame) &&
+        GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& area = monitor.rcWork;
+        place = PlaceBeside({frame.left, frame.top, frame.right, frame.bottom},
+                            {area.left, area.top, area.right, area.bottom}, 980, 620);
+    }
+    window_->window = CreateWindowExW(0, kClassName, WideText(title).c_str(), WS_OVERLAPPEDWINDOW, place.left,
+                                      place.top, place.Width(), place.Height(), owner, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    RECT client{};
+    GetClientRect(window_->window, &client);
+    window_->text = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_CENTER, 24, 24,
+                                    client.right - 48, client.bottom - 48, window_->window, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
     HFONT font = parent != nullptr ? reinterpret_cast<HFONT>(SendMessageW(parent->m_hWnd, WM_GETFONT, 0, 0)) : nullptr;
     SendMessageW(window_->text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
@@ -85,7 +101,7 @@ CPreviewWindow::~CPreviewWindow()
         DestroyWindow(window_->window);
 }
 
-void CPreviewWindow::ShowPicture(const std::string& svg)
+void CPreviewWindow::ShowPicture(const std::string& svg, const CString& note)
 {
     FILE* file = _wfopen(window_->picturePath.c_str(), L"wb");
     bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
@@ -94,7 +110,8 @@ void CPreviewWindow::ShowPicture(const std::string& svg)
     if (!written)
         return window_->Show(L"Die Vorschau konnte nicht geschrieben werden: " + window_->picturePath);
     ShellExecuteW(window_->window, L"open", window_->picturePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    window_->Show(L"Die Vorschau ist im Programm für SVG-Bilder geöffnet:\n" + window_->picturePath);
+    window_->Show((note.IsEmpty() ? std::wstring() : WideText(note) + L"\n\n") +
+                  L"Die Vorschau ist im Programm für SVG-Bilder geöffnet:\n" + window_->picturePath);
 }
 
 void CPreviewWindow::ShowText(const CString& text)

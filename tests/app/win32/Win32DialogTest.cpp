@@ -9,6 +9,7 @@
 
 #include "DialogDriver.h"
 #include "DialogFixtures.h"
+#include "InjectedFileFaults.h"
 #include "MainDlg.h"
 #include "Resource.h"
 #include "TestFiles.h"
@@ -163,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                Finish::ClickOk, IDOK},
         OkCase{"returnInThePathField", true, {L"7", L"3", L"1e-3", L".5", L"12", L"2000000000", L"abc", L"2.5x"},
                Finish::ReturnIn, IDC_PATH},
+        // The bundled example's own reference point: a minus typed, not pasted.
+        OkCase{"typedMinusOkClicked", true, {L"-2500", L"0", L"0", L"0", L"2500", L"3200", L"2", L"1.5"},
+               Finish::ClickOk, IDOK},
         OkCase{"largeCoordinatesReturnInX1", false,
                {L"2147483647", L"5", L"3.75", L"0", L"3", L"2147483646", L"-1.5", L"12345.678"}, Finish::ReturnIn,
                IDC_X1}),
@@ -330,6 +334,13 @@ TEST(Win32Dialog, CoordinateFieldsTakeDigitsOnly)
             EXPECT_EQ(ItemText(window, id), L"123456");
             PressKey(VK_BACK);
             EXPECT_TRUE(WaitUntil([&] { return ItemText(window, id) == L"12345"; }));
+            // One minus, at the start only; nothing typed before it.
+            TypeInto(window, id, L"--25-0+0", L"-2500");
+            PressKey(VK_HOME);
+            TypeText(L"7-");
+            PressKey(VK_END);
+            TypeText(L"1");
+            EXPECT_TRUE(WaitUntil([&] { return ItemText(window, id) == L"-25001"; })) << Utf8(ItemText(window, id));
         }
         for (int id : {IDC_TEXX1, IDC_TEXY1, IDC_TEXX2, IDC_TEXY2, IDC_PATH}) {
             TypeInto(window, id, L"1a2-3.4 5");
@@ -338,6 +349,91 @@ TEST(Win32Dialog, CoordinateFieldsTakeDigitsOnly)
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(Closed(window));
     });
+}
+
+TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
+{
+    TempDir dir;
+    const std::string path = dir.File("Größe.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        TypeInto(window, IDC_TEXX1, L"1,5");
+        EXPECT_EQ(ItemText(window, IDC_STATUS), L"");
+        // Leaving the field, before any OK.
+        PressKey(VK_TAB);
+        const std::wstring warning = L"Punkt1 TexX \"1,5\" ergibt 1: Dezimalzeichen ist der Punkt.";
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == warning; }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        EXPECT_TRUE(IsWindowVisible(window));
+        // Corrected, the warning goes.
+        TypeInto(window, IDC_TEXX1, L"1.5");
+        PressKey(VK_TAB);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS).empty(); }));
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(StampOf(path), before);
+}
+
+TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
+{
+    TempDir dir;
+    const std::string path = dir.File("日本.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Bytes expected = ExpectedAfterJob(input, PointsOf({L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}));
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        {
+            // The save's first write fails, as on a full disk.
+            const InjectedFileFault fault(FileStep::Write, 1);
+            PressKey(VK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] {
+                return ItemText(window, IDC_STATUS) == Wide("Can't write " + path + "! Die Datei ist unverändert.");
+            })) << Utf8(ItemText(window, IDC_STATUS));
+        }
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(ReadFileBytes(path), input);
+        // The same OK again: written, and the dialog ends.
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
+{
+    TempDir dir;
+    const std::string path = dir.File("part.kon");
+    const Bytes input = SampleConstruction();
+    WriteFileBytes(path, input);
+    const Values values = {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"};
+    const Bytes expected = ExpectedAfterJob(input, PointsOf(values));
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, values);
+        HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(GetWindow(preview, GW_OWNER), window);
+        RECT dialogRect{}, previewRect{}, overlap{};
+        GetWindowRect(window, &dialogRect);
+        GetWindowRect(preview, &previewRect);
+        EXPECT_FALSE(IntersectRect(&overlap, &dialogRect, &previewRect))
+            << previewRect.left << "," << previewRect.top << " " << previewRect.right << "," << previewRect.bottom;
+        // A click at OK's place on the screen reaches OK.
+        Click(GetDlgItem(window, IDOK));
+        EXPECT_TRUE(Closed(window));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
@@ -466,7 +562,7 @@ void ExpectLaidOutFromTemplate(HWND window, const DialogFont& font)
         EXPECT_EQ(rect.bottom - rect.top, down(control.cy)) << control.text;
         EXPECT_EQ(SendMessageW(child, WM_GETFONT, 0, 0), dialogFont) << control.text;
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-        EXPECT_EQ((style & ES_NUMBER) != 0 && control.kind == ControlKind::Edit, (control.style & Number) != 0)
+        EXPECT_EQ(style & ES_NUMBER, 0)  // it would take no minus
             << control.text;
         EXPECT_EQ((style & WS_TABSTOP) != 0, (control.style & TabStop) != 0) << control.text;
         child = GetWindow(child, GW_HWNDNEXT);
