@@ -4,7 +4,9 @@
 # content, anything else, and files left behind beside it. A measurement,
 # not a test: the moments are random and the figures are for the reader.
 #
-# Usage: bench/kill-during-save.sh [KILLS]        (default 150)
+# Usage: bench/kill-during-save.sh [KILLS] [FILES]   (default 150 kills, 1 file)
+# With FILES above 1 each run is one assign of that many copies (a batch),
+# and every copy is counted after each kill.
 # SORBELT_CLI=path measures another sorbelt-cli build (for example an older
 # one) with the same file.
 set -euo pipefail
@@ -12,6 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
 kills=${1:-150}
+files=${2:-1}
 
 # A measurement: a compiler warning does not stop it.
 "$root/scripts/setup.sh" "$build" -DSORBELT_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release \
@@ -31,30 +34,36 @@ now_us() { echo $(( $(date +%s%N) / 1000 )); }
 # The moments: between the end of the load (a check reads the whole file)
 # and the end of a whole run, so that the kills fall on the mapping and the
 # save.
+names=()
+for ((i = 0; i < files; i++)); do names+=("part-$i.kon"); done
+
+# median_us COMMAND...: the median of seven runs over fresh copies.
 median_us() {
   local times=() start
   for _ in 1 2 3 4 5 6 7; do
-    cp "$work/old.kon" "$work/timed.kon"
+    rm -rf "$work/timed"
+    mkdir "$work/timed"
+    for name in "${names[@]}"; do cp "$work/old.kon" "$work/timed/$name"; done
     start=$(now_us)
-    "$cli" "$@" "$work/timed.kon" < /dev/null > /dev/null 2>&1 || true
+    (cd "$work/timed" && "$cli" "$@" "${names[@]}" < /dev/null > /dev/null 2>&1) || true
     times+=($(( $(now_us) - start )))
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n 4p
 }
 load_us=$(median_us check)
 run_us=$(median_us assign "${reference[@]}")
-echo "file $(stat -c %s "$work/old.kon") bytes; a check takes ${load_us} us, an assign ${run_us} us"
+echo "file $(stat -c %s "$work/old.kon") bytes, $files a run; a check takes ${load_us} us, an assign ${run_us} us"
 
 # A run that ended before its kill is not counted, and another is made in
 # its place, so that every counted kill interrupted a run.
-old=0 new=0 other=0 leftovers=0 finished=0
+old=0 new=0 other=0 leftovers=0 most=0 finished=0
 mkdir "$work/trial"
 for ((counted = 0; counted < kills && finished < 4 * kills;)); do
   rm -rf "$work/trial"
   mkdir "$work/trial"
-  cp "$work/old.kon" "$work/trial/part.kon"
+  for name in "${names[@]}"; do cp "$work/old.kon" "$work/trial/$name"; done
   delay_us=$(( load_us + (RANDOM * 32768 + RANDOM) % (run_us - load_us + 1) ))
-  "$cli" assign "$work/trial/part.kon" "${reference[@]}" < /dev/null > /dev/null 2>&1 &
+  (cd "$work/trial" && exec "$cli" assign "${names[@]}" "${reference[@]}" < /dev/null > /dev/null 2>&1) &
   pid=$!
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
   kill -KILL "$pid" 2> /dev/null || true
@@ -65,10 +74,15 @@ for ((counted = 0; counted < kills && finished < 4 * kills;)); do
     continue
   fi
   counted=$((counted + 1))
-  if cmp -s "$work/trial/part.kon" "$work/old.kon"; then old=$((old + 1))
-  elif cmp -s "$work/trial/part.kon" "$work/new.kon"; then new=$((new + 1))
-  else other=$((other + 1)); fi
-  if [ -n "$(find "$work/trial" -mindepth 1 ! -name part.kon)" ]; then leftovers=$((leftovers + 1)); fi
+  for name in "${names[@]}"; do
+    if cmp -s "$work/trial/$name" "$work/old.kon"; then old=$((old + 1))
+    elif cmp -s "$work/trial/$name" "$work/new.kon"; then new=$((new + 1))
+    else other=$((other + 1)); fi
+  done
+  left=$(find "$work/trial" -mindepth 1 ! -name 'part-*.kon' | wc -l)
+  if [ "$left" -gt 0 ]; then leftovers=$((leftovers + 1)); fi
+  if [ "$left" -gt "$most" ]; then most=$left; fi
 done
-echo "$counted kills: old content $old, new content $new, other content $other;" \
-  "temporary files left behind after $leftovers ($finished runs had ended before their kill and were not counted)"
+echo "$counted kills of runs of $files files: old content $old, new content $new, other content $other;" \
+  "temporary files left behind after $leftovers, at most $most after one kill" \
+  "($finished runs had ended before their kill and were not counted)"

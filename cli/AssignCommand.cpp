@@ -18,15 +18,21 @@
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
 #include "RecordedDiagnostics.h"
+#include "ReplaceBatch.h"
 #include "UnspannedAxes.h"
 
 namespace {
 
-/// One file on its way: loaded and mapped (beside others), then saved.
+/// One file on its way: loaded and mapped (beside others), then saved, then
+/// reported.
 struct FileWork {
     std::unique_ptr<CConstruction> construction;
+    /// In a batch, what the load and the save reported, shown when the file
+    /// is reported.
     RecordedDiagnostics recorded;
+    RecordedDiagnostics saveRecorded;
     JobResult result;
+    std::string backupPath;
     std::exception_ptr thrown;
 };
 
@@ -113,10 +119,14 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     // The prompts go where the diagnostics go; with --json standard output
     // holds the objects alone.
     std::FILE* const promptStream = settings.json ? stderr : stdout;
-    const unsigned jobs = JobsFor(settings.jobs, files);
-    const bool alongside = jobs > 1 && files.size() > 1;
+    // More than one file is a batch: their saves become durable together,
+    // and each file is reported once its save is done, in the order given.
+    const bool batched = files.size() > 1;
+    const unsigned jobs = batched ? JobsFor(settings.jobs, files) : 1;
     std::vector<FileWork> work(files.size());
     BatchProgress progress(files.size());
+    ReplaceBatch batch;
+    size_t reported = 0;
     Tally tally;
 
     const auto load = [&](size_t i, DiagnosticSink& diagnostics) {
@@ -130,48 +140,76 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             w.thrown = std::current_exception();
         }
     };
-    const auto prepare = [&](size_t i) {
-        if (alongside)
-            load(i, work[i].recorded);
+    const auto jobOf = [&](size_t i) {
+        return TextureJob{.m_path = files[i], .points = work[i].result.plan.points, .backupPath = work[i].backupPath,
+                          .source = settings.source};
     };
-    const auto finish = [&](size_t i) {
+    const auto report = [&](size_t i, const KeptDiagnostics& diagnostics) {
         FileWork& w = work[i];
         const std::string& file = files[i];
-        progress.Clear();
-        ConsoleDiagnostics console(promptStream, stdin);
-        KeptDiagnostics diagnostics(console);
-        if (alongside)
-            w.recorded.ReplayTo(diagnostics);
-        else
-            load(i, diagnostics);
-        if (w.thrown)
-            std::rethrow_exception(w.thrown);
-        std::string backupPath;
-        if (w.result.outcome == JobOutcome::Mapped) {
-            backupPath = BackupPath(file, settings.backup.control, settings.backup.suffix);
-            SaveTextureCoordinates(TextureJob{.m_path = file, .points = w.result.plan.points, .backupPath = backupPath,
-                                              .source = settings.source},
-                                   *w.construction, diagnostics, w.result);
-        }
-        w.construction.reset();
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-
-        const FileReport report = ReportOf(file, w.result, diagnostics, settings.source, backupPath);
-        if (!report.reason.empty())
-            ReportCliMessage(file, report.reason);
-        const std::string word = TallyWord(report, w.result);
+        const FileReport fileReport = ReportOf(file, w.result, diagnostics, settings.source, w.backupPath);
+        if (!fileReport.reason.empty())
+            ReportCliMessage(file, fileReport.reason);
+        const std::string word = TallyWord(fileReport, w.result);
         (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
         if (settings.json) {
             const bool loaded = w.result.outcome != JobOutcome::NotLoaded && w.result.outcome != JobOutcome::EmptyPath;
             WriteJsonLine({{"path", file},
                            {"status", word},
                            {"points", loaded ? nlohmann::ordered_json(w.result.pointCount) : nullptr},
-                           {"cause", report.reason.empty() ? nullptr : nlohmann::ordered_json(report.reason)}});
+                           {"cause", fileReport.reason.empty() ? nullptr : nlohmann::ordered_json(fileReport.reason)}});
         }
-        status = WorseStatus(status, report.status);
+        status = WorseStatus(status, fileReport.status);
         progress.Update(i + 1);
     };
-    RunInOrder(files.size(), alongside ? jobs : 1, prepare, finish);
+    // Commits the batch and reports every file saved or stopped since.
+    const auto commitAndReport = [&](size_t upTo) {
+        batch.Commit();
+        for (; reported < upTo; ++reported) {
+            progress.Clear();
+            ConsoleDiagnostics console(promptStream, stdin);
+            KeptDiagnostics diagnostics(console);
+            work[reported].recorded.ReplayTo(diagnostics);
+            work[reported].saveRecorded.ReplayTo(diagnostics);
+            report(reported, diagnostics);
+            work[reported] = FileWork();
+        }
+    };
+
+    const auto prepare = [&](size_t i) {
+        if (batched)
+            load(i, work[i].recorded);
+    };
+    const auto finish = [&](size_t i) {
+        FileWork& w = work[i];
+        if (!batched) {
+            ConsoleDiagnostics console(promptStream, stdin);
+            KeptDiagnostics diagnostics(console);
+            load(i, diagnostics);
+            if (w.thrown)
+                std::rethrow_exception(w.thrown);
+            if (w.result.outcome == JobOutcome::Mapped) {
+                w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
+                SaveTextureCoordinates(jobOf(i), *w.construction, diagnostics, w.result);
+            }
+            w.construction.reset();
+            report(i, diagnostics);
+            reported = i + 1;
+            return;
+        }
+        if (w.thrown)
+            std::rethrow_exception(w.thrown);
+        if (w.result.outcome == JobOutcome::Mapped) {
+            if (batch.Full())
+                commitAndReport(i);
+            w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
+            SaveTextureCoordinates(jobOf(i), *w.construction, w.saveRecorded, w.result, batch);
+        }
+        w.construction.reset();
+    };
+    RunInOrder(files.size(), jobs, prepare, finish);
+    commitAndReport(files.size());
     progress.Clear();
 
     if (files.size() > 1)

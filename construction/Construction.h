@@ -7,9 +7,12 @@
 #include "LoadFailure.h"
 #include "Records.h"
 
+#include <functional>
+
 class BinaryInput;
 class BinaryOutput;
 class DiagnosticSink;
+class ReplaceBatch;
 
 /// The first three lists of a construction.
 class CConstructionBase {
@@ -68,6 +71,13 @@ public:
     /// The same; with `backup` the old content stays under that name, and a
     /// backup that cannot be made stops the save before the file is touched.
     int SaveConstruction(const char* path, DiagnosticSink& diagnostics, const char* backup = nullptr) const;
+    /// The same as part of `batch`: the new content is written now and put in
+    /// place when the batch is committed. `saved` is then called with 1, or
+    /// with 0 and the errno value of the call that failed after the failure
+    /// was reported to `diagnostics`, which must last until then; this
+    /// construction need not.
+    void SaveConstruction(const char* path, DiagnosticSink& diagnostics, const char* backup, ReplaceBatch& batch,
+                          std::function<void(int saved, int error)> saved) const;
     /// The errno value of the call that made the last save fail, 0 when the
     /// save succeeded or failed before touching the file.
     mutable int lastSaveError = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "BinaryOutput.h"
 #include "ConsoleDiagnostics.h"
@@ -7,6 +8,7 @@
 #include "FileReplace.h"
 #include "ObjectStream.h"
 #include "RecordIo.h"
+#include "ReplaceBatch.h"
 
 namespace {
 
@@ -137,15 +139,12 @@ int CConstruction::SaveConstruction(const char* path) const
     return SaveConstruction(path, console);
 }
 
-int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup) const
-{
-    // A face list that needs more index records than a count word can hold
-    // cannot be written faithfully; the file is left alone.
-    if (CountFaceIndexRecordsWide() > kMaxCount)
-        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
+namespace {
 
-    lastSaveError = 0;
-    switch (ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup)) {
+/// 1 for a file replaced; otherwise 0 after the failure was reported.
+int Reported(ReplaceResult result, const char* path, DiagnosticSink& d)
+{
+    switch (result) {
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
@@ -156,4 +155,30 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const c
         break;
     }
     return Fail(d, "Can't write %s!\n", path);
+}
+
+}  // namespace
+
+int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup) const
+{
+    // A face list that needs more index records than a count word can hold
+    // cannot be written faithfully; the file is left alone.
+    if (CountFaceIndexRecordsWide() > kMaxCount)
+        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
+
+    lastSaveError = 0;
+    return Reported(ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup), path, d);
+}
+
+void CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup, ReplaceBatch& batch,
+                                     std::function<void(int saved, int error)> saved) const
+{
+    if (CountFaceIndexRecordsWide() > kMaxCount) {
+        saved(Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path), 0);
+        return;
+    }
+    batch.Add(path, ConstructionContent(*this), backup,
+              [path = std::string(path), &d, saved = std::move(saved)](ReplaceResult result, int error) {
+                  saved(Reported(result, path.c_str(), d), error);
+              });
 }

@@ -80,6 +80,17 @@ void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construc
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
 }
 
+void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construction, DiagnosticSink& diagnostics,
+                            JobResult& result, ReplaceBatch& batch)
+{
+    construction.SaveConstruction(job.m_path.c_str(), diagnostics,
+                                  job.backupPath.empty() ? nullptr : job.backupPath.c_str(), batch,
+                                  [&result](int saved, int error) {
+                                      result.saveError = saved ? 0 : error;
+                                      result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
+                                  });
+}
+
 JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
 {
     // The construction lives for this one run; its destructor releases it on

@@ -47,6 +47,7 @@ struct JobResult {
 };
 
 class CConstruction;
+class ReplaceBatch;
 
 /// The job up to its save: load the file into `construction` (an empty
 /// one), plan and map. Outcome Mapped when `construction` is ready to be
@@ -59,6 +60,11 @@ JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& con
 /// into Saved or SaveFailed.
 void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construction, DiagnosticSink& diagnostics,
                             JobResult& result);
+/// The same as part of `batch` (see CConstruction::SaveConstruction):
+/// `result` becomes Saved or SaveFailed when the batch is committed;
+/// `diagnostics` and `result` must last until then, the construction need not.
+void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construction, DiagnosticSink& diagnostics,
+                            JobResult& result, ReplaceBatch& batch);
 
 /// Load, plan, map, save in place. The loader's and the saver's diagnostics
 /// go to `diagnostics`; the result tells a front end why nothing happened.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "FileReplace.h"
+
+/// Replacements of many files that become durable together, as a batch
+/// command makes them: each new content goes to a new file beside its file
+/// when it is added, and Commit flushes them all to the disk at once, then
+/// puts each in its file's place in the order added, then flushes each
+/// folder once. Every file holds its old or its new content at every moment;
+/// once Commit returns, every replacement reported done is on the disk. A
+/// file that cannot be replaced that way (one rewritten in place, a new
+/// file) is replaced at once, as ReplaceFileContents does. A batch holds an
+/// open file for each replacement waiting: once Full, it must be committed
+/// before the next is added.
+class ReplaceBatch {
+public:
+    /// What became of one replacement, with the errno value of the call that
+    /// failed (0 when it was replaced), as ReplaceFileContents reports.
+    using Done = std::function<void(ReplaceResult result, int error)>;
+
+    ReplaceBatch();
+    /// Discards what was added and not committed; those files keep their
+    /// old content, and their Done is not called.
+    ~ReplaceBatch();
+    ReplaceBatch(const ReplaceBatch&) = delete;
+    ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+
+    /// Writes `content` for `path` (with `backup` as in ReplaceFileContents);
+    /// `done` is called at once or by Commit. `content` is not used again.
+    void Add(const char* path, const ContentSource& content, const char* backup, Done done);
+    /// Whether the next Add must wait for a Commit.
+    bool Full() const;
+    /// Makes everything added durable and puts it in place; calls each
+    /// waiting Done, in the order added.
+    void Commit();
+
+private:
+    struct Waiting;
+    std::unique_ptr<Waiting> waiting_;
+};
