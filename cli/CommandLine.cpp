@@ -119,7 +119,10 @@ CommandLine::CommandLine(Arguments& args)
 
 std::string VersionText()
 {
-    return std::string("sorbelt-cli ") + PROJECT_VERSION + "\n";
+    return std::string("sorbelt-cli ") + PROJECT_VERSION +
+           "\nCopyright (c) 2026 The Sorbelt authors\n"
+           "MIT License: free to use, copy, change and pass on, with no warranty;\n"
+           "the full text is in the file LICENSE that comes with it.\n";
 }
 
 std::vector<CommandDescription> DescribeCommands()

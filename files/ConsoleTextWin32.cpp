@@ -34,3 +34,16 @@ bool IsTerminal(std::FILE* stream)
 {
     return ::_isatty(::_fileno(stream)) != 0;
 }
+
+bool OneDestination(std::FILE* a, std::FILE* b)
+{
+    BY_HANDLE_FILE_INFORMATION first = {};
+    BY_HANDLE_FILE_INFORMATION second = {};
+    const HANDLE handleA = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(a)));
+    const HANDLE handleB = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(b)));
+    return handleA != INVALID_HANDLE_VALUE && handleB != INVALID_HANDLE_VALUE &&
+           ::GetFileType(handleA) == FILE_TYPE_DISK && ::GetFileType(handleB) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandle(handleA, &first) && ::GetFileInformationByHandle(handleB, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}

@@ -268,4 +268,36 @@ TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 #endif
 }
 
+TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
+{
+    const std::string missing = Missing("Größe.kon");
+    const std::string prompt = "Can't open " + missing + "!\nReturn->";
+    const std::string notLoaded = "sorbelt-cli: " + missing + ": not loaded: there is no such file\n";
+    const std::string file = Place("both.txt", {});
+    struct Case {
+        const char* name;
+        std::string standardOutput;
+        bool errorsWithOutput;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"one pipe (2>&1 | less)", "", true, prompt + "\n" + notLoaded, ""},
+        {"one file (> log 2>&1)", file, true, "", ""},
+        {"two pipes", "", false, prompt, notLoaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRunOptions options;
+        options.standardOutput = c.standardOutput;
+        options.errorsWithOutput = c.errorsWithOutput;
+        const CliResult result = RunCli({"check", missing}, options);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    const Bytes written = ReadFileBytes(file);
+    EXPECT_EQ(std::string(written.begin(), written.end()), prompt + "\n" + notLoaded);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ struct CliRunOptions {
     std::vector<std::string> environment;  ///< "NAME=value" added to the child's environment
     bool unprivileged = false;             ///< run as nobody when the test runs as root (POSIX)
     std::string standardOutput;            ///< a file standard output goes to, not `out` (POSIX)
+    bool errorsWithOutput = false;         ///< standard error where standard output goes, as 2>&1 (POSIX)
 #ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 #endif

@@ -41,3 +41,8 @@ Bytes ReadFileBytes(const std::string& path);
 /// The same two under the names the tests of names use.
 void WriteAnyName(const std::string& path, const Bytes& bytes);
 Bytes ReadAnyName(const std::string& path);
+
+#ifndef _WIN32
+/// What `command`, run by the shell, writes to standard output.
+std::string CommandOutput(const std::string& command);
+#endif

@@ -207,7 +207,15 @@ TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Dialog, CancelLeavesFileUntouched,
-                         testing::Values(CancelBy::EscapeInAField, CancelBy::Abbrechen, CancelBy::CloseBox));
+                         testing::Values(CancelBy::EscapeInAField, CancelBy::Abbrechen, CancelBy::CloseBox),
+                         [](const testing::TestParamInfo<CancelBy>& info) -> std::string {
+                             switch (info.param) {
+                             case CancelBy::EscapeInAField: return "escapeInAField";
+                             case CancelBy::Abbrechen: return "abbrechen";
+                             case CancelBy::CloseBox: return "closeBox";
+                             }
+                             return "unknown";
+                         });
 
 struct StaysOpenCase {
     const char* name;
