@@ -297,7 +297,13 @@ TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
         EXPECT_EQ(result.err, c.err);
     }
     const Bytes written = ReadFileBytes(file);
-    EXPECT_EQ(std::string(written.begin(), written.end()), prompt + "\n" + notLoaded);
+    std::string lines = prompt + "\n" + notLoaded;
+#ifdef _WIN32
+    // The lines of a Windows program end in CR LF.
+    for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+        lines.insert(at, 1, '\r');
+#endif
+    EXPECT_EQ(std::string(written.begin(), written.end()), lines);
 }
 
 }  // namespace
