@@ -270,6 +270,9 @@ TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 
 TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test runner puts both streams of a child on one file or pipe only on POSIX systems";
+#else
     const std::string missing = Missing("Größe.kon");
     const std::string prompt = "Can't open " + missing + "!\nReturn->";
     const std::string notLoaded = "sorbelt-cli: " + missing + ": not loaded: there is no such file\n";
@@ -298,6 +301,7 @@ TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
     }
     const Bytes written = ReadFileBytes(file);
     EXPECT_EQ(std::string(written.begin(), written.end()), prompt + "\n" + notLoaded);
+#endif
 }
 
 }  // namespace
