@@ -16,7 +16,7 @@ ExitStatus RunCheckCommand(const std::vector<std::string>& files)
         construction.LoadConstruction(file.c_str(), diagnostics);
         NoteCoreOutput(diagnostics.LastMessage(), stdout);
         if (!construction.loaded) {
-            ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count));
+            ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
         }
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "CommandList.h"
-#include "Int32Argument.h"
+#include "Int32Text.h"
 
 #ifndef PROJECT_VERSION
 #error "PROJECT_VERSION must be defined by the build"

@@ -32,7 +32,7 @@ std::unique_ptr<CConstruction> Load(const std::string& path)
     NoteCoreOutput(diagnostic, stderr);
     if (construction->loaded)
         return construction;
-    ReportCliMessage(path, NotLoadedText(path, diagnostics, construction->points.count));
+    ReportCliMessage(path, NotLoadedText(path, construction->loadFailure, construction->points.count));
     return nullptr;
 }
 

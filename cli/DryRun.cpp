@@ -34,7 +34,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     const std::string& diagnostic = diagnostics.LastMessage();
     NoteCoreOutput(diagnostic, stdout);
     if (!construction.loaded) {
-        ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count) + "; nothing was written");
+        ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count) + "; nothing was written");
         return ExitStatus::NotLoaded;
     }
 

@@ -25,7 +25,7 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
         const std::string& diagnostic = diagnostics.LastMessage();
         NoteCoreOutput(diagnostic, stderr);
         if (!construction.loaded) {
-            ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count));
+            ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count));
             status = WorseStatus(status, ExitStatus::NotLoaded);
             if (json)
                 WriteJsonLine(NotLoadedJson(file, diagnostic));

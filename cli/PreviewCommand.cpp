@@ -106,7 +106,7 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
     NoteCoreOutput(diagnostics.LastMessage(), shown);
     if (!construction.loaded) {
         ReportCliMessage(options.file,
-                         NotLoadedText(options.file, diagnostics, construction.points.count) + "; no picture was made");
+                         NotLoadedText(options.file, construction.loadFailure, construction.points.count) + "; no picture was made");
         return ExitStatus::NotLoaded;
     }
 

@@ -4,6 +4,7 @@
 
 #include "CountedList.h"
 #include "Face.h"
+#include "LoadFailure.h"
 #include "Records.h"
 
 #include <functional>
@@ -37,6 +38,9 @@ public:
     CountedList<LineRecord> dimensionLines;
     /// 1 once every section of the file was read.
     int16_t loaded = 0;
+    /// Why the load stopped, beside the message it reported; its cause is
+    /// None once the file is loaded.
+    LoadFailure loadFailure;
 
     /// Reads the file at `path` into this (empty) document; afterwards
     /// `loaded` says whether every section was read. Every problem is

@@ -154,7 +154,10 @@ int ReadRecord(BinaryInput& file, T& record)
 }
 
 /// How reading one record of a section, and the class tag behind it, ended.
-enum class FramedRead { Read, Truncated, WrongTag };
+/// How a section's records were read: all of them; the file ended inside a
+/// record; it ended where a class tag should stand; a word other than the
+/// class tag stood there.
+enum class FramedRead { Read, Truncated, TagMissing, WrongTag };
 
 /// Reads one record and, when `tagFollows`, checks the class tag behind it
 /// with CheckWord (which shows its line on `diagnostics` on a mismatch). Where
@@ -182,6 +185,9 @@ template <class T>
     } else if (!tagFollows) {
         return FramedRead::Read;
     }
+    uint16_t next;
+    if (!file.PeekWord(next))
+        return FramedRead::TagMissing;
     return CheckWord(file, classTag, diagnostics) ? FramedRead::Read : FramedRead::WrongTag;
 }
 

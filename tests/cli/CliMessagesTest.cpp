@@ -270,9 +270,6 @@ TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 
 TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the test runner puts both streams of a child on one file or pipe only on POSIX systems";
-#else
     const std::string missing = Missing("Größe.kon");
     const std::string prompt = "Can't open " + missing + "!\nReturn->";
     const std::string notLoaded = "sorbelt-cli: " + missing + ": not loaded: there is no such file\n";
@@ -300,8 +297,13 @@ TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
         EXPECT_EQ(result.err, c.err);
     }
     const Bytes written = ReadFileBytes(file);
-    EXPECT_EQ(std::string(written.begin(), written.end()), prompt + "\n" + notLoaded);
+    std::string lines = prompt + "\n" + notLoaded;
+#ifdef _WIN32
+    // The lines of a Windows program end in CR LF.
+    for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+        lines.insert(at, 1, '\r');
 #endif
+    EXPECT_EQ(std::string(written.begin(), written.end()), lines);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ struct CliRunOptions {
     long fileSizeLimit = 0;                ///< as for RunCli above
     std::vector<std::string> environment;  ///< "NAME=value" added to the child's environment
     bool unprivileged = false;             ///< run as nobody when the test runs as root (POSIX)
-    std::string standardOutput;            ///< a file standard output goes to, not `out` (POSIX)
-    bool errorsWithOutput = false;         ///< standard error where standard output goes, as 2>&1 (POSIX)
+    std::string standardOutput;            ///< a file standard output goes to, not `out`
+    bool errorsWithOutput = false;         ///< standard error where standard output goes, as 2>&1
 #ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 #endif
