@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Construction.h"
+#include "FileReplace.h"
 #include "FileLayout.h"
 #include "LoadHelpers.h"
 #include "SaveHelpers.h"
@@ -321,6 +322,60 @@ TEST(SaverTest, ANewFileIsCreated)
     EXPECT_EQ(Save(doc, path, result), "");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
+}
+
+// A document saves back over the file it was read from only while that file
+// is as it was read; to any other path it saves as any document does.
+TEST(SaverTest, AFileChangedSinceItWasReadIsNotWrittenOver)
+{
+    TempDir dir;
+    CConstruction sample;
+    FillSample(sample, 6);
+    const Bytes original = ComposedFile(sample);
+    const Bytes theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path, const Bytes& theirs);
+        bool saved;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&, const Bytes&) {}, true},
+        {"rewritten", [](const std::string& path, const Bytes& bytes) { WriteFileBytes(path, bytes); }, false},
+        {"replaced",
+         [](const std::string& path, const Bytes& bytes) {
+             WriteFileBytes(path + ".new", bytes);
+             std::remove(path.c_str());
+             std::rename((path + ".new").c_str(), path.c_str());
+         },
+         false},
+        {"removed", [](const std::string& path, const Bytes&) { std::remove(path.c_str()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("part.kon");
+        WriteFileBytes(path, original);
+        CConstruction doc;
+        ASSERT_EQ(LoadPath(doc, path), "");
+        c.change(path, theirs);
+        int result = -1;
+        std::string last;
+        Save(doc, path, result, &last);
+        EXPECT_EQ(result, c.saved ? 1 : 0);
+        if (c.saved) {
+            EXPECT_EQ(ReadFileBytes(path), original);
+            continue;
+        }
+        EXPECT_EQ(last, "Can't write " + path + "!\n");
+        EXPECT_EQ(doc.lastSaveError, kChangedSinceRead);
+        EXPECT_EQ(ReadFileBytes(path), std::string(c.name) == "removed" ? Bytes{} : theirs);
+        // Elsewhere it saves.
+        const std::string other = dir.File("other.kon");
+        EXPECT_EQ(Save(doc, other, result), "");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadFileBytes(other), original);
+        std::remove(other.c_str());
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace
