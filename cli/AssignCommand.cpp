@@ -56,7 +56,7 @@ FileReport ReportOf(const std::string& file, const JobResult& result, const Kept
         return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
         return {ExitStatus::NotLoaded,
-                NotLoadedText(file, diagnostics, result.pointCount) + "; the file was not changed"};
+                NotLoadedText(file, result.loadFailure, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:

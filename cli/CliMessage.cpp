@@ -23,6 +23,12 @@ void StartOnFreshLine(std::FILE* stream)
     if (openPrompt == nullptr)
         return;
     if (!IsTerminal(openPrompt)) {
+        // Both streams read together from a file or a pipe: the prompt's
+        // line ends there, so that what follows starts a line of its own.
+        if (stream != openPrompt && OneDestination(stream, openPrompt)) {
+            std::fputc('\n', openPrompt);
+            std::fflush(openPrompt);
+        }
         openPrompt = nullptr;
     } else if (IsTerminal(stream)) {
         std::fputc('\n', stream);

@@ -16,5 +16,6 @@ void ReportCliMessage(const std::string& reason);
 void NoteCoreOutput(const std::string& lastMessage, std::FILE* promptStream);
 
 /// Ends the line a prompt left open, when `stream` and that prompt's stream
-/// are terminals; for output of sorbelt-cli's own other than its messages.
+/// are terminals, or another stream to the same file or pipe (2>&1); for
+/// output of sorbelt-cli's own other than its messages.
 void StartOnFreshLine(std::FILE* stream);

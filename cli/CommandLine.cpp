@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "CommandList.h"
-#include "Int32Argument.h"
+#include "Int32Text.h"
 
 #ifndef PROJECT_VERSION
 #error "PROJECT_VERSION must be defined by the build"
@@ -119,7 +119,10 @@ CommandLine::CommandLine(Arguments& args)
 
 std::string VersionText()
 {
-    return std::string("sorbelt-cli ") + PROJECT_VERSION + "\n";
+    return std::string("sorbelt-cli ") + PROJECT_VERSION +
+           "\nCopyright (c) 2026 The Sorbelt authors\n"
+           "MIT License: free to use, copy, change and pass on, with no warranty;\n"
+           "the full text is in the file LICENSE that comes with it.\n";
 }
 
 std::vector<CommandDescription> DescribeCommands()

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
+#include "CommandLoad.h"
 #include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-#include "FailureCause.h"
 #include "FileErrorText.h"
 #include "FileFacts.h"
-#include "KeptDiagnostics.h"
 #include "TexturePlan.h"
 #include "TrailingBytes.h"
 #include "UnspannedAxes.h"
@@ -28,16 +26,9 @@ bool SameBits(float a, float b)
 
 ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, ReferenceSource source)
 {
-    ConsoleDiagnostics console;
-    KeptDiagnostics diagnostics(console);
     CConstruction construction;
-    construction.LoadConstruction(file.c_str(), diagnostics);
-    const std::string& diagnostic = diagnostics.LastMessage();
-    NoteCoreOutput(diagnostic, stdout);
-    if (!construction.loaded) {
-        ReportCliMessage(file, NotLoadedText(file, diagnostics, construction.points.count) + "; nothing was written");
+    if (!LoadForCommand(construction, file, stdout, "; nothing was written"))
         return ExitStatus::NotLoaded;
-    }
     if (construction.trailingBytes > 0)
         ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
 

@@ -2,14 +2,12 @@
 
 #include <string>
 
-class KeptDiagnostics;
+#include "LoadFailure.h"
 
-/// What made the load of `path` fail, in plain English, from what the load
-/// reported (its last diagnostic, the core's own text, unchanged, and whether
-/// CheckWord's line stood before it: a framing word that failed without it
-/// was not there, the file ends) and the number of points the document held
-/// when it stopped; empty when the diagnostic names no known cause.
-std::string LoadFailureCause(const std::string& path, const KeptDiagnostics& load, int pointCount);
+/// What made the load of `path` fail, in plain English, from the cause the
+/// loader kept beside its message and the number of points the document held
+/// when it stopped; empty when there is no known cause.
+std::string LoadFailureCause(const std::string& path, const LoadFailure& failure, int pointCount);
 
 /// What made a save fail, in plain English, from the save's diagnostic and
 /// the errno value of the call that failed (0 when none is known); empty
@@ -17,7 +15,7 @@ std::string LoadFailureCause(const std::string& path, const KeptDiagnostics& loa
 std::string SaveFailureCause(const std::string& diagnostic, int error);
 
 /// "not loaded: CAUSE", or "not loaded" when no cause is known.
-std::string NotLoadedText(const std::string& path, const KeptDiagnostics& load, int pointCount);
+std::string NotLoadedText(const std::string& path, const LoadFailure& failure, int pointCount);
 
 /// "not saved: CAUSE", or "not saved" when no cause is known.
 std::string NotSavedText(const std::string& diagnostic, int error);

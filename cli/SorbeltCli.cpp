@@ -19,7 +19,7 @@
 #include "FileList.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
-#include "Int32Argument.h"
+#include "Int32Text.h"
 #include "PreviewCommand.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"

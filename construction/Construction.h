@@ -6,6 +6,7 @@
 #include "CountedList.h"
 #include "Face.h"
 #include "FileState.h"
+#include "LoadFailure.h"
 #include "Records.h"
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     int16_t loaded = 0;
     /// The bytes after the last section, which a save does not keep.
     int64_t trailingBytes = 0;
+    /// Why the load stopped, beside the message it reported; its cause is
+    /// None once the file is loaded.
+    LoadFailure loadFailure;
 
     /// Reads the file at `path` into this (empty) document; afterwards
     /// `loaded` says whether every section was read. Every problem is

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <initializer_list>
 
 #include "BinaryInput.h"
@@ -26,44 +27,71 @@ constexpr const char* kNoMemory = kNoMemoryMessage;
 
 // Reads a section's count word. A count that is missing or negative ends
 // the load.
-int ReadCount(BinaryInput& file, int16_t& count, DiagnosticSink& d)
+int ReadCount(BinaryInput& file, int16_t& count, LoadFailure& f, DiagnosticSink& d)
 {
     if (!file.ReadInt16(count))
-        return Fail(d, kTruncated, file.Path());
+        return Stop(f, LoadCause::CutShort, Fail(d, kTruncated, file.Path()));
     if (count < 0)
-        return Fail(d, "Falsche Anzahl %d in %s!\n", count, file.Path());
+        return Stop(f, LoadCause::NegativeCount, Fail(d, "Falsche Anzahl %d in %s!\n", count, file.Path()));
     return 1;
 }
 
-int ReadClassHeader(BinaryInput& file, const char* name, const char* headerMessage, const char* nameMessage,
+/// A class header's messages and causes: for its framing words, for its name.
+struct HeaderChecks {
+    const char* headerMessage;
+    LoadCause headerCause;
+    const char* nameMessage;
+    LoadCause nameCause;
+};
+
+constexpr HeaderChecks kPointHeader{"Formatfehler 7 in %s!\n", LoadCause::NoPointHeader, "Formatfehler 8 in %s!\n",
+                                    LoadCause::PointClass};
+constexpr HeaderChecks kIndexHeader{"Formatfehler 13 in %s!\n", LoadCause::NoIndexHeader,
+                                    "Formatfehler 14 in %s!\n", LoadCause::IndexClass};
+constexpr HeaderChecks kListHeader{"Formatfehler 17 in %s!\n", LoadCause::NoListHeader, "Formatfehler 18 in %s!\n",
+                                   LoadCause::ListClass};
+
+int ReadClassHeader(BinaryInput& file, const char* name, const HeaderChecks& checks, LoadFailure& f,
                     DiagnosticSink& d)
 {
-    if (!CheckWord(file, kNewClassMark, d) || !CheckWord(file, 0, d))
-        return Fail(d, headerMessage, file.Path());
+    for (const uint16_t word : {kNewClassMark, uint16_t{0}}) {
+        // A word the file does not have: it ends here.
+        uint16_t next;
+        const LoadCause cause = file.PeekWord(next) ? checks.headerCause : LoadCause::CutShort;
+        if (!CheckWord(file, word, d))
+            return Stop(f, cause, Fail(d, checks.headerMessage, file.Path()));
+    }
+    // The name's length word, and its bytes where the length is the one
+    // expected, are there, or the file ends inside the name.
+    uint16_t length;
+    const size_t expected = std::strlen(name);
+    const bool whole = file.PeekWord(length) && (length != expected || file.Peek(2 + expected) != nullptr);
     if (!CheckClassName(file, name))
-        return Fail(d, nameMessage, file.Path());
+        return Stop(f, whole ? checks.nameCause : LoadCause::CutShort, Fail(d, checks.nameMessage, file.Path()));
     return 1;
 }
 
 // Reads one of the three line sections and advances the running tag.
 int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char* name, uint16_t& tag,
-                    DiagnosticSink& d)
+                    LoadFailure& f, DiagnosticSink& d)
 {
-    if (!ReadCount(file, list.count, d))
+    if (!ReadCount(file, list.count, f, d))
         return 0;
     if (list.count == 0)
         return 1;
-    if (!ReadClassHeader(file, name, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
+    if (!ReadClassHeader(file, name, kListHeader, f, d))
         return 0;
     if (!list.Create(list.count))
-        return Fail(d, kNoMemory, file.Path());
+        return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
     switch (ReadFramedRecords(file, list.items, list.count, tag, d)) {
     case FramedRead::Read:
         break;
     case FramedRead::Truncated:
-        return Fail(d, kTruncated, file.Path());
+        return Stop(f, LoadCause::CutShort, Fail(d, kTruncated, file.Path()));
+    case FramedRead::TagMissing:
+        return Stop(f, LoadCause::CutShort, Fail(d, "Formatfehler 20 in %s!\n", file.Path()));
     case FramedRead::WrongTag:
-        return Fail(d, "Formatfehler 20 in %s!\n", file.Path());
+        return Stop(f, LoadCause::LineTag, Fail(d, "Formatfehler 20 in %s!\n", file.Path()));
     }
     tag = AdvanceClassTag(tag, list.count);
     return 1;
@@ -74,25 +102,26 @@ int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char
 int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
 {
     const char* path = file.Path();
+    LoadFailure& f = c.loadFailure;
     for (uint16_t word : {2880, 0, 2025, 0})
         if (!CheckWord(file, word, d))
-            return Fail(d, "Formatfehler 1 in %s!\n", path);
+            return Stop(f, LoadCause::NotAConstruction, Fail(d, "Formatfehler 1 in %s!\n", path));
 
     uint16_t tag = kFirstClassTag;
-    if (!ReadCount(file, c.points.count, d))
+    if (!ReadCount(file, c.points.count, f, d))
         return 0;
     if (c.points.count != 0) {
-        if (!ReadClassHeader(file, kPointClass, "Formatfehler 7 in %s!\n", "Formatfehler 8 in %s!\n", d) ||
+        if (!ReadClassHeader(file, kPointClass, kPointHeader, f, d) ||
             !c.ReadPointArray(file, kFirstClassTag, d))
             return 0;
         tag = AdvanceClassTag(kFirstClassTag, c.points.count);
     }
 
     int16_t indexCount;
-    if (!ReadCount(file, indexCount, d))
+    if (!ReadCount(file, indexCount, f, d))
         return 0;
     if (indexCount != 0) {
-        if (!ReadClassHeader(file, kIndexClass, "Formatfehler 13 in %s!\n", "Formatfehler 14 in %s!\n", d) ||
+        if (!ReadClassHeader(file, kIndexClass, kIndexHeader, f, d) ||
             !c.DecodeFaceIndex(file, indexCount, tag, d))
             return 0;
         // Every record read takes a class index, also those a canonical
@@ -101,32 +130,32 @@ int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
     }
 
     int16_t formatCount;
-    if (!ReadCount(file, formatCount, d))
+    if (!ReadCount(file, formatCount, f, d))
         return 0;
     // A construction without formats is written without the CObFormat class
     // header; one that has the header anyway is read as well.
     uint16_t next = 0;
     const bool formatHeader = formatCount != 0 || (file.PeekWord(next) && next == kNewClassMark);
     if (formatHeader &&
-        !ReadClassHeader(file, kFormatClass, "Formatfehler 17 in %s!\n", "Formatfehler 18 in %s!\n", d))
+        !ReadClassHeader(file, kFormatClass, kListHeader, f, d))
         return 0;
     if (!c.ReadFormatArray(file, formatCount, tag, d))
         return 0;
     if (formatHeader)
         tag = AdvanceClassTag(tag, formatCount);
 
-    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, d) ||
-        !ReadLineSection(file, c.lines, kLineClass, tag, d))
+    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, f, d) ||
+        !ReadLineSection(file, c.lines, kLineClass, tag, f, d))
         return 0;
 
     // Read and compared directly, not with CheckWord: no "I: S:" line.
     uint16_t zero;
     if (!file.ReadWord(zero))
-        return Fail(d, kTruncated, path);
+        return Stop(f, LoadCause::CutShort, Fail(d, kTruncated, path));
     if (zero != 0)
-        return Fail(d, "Formatfehler Juhu in %s!\n", path);
+        return Stop(f, LoadCause::ZeroWord, Fail(d, "Formatfehler Juhu in %s!\n", path));
 
-    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, d);
+    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, f, d);
 }
 
 }  // namespace
@@ -141,7 +170,7 @@ void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
 {
     BinaryInput file;
     if (!file.Open(path)) {
-        Fail(d, "Can't open %s!\n", path);
+        Stop(loadFailure, LoadCause::CantOpen, Fail(d, "Can't open %s!\n", path));
         return;
     }
     loadedPath = path;
@@ -154,6 +183,7 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
     if (!ReadSections(*this, file, d))
         return;
     loaded = 1;
+    loadFailure = {};
     const uint64_t end = file.Position();
     if (!file.AtEnd()) {
         trailingBytes = file.Size() > end ? static_cast<int64_t>(file.Size() - end) : 0;
@@ -164,30 +194,30 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
 int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)
 {
     if (!points.Create(points.count))
-        return Fail(d, kNoMemory, file.Path());
+        return Stop(loadFailure, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
     switch (ReadFramedRecords(file, points.items, points.count, classTag, d)) {
     case FramedRead::Read:
         return 1;
     case FramedRead::Truncated:
-        return Fail(d, kTruncated, file.Path());
+        return Stop(loadFailure, LoadCause::CutShort, Fail(d, kTruncated, file.Path()));
+    case FramedRead::TagMissing:
+        return Stop(loadFailure, LoadCause::CutShort, Fail(d, "Formatfehler 12!\n"));
     case FramedRead::WrongTag:
         break;
     }
-    return Fail(d, "Formatfehler 12!\n");
+    return Stop(loadFailure, LoadCause::PointTag, Fail(d, "Formatfehler 12!\n"));
 }
 
 int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
     if (!formats.Create(recordCount))
-        return Fail(d, kNoMemory, file.Path());
-    switch (ReadFramedRecords(file, formats.items, recordCount, classTag, d)) {
-    case FramedRead::Read:
+        return Stop(loadFailure, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
+    const FramedRead read = ReadFramedRecords(file, formats.items, recordCount, classTag, d);
+    if (read == FramedRead::Read)
         return 1;
-    case FramedRead::Truncated:
-        return Fail(d, kTruncated, file.Path());
-    case FramedRead::WrongTag:
-        break;
-    }
+    if (read == FramedRead::Truncated)
+        return Stop(loadFailure, LoadCause::CutShort, Fail(d, kTruncated, file.Path()));
     // The expected tag sign-extended from 16 to 32 bits: 0x800C shows as ffff800c.
-    return Fail(d, "Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
+    return Stop(loadFailure, read == FramedRead::TagMissing ? LoadCause::CutShort : LoadCause::FormatTag,
+                Fail(d, "Falscher Trenner2: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag))));
 }

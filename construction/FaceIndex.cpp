@@ -54,13 +54,18 @@ struct FixedSection {
     int32_t marker;
     int32_t faceSize;
     const char* markerMessage;
+    LoadCause markerCause;
     const char* lengthMessage;
+    LoadCause lengthCause;
 };
 constexpr FixedSection kFixedSections[] = {
-    {kPoints, 1, "Vert(0,1) nicht gefunden!\n", nullptr},
-    {kLines, 2, "Vert(1,1) nicht gefunden!\n", "2-Vert nicht OK!\n"},
-    {kTriangles, 3, "Vert(4,1) nicht gefunden!\n", "3-Vert nicht OK!\n"},
-    {kQuads, 4, "Vert(7,1) nicht gefunden!\n", "4-Vert nicht OK!\n"},
+    {kPoints, 1, "Vert(0,1) nicht gefunden!\n", LoadCause::IndexStart, nullptr, LoadCause::None},
+    {kLines, 2, "Vert(1,1) nicht gefunden!\n", LoadCause::IndexRunOpen, "2-Vert nicht OK!\n",
+     LoadCause::OddLineVertices},
+    {kTriangles, 3, "Vert(4,1) nicht gefunden!\n", LoadCause::IndexRunOpen, "3-Vert nicht OK!\n",
+     LoadCause::TriangleVertices},
+    {kQuads, 4, "Vert(7,1) nicht gefunden!\n", LoadCause::IndexRunOpen, "4-Vert nicht OK!\n",
+     LoadCause::QuadVertices},
 };
 
 // Writes the records with the class tag between each two of them.
@@ -87,18 +92,22 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
 {
     const int n = recordCount > 0 ? recordCount : 0;
     std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n)]);
+    LoadFailure& f = loadFailure;
     if (!array)
-        return Fail(d, kNoMemoryMessage, file.Path());
+        return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
 
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
-    switch (ReadFramedRecords(file, array.get(), n, classTag, d)) {
+    const FramedRead one = ReadFramedRecords(file, array.get(), n, classTag, d);
+    switch (one) {
     case FramedRead::Read:
         break;
     case FramedRead::Truncated:
-        return Fail(d, kTruncatedMessage, file.Path());
+        return Stop(f, LoadCause::CutShort, Fail(d, kTruncatedMessage, file.Path()));
+    case FramedRead::TagMissing:
     case FramedRead::WrongTag:
-        return Fail(d, "Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag)));
+        return Stop(f, one == FramedRead::TagMissing ? LoadCause::CutShort : LoadCause::IndexTag,
+                    Fail(d, "Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag))));
     }
 
     const IndexRecords seq{array.get(), n};
@@ -108,17 +117,17 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     for (int s = 0; s < 4; ++s) {
         const FixedSection& section = kFixedSections[s];
         if (s > 0 && sectionLength[s - 1] % kFixedSections[s - 1].faceSize != 0)
-            return Fail(d, "%s", kFixedSections[s - 1].lengthMessage);
+            return Stop(f, kFixedSections[s - 1].lengthCause, Fail(d, "%s", kFixedSections[s - 1].lengthMessage));
         if (!seq.IsMarker(at, section.marker))
-            return Fail(d, "%s", section.markerMessage);
+            return Stop(f, section.markerCause, Fail(d, "%s", section.markerMessage));
         sectionStart[s] = at + 1;  // behind the section's marker
         sectionLength[s] = seq.RunLength(sectionStart[s]);
         at = sectionStart[s] + sectionLength[s];
     }
     if (sectionLength[3] % 4 != 0)
-        return Fail(d, "4-Vert nicht OK!\n");
+        return Stop(f, LoadCause::QuadVertices, Fail(d, "4-Vert nicht OK!\n"));
     if (!seq.IsMarker(at, kPolygon))
-        return Fail(d, "Vert(9,1) nicht gefunden!\n");
+        return Stop(f, LoadCause::IndexRunOpen, Fail(d, "Vert(9,1) nicht gefunden!\n"));
     ++at;
 
     const int polygonsStart = at;
@@ -126,22 +135,22 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     while (seq.IsVertex(at)) {
         at += seq.RunLength(at);
         if (!seq.IsMarker(at, kPolygon))
-            return Fail(d, "Vert(9,1) nicht gefunden!\n");
+            return Stop(f, LoadCause::IndexRunOpen, Fail(d, "Vert(9,1) nicht gefunden!\n"));
         ++at;
         ++polygonCount;
     }
     if (!seq.IsMarker(at, kPolygon))
-        return Fail(d, "Ende-Vert(9,1) nicht gefunden!\n");
+        return Stop(f, LoadCause::IndexEnd, Fail(d, "Ende-Vert(9,1) nicht gefunden!\n"));
     // Records behind the end marker take no part in the faces.
 
     int32_t faceCount = polygonCount;
     for (int s = 0; s < 4; ++s)
         faceCount += sectionLength[s] / kFixedSections[s].faceSize;
     if (faceCount > kMaxCount)
-        return Fail(d, "Anzahl Flaechen nicht OK!\n");
+        return Stop(f, LoadCause::TooManyFaces, Fail(d, "Anzahl Flaechen nicht OK!\n"));
 
     if (!faces.Create(static_cast<int16_t>(faceCount)))
-        return Fail(d, kNoMemoryMessage, file.Path());
+        return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
 
     int next = 0;
     for (int s = 0; s < 4; ++s) {
@@ -158,19 +167,21 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
         const int length = seq.RunLength(at);
         Face& face = faces[next++];
         if (!face.Resize(length))
-            return Fail(d, kNoMemoryMessage, file.Path());
+            return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
         for (int k = 0; k < length; ++k)
             face.SetVertex(k, PointIndex(array[at + k]));
         at += length + 1;  // the vertices and the polygon's closing marker
     }
 
-    for (int f = 0; f < faces.count; ++f) {
-        const Face& face = faces[f];
+    for (int i = 0; i < faces.count; ++i) {
+        const Face& face = faces[i];
         for (int32_t k = 0; k < face.count; ++k) {
             const int16_t vertex = face.Vertex(k);
             // The face's position in the list and the point index it names.
-            if (vertex >= points.count)
-                return Fail(d, "Falscher Punkt: %d, %d!\n", f, vertex);
+            if (vertex >= points.count) {
+                f.face = i, f.point = vertex;
+                return Stop(f, LoadCause::BadPoint, Fail(d, "Falscher Punkt: %d, %d!\n", i, vertex));
+            }
         }
     }
     return 1;

@@ -21,14 +21,8 @@ public:
     /// The last message as one line, for a status line: line ends shown as
     /// blanks (a path may hold one), blanks at either end dropped.
     std::string LastMessageLine() const;
-    /// Whether CheckWord's line stood before the last message: a check of a
-    /// framing word that failed without it found no word at all, the file
-    /// had ended.
-    bool LastMessageFollowsWordLine() const { return lastFollowsWordLine_; }
 
 private:
     DiagnosticSink* shownOn_ = nullptr;
     std::string last_;
-    bool wordLineSinceReport_ = false;
-    bool lastFollowsWordLine_ = false;
 };

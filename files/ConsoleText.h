@@ -11,3 +11,7 @@ void PutConsoleText(const char* text, std::FILE* stream);
 
 /// Whether `stream` is a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
+
+/// Whether two streams write to one file or pipe, as after 2>&1. On Windows
+/// a pipe has no identity to compare; there only one file is found.
+bool OneDestination(std::FILE* a, std::FILE* b);

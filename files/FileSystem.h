@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 #include "FileFacts.h"
 #include "FileFaults.h"
 #include "FileState.h"
@@ -154,7 +158,8 @@ bool FolderAppendOnly(const Spot& spot);
 bool PutRefused(int error);
 
 /// Holds back the signals that end a program (interrupt, terminate, hang
-/// up) for its lifetime; one that came meanwhile is acted on when it goes.
+/// up) for its lifetime, whichever thread they reach; one that came
+/// meanwhile is acted on when it goes.
 class HeldSignals {
 public:
     HeldSignals();
@@ -163,7 +168,9 @@ public:
     HeldSignals& operator=(const HeldSignals&) = delete;
 
 private:
-    unsigned char saved_[256];  ///< the signal mask before (POSIX)
+#ifndef _WIN32
+    struct sigaction saved_[3];  ///< what each did before
+#endif
 };
 
 /// Lets a write beyond the process's file size limit fail with EFBIG instead

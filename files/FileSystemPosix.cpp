@@ -537,20 +537,41 @@ bool PutRefused(int error)
     return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
 }
 
+namespace {
+
+constexpr int kEnding[3] = {SIGINT, SIGTERM, SIGHUP};
+/// The ending signal that came while held; 0 for none.
+volatile sig_atomic_t heldSignal = 0;
+
+void HoldSignal(int signal)
+{
+    heldSignal = signal;
+}
+
+}  // namespace
+
+// A handler in place of each default action, not a blocked mask: a mask
+// holds back only the thread that sets it, and a signal for the process
+// may reach another.
 HeldSignals::HeldSignals()
 {
-    static_assert(sizeof(sigset_t) <= sizeof saved_);
-    sigset_t ending;
-    ::sigemptyset(&ending);
-    ::sigaddset(&ending, SIGINT);
-    ::sigaddset(&ending, SIGTERM);
-    ::sigaddset(&ending, SIGHUP);
-    ::sigprocmask(SIG_BLOCK, &ending, reinterpret_cast<sigset_t*>(saved_));
+    heldSignal = 0;
+    struct sigaction hold {};
+    hold.sa_handler = HoldSignal;
+    ::sigemptyset(&hold.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(kEnding[i], nullptr, &saved_[i]);
+        if (saved_[i].sa_handler == SIG_DFL)
+            ::sigaction(kEnding[i], &hold, nullptr);
+    }
 }
 
 HeldSignals::~HeldSignals()
 {
-    ::sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kEnding[i], &saved_[i], nullptr);
+    if (heldSignal != 0)
+        ::raise(heldSignal);
 }
 
 void WriteFailsAtSizeLimit()

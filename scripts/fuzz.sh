@@ -25,15 +25,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
 targets=(fuzz-load fuzz-roundtrip fuzz-face-index fuzz-preview)
-"$root/scripts/install-deps.sh"
 
 # A face index input of 4096 bytes holds 511 records; a construction file of
 # 8192 bytes holds the bundled example twice over, with some 150 points.
 max_len() { [ "$1" = fuzz-face-index ] && echo 4096 || echo 8192; }
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORBELT_BUILD_FUZZ=ON \
-  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_CLI=OFF -DSORBELT_BUILD_TESTS=OFF -DSORBELT_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" fuzz-seeds
+CC=clang CXX=clang++ "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORBELT_BUILD_FUZZ=ON \
+  -DSORBELT_BUILD_GUI=OFF -DSORBELT_BUILD_CLI=OFF -DSORBELT_BUILD_TESTS=OFF
 "$build/fuzz/fuzz-seeds" "$build/seeds" "$root/examples/example.kon"
 
 run="$build/artifacts/$(date -u +%Y%m%d-%H%M%S)"
@@ -49,7 +47,24 @@ for target in "${targets[@]}"; do
   pids[$target]=$!
 done
 
+# About every 10 s, how far each target is: the executions of its last
+# status line ("#123456 pulse ..." or "#123 NEW ...").
+executions_so_far() { grep -aoE '^#[0-9]+' "$build/logs/$1.log" | tail -n 1 | tr -d '#' || true; }
+start=$SECONDS
+next=10
+while [ -n "$(jobs -rp)" ]; do
+  sleep 1
+  if [ $((SECONDS - start)) -ge "$next" ]; then
+    line="fuzz: $((SECONDS - start)) of $seconds s:"
+    for target in "${targets[@]}"; do n=$(executions_so_far "$target"); line+=" ${target#fuzz-} ${n:-0}"; done
+    echo "$line executions"
+    next=$((next + 10))
+  fi
+done
+
 status=0
+passed=0
+failed=0
 for target in "${targets[@]}"; do
   if wait "${pids[$target]}"; then result=0; else result=$?; fi
   findings=$(find "$run/$target" -type f | sort)
@@ -60,8 +75,12 @@ for target in "${targets[@]}"; do
     echo "$target: FAULT (exit $result), log $build/logs/$target.log"
     grep -E '^(==[0-9]+==ERROR|SUMMARY|fuzz check failed)' "$build/logs/$target.log" | head -n 5 || true
     for file in $findings; do echo "$target: input $file"; done
+    failed=$((failed + 1))
   else
+    passed=$((passed + 1))
     echo "$target: ok, ${executions:-?} executions in ${seconds}s, corpus $corpus files"
   fi
 done
+# Each target counts as one test in the test report.
+[ -z "${SORBELT_RESULTS:-}" ] || echo "fuzzers $passed $failed 0" >> "$SORBELT_RESULTS"
 exit "$status"

@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the builds and tests need that are missing, and
-# the German locale the tests run the mapping under. Every script that needs
-# packages calls this first; it does nothing when all are there.
-# Usage: scripts/install-deps.sh
+# Installs the Debian packages that are missing, by purpose: the build of the
+# two programs, the tests, the Debian package, the fuzzers and the Windows
+# builds; with the tests the German locale they run the mapping under. Every
+# script that needs packages calls this first for the groups it needs; it
+# does nothing when all are there.
+# Usage: scripts/install-deps.sh [GROUP...]   (build tests package fuzz
+#                                              windows; none given: all)
 #
+# One line for each group names what it installs; apt's own output goes to
+# build/install-deps.log (SORBELT_DEPS_LOG), shown in part should it fail.
 # Not root, it installs through sudo; without sudo it names what is missing
 # and stops. SORBELT_DEPS_ASSUME_MISSING="pkg ..." takes those packages as
 # missing whether they are installed or not; the tests of this script use it.
 set -euo pipefail
 script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
+log=${SORBELT_DEPS_LOG:-$(dirname "$(dirname "$script")")/build/install-deps.log}
 
 # One package a line, grouped by what needs it.
-packages=(
-  # the build
+all_groups=(build tests package fuzz windows)
+# sorbelt and sorbelt-cli, their manual pages and completion
+build=(
   g++ cmake make pkg-config
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-svg-dev
-  # the tests and benchmarks
+)
+tests=(
+  # GoogleTest, the benchmarks, the memory check, the German locale
   googletest libgtest-dev libbenchmark-dev
   locales
   valgrind hyperfine time
@@ -26,10 +35,18 @@ packages=(
   xvfb xauth
   # the tests of the manual page (groff renders it) and the bash completion
   groff-base bash-completion
-  # the Debian package: cpack -G DEB (dpkg-shlibdeps, file) and its check
-  dpkg-dev file lintian
-  # the fuzzers: clang and its sanitizer runtime
+  # the MIME type looked up as a desktop does (gio)
+  libglib2.0-bin shared-mime-info
+)
+# the Debian package: dpkg-buildpackage with debhelper, and its check
+package=(
+  build-essential dpkg-dev debhelper file lintian
+)
+# the fuzzers: clang and its sanitizer runtime
+fuzz=(
   clang libclang-rt-dev
+)
+windows=(
   # the Windows builds and their tests under Wine; the plain mingw-w64
   # compilers are the win32 thread variant, so the -posix ones by name
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
@@ -38,6 +55,16 @@ packages=(
   # the "MS Sans Serif" its tests lay it out in under Wine
   icoutils nsis fonts-wine
 )
+
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=("${all_groups[@]}")
+for group in "${groups[@]}"; do
+  case " ${all_groups[*]} " in *" $group "*) ;; *)
+    echo "install-deps: no group $group; the groups are ${all_groups[*]}" >&2
+    exit 2 ;;
+  esac
+done
+wants() { case " ${groups[*]} " in *" $1 "*) return 0 ;; esac; return 1; }
 
 installed() {
   case " ${SORBELT_DEPS_ASSUME_MISSING:-} " in *" $1 "*) return 1 ;; esac
@@ -50,14 +77,22 @@ as_root() {
 
 # What is missing, all of it first, so that one line can name it.
 missing=()
-for p in "${packages[@]}"; do
-  installed "$p" || missing+=("$p")
+declare -A missing_in
+for group in "${groups[@]}"; do
+  declare -n list=$group
+  for p in "${list[@]}"; do
+    if ! installed "$p"; then
+      missing+=("$p")
+      missing_in[$group]+=" $p"
+    fi
+  done
+  unset -n list
 done
 # wine32 is a package of the i386 architecture, which dpkg must know first.
 need_i386=
-dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
+wants windows && ! dpkg --print-foreign-architectures | grep -qx i386 && need_i386=1
 need_locale=
-locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' || need_locale=1
+wants tests && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && need_locale=1
 
 if [ "$(id -u)" -ne 0 ] && ! command -v sudo > /dev/null &&
   { [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; }; then
@@ -67,19 +102,47 @@ if [ "$(id -u)" -ne 0 ] && ! command -v sudo > /dev/null &&
   [ -z "$need_locale" ] || what+=("the locale de_DE.UTF-8")
   joined=$(printf '%s, ' "${what[@]}")
   echo "install-deps: missing ${joined%, }; installing needs root and sudo is not installed:" \
-    "run su -c '$script' once, or install sudo, then try again" >&2
+    "run su -c '$script${1:+ $*}' once, or install sudo, then try again" >&2
   exit 1
+fi
+
+# Runs a step with its output in the log; should it fail, its last lines.
+logged() {
+  if ! "$@" >> "$log" 2>&1; then
+    tail -n 20 "$log" >&2
+    echo "install-deps: failed: $*; the whole output is in $log" >&2
+    exit 1
+  fi
+}
+if [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; then
+  mkdir -p "$(dirname "$log")"
+  : > "$log"
 fi
 
 if [ -n "$need_i386" ]; then
   echo "install-deps: adding the i386 architecture for wine32"
-  as_root dpkg --add-architecture i386
+  logged as_root dpkg --add-architecture i386
 fi
 
+# "install-deps: GROUP: PACKAGE ...", in lines of at most 120 characters.
+say_group() {
+  local line="install-deps: $1:" word
+  for word in $2; do
+    if [ $((${#line} + 1 + ${#word})) -gt 120 ]; then
+      echo "$line"
+      line="  "
+    fi
+    line+=" $word"
+  done
+  echo "$line"
+}
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-deps: installing ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  for group in "${groups[@]}"; do
+    [ -z "${missing_in[$group]:-}" ] || say_group "$group" "${missing_in[$group]}"
+  done
+  echo "install-deps: ${#missing[@]} packages and what they need, apt's output in $log"
+  logged as_root apt-get update -qq
+  logged as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The tests run the mapping under a German locale, whose decimal comma must
@@ -91,8 +154,8 @@ if [ -n "$need_locale" ]; then
   if [ -f /etc/locale.gen ] && command -v locale-gen > /dev/null; then
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen ||
       echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen > /dev/null
-    as_root locale-gen > /dev/null
+    logged as_root locale-gen
   else
-    as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    logged as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8
   fi
 fi

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job on a copy of the
+# Installs what building the programs needs, builds them, and runs the main job on a copy of the
 # bundled example: its contents before, the assignment, its contents after.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
-"$root/scripts/setup.sh" "$build"
+"$root/scripts/setup.sh" --programs "$build"
 
 cli="$build/cli/sorbelt-cli"
 work="$build/example-run"

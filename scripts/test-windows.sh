@@ -10,6 +10,8 @@ host_build=${1:-"$root/build"}
 host_cli="$host_build/cli/sorbelt-cli"
 [ -x "$host_cli" ] || { echo "test-windows: no $host_cli; build Linux first (scripts/setup.sh)" >&2; exit 2; }
 
+# Both builds are tested whatever the first gives.
+status=0
 for target in win64:x86_64 win32:i686; do
   name=${target%%:*}
   build="$root/build-$name"
@@ -19,7 +21,8 @@ for target in win64:x86_64 win32:i686; do
   built=$SECONDS
   # A start that Wine itself failed is tried again by the emulator
   # (cmake/toolchains/wine-run.sh); a test that ran and failed fails the suite.
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  "$root/scripts/ctest-report.sh" "$name" "$build" || status=1
   (cd "$build" && cpack -G ZIP > /dev/null && echo "test-windows: $(ls "$build"/sorbelt-*-"$name".zip)")
   echo "test-windows: $name built in $((built - start)) s, tested and packed in $((SECONDS - built)) s"
 done
+exit "$status"

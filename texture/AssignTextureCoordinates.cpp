@@ -44,6 +44,7 @@ JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& con
 
     construction.LoadConstruction(job.m_path.c_str(), diagnostics);
     result.pointCount = construction.points.count;
+    result.loadFailure = construction.loadFailure;
     if (!construction.loaded) {
         result.outcome = JobOutcome::NotLoaded;
         return result;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LoadFailure.h"
 #include "ReferencePoints.h"
 #include "TexturePlan.h"
 
@@ -36,8 +37,10 @@ struct JobResult {
     /// After a failed save, the errno value of the call that failed (0 when
     /// none is known).
     int saveError = 0;
-    /// The points the construction held when the job ended, so that a front
-    /// end can name the range a wrong point index left.
+    /// Why the load stopped (its cause None when the file loaded), and the
+    /// points the construction held then, so that a front end can name the
+    /// range a wrong point index left.
+    LoadFailure loadFailure;
     int pointCount = 0;
     /// The points whose texX or texY the map changed (bit for bit).
     int changedPoints = 0;

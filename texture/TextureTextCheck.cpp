@@ -3,18 +3,12 @@
 #include <charconv>
 
 #include "MapTextureCoordinates.h"
+#include "TrimmedText.h"
 
 namespace {
 
 constexpr std::string_view kSpace = " \t\n\v\f\r";
 
-std::string Trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos)
-        return "";
-    return std::string(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
-}
 
 }  // namespace
 
@@ -23,7 +17,7 @@ TextureTextCheck CheckTextureText(std::string_view text)
     TextureTextCheck check;
     size_t used = 0;
     check.value = ReadTextureText(text, used);
-    check.rest = Trimmed(text.substr(used));
+    check.rest = std::string(TrimmedText(text.substr(used), kSpace));
 
     const bool comma = check.rest.size() >= 2 && check.rest[0] == ',' && check.rest[1] >= '0' && check.rest[1] <= '9';
     if (check.rest.empty())

@@ -1,9 +1,10 @@
 #include "DataExchange.h"
 
-#include <limits>
 #include <string>
 
 #include "Dialog.h"
+#include "Int32Text.h"
+#include "TrimmedText.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ void ShowDataExchangeMessage(CDialog& dialog, const CString& text)
     dialog.MessageBox(text, CString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool IsAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 DataExchangeMessage SetDataExchangeMessage(DataExchangeMessage show)
@@ -41,36 +37,10 @@ DataExchangeMessage SetDataExchangeMessage(DataExchangeMessage show)
 
 bool ParseDialogInteger(const CString& field, int& value)
 {
-    const std::string& text = field.Utf8();
-    size_t begin = 0;
-    size_t end = text.size();
-    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-
-    bool negative = false;
-    if (begin < end && (text[begin] == '-' || text[begin] == '+')) {
-        negative = text[begin] == '-';
-        ++begin;
-    }
-    if (begin == end)
+    int32_t parsed = 0;
+    if (!ParseInt32(TrimmedText(field.Utf8(), " \t"), parsed))
         return false;
-
-    // Accumulated as a magnitude, which may reach one past INT_MAX for
-    // INT_MIN.
-    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
-                                     : std::numeric_limits<int>::max();
-    long long magnitude = 0;
-    for (size_t i = begin; i < end; ++i) {
-        if (!IsAsciiDigit(text[i]))
-            return false;
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > limit)
-            return false;
-    }
-    value = static_cast<int>(negative ? -magnitude : magnitude);
+    value = parsed;
     return true;
 }
 

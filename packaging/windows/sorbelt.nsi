@@ -47,6 +47,7 @@ OutFile "${OUTFILE}"
 
 !define MUI_ICON "${BINDIR}\sorbelt.ico"
 !define MUI_UNICON "${BINDIR}\sorbelt.ico"
+!insertmacro MUI_PAGE_LICENSE "${DOCDIR}\LICENSE"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS

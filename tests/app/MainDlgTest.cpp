@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QSvgWidget>
@@ -781,12 +782,12 @@ void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
 {
     TempDir dir;
     const std::string path = dir.File("Größe.kon");
-    WriteFileBytes(path, SampleConstruction());
+    WriteFileBytes(path, ReadFileBytes(SORBELT_EXAMPLE));  // the bundled example
     const FileStamp before = StampOf(path);
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        TypeValues(dlg, {"-2500", "0", "0", "0", "2500", "3200", "2", "1.5"});
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
         Edit(dlg, IDC_TEXX1)->setFocus();
         QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_A, Qt::ControlModifier);
@@ -805,6 +806,17 @@ void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
             if (label->isVisible())
                 labels << label->text();
         QCOMPARE(labels, QStringList{warning});
+        // For the README: the dialog with its warning, the Vorschau beside it.
+        if (const char* shot = std::getenv("SORBELT_DIALOG_SCREENSHOT")) {
+            const QRect both = dlg.frameGeometry().united(PreviewWindow()->frameGeometry());
+            QImage image(both.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.drawPixmap(dlg.geometry().topLeft() - both.topLeft(), dlg.grab());
+            painter.drawPixmap(PreviewWindow()->geometry().topLeft() - both.topLeft(), PreviewWindow()->grab());
+            painter.end();
+            image.save(QString::fromLocal8Bit(shot));
+        }
         // Corrected, the warning goes.
         dlg.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dlg));

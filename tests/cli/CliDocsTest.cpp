@@ -21,19 +21,6 @@ namespace {
 
 constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_completion";
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -67,7 +54,7 @@ std::vector<std::string> Complete(const std::vector<std::string>& words)
               "; COMP_POINT=${#COMP_LINE}; _sorbelt_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const TempDir dir;
     WriteFileBytes(dir.File("complete.sh"), Bytes(script.begin(), script.end()));
-    std::vector<std::string> offered = Lines(Output("bash " + dir.File("complete.sh") + " 2>&1"));
+    std::vector<std::string> offered = Lines(CommandOutput("bash " + dir.File("complete.sh") + " 2>&1"));
     std::sort(offered.begin(), offered.end());
     return offered;
 }
@@ -83,7 +70,7 @@ TEST(cliDocs, TheManualPageShowsTheHelpTextLineForLine)
     if (std::system("command -v groff > /dev/null") != 0)
         GTEST_SKIP() << "groff is not installed";
     // Plain ASCII, no overstriking; groff's warnings on standard error.
-    const std::string page = Output("groff -man -Tascii -P-cbou -ww " + std::string(SORBELT_CLI_MAN_PAGE) + " 2>&1");
+    const std::string page = CommandOutput("groff -man -Tascii -P-cbou -ww " + std::string(SORBELT_CLI_MAN_PAGE) + " 2>&1");
     const std::vector<std::string> shown = Lines(page);
     std::set<std::string> shownSet(shown.begin(), shown.end());
     for (const std::string& line : Lines(UsageText())) {

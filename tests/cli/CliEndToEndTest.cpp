@@ -538,11 +538,12 @@ TEST_F(cliUsage, HelpSpellsTheExamplesForTheSystemsShell)
         EXPECT_EQ(text.find(spelling), std::string::npos) << spelling;
 }
 
-TEST_F(cliUsage, VersionIsTheProjectVersion)
+TEST_F(cliUsage, VersionIsTheProjectVersionUnderTheMitLicense)
 {
     const CliResult result = RunCli({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, std::string("sorbelt-cli ") + PROJECT_VERSION + "\n");
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), std::string("sorbelt-cli ") + PROJECT_VERSION + "\n");
+    EXPECT_NE(result.out.find("\nCopyright (c) 2026 The Sorbelt authors\nMIT License"), std::string::npos);
     EXPECT_EQ(result.err, "");
 }
 

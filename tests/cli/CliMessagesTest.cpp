@@ -176,9 +176,9 @@ TEST_F(cliCommands, HelpPrintsTheManualOrTheEntriesOfOneCommand)
 
 TEST_F(cliJson, OneObjectForEveryFileLoadedOrNot)
 {
-    const std::string good = Place("good.kon", GoodFile().Build());
+    const std::string good = Place("Gr\xC3\xB6\xC3\x9F\x65.kon", GoodFile().Build());  // Größe.kon
     const std::string broken = Place("broken.kon", {'n', 'o'});
-    const std::string missing = Missing("missing.kon");
+    const std::string missing = Missing("\xE6\x97\xA5\xE6\x9C\xAC.kon");  // 日本.kon
 
     const CliResult result = RunCli({"info", "--json", missing, good, broken});
     EXPECT_EQ(result.status, 1);
@@ -188,8 +188,8 @@ TEST_F(cliJson, OneObjectForEveryFileLoadedOrNot)
         objects.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(objects.size(), 3u) << result.out;
 
-    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path": ")" + missing + R"(", "loaded": false,
-                                                   "diagnostic": "Can't open )" + missing + R"(!\n"})"));
+    EXPECT_EQ(objects[0], (nlohmann::json{{"path", missing}, {"loaded", false},
+                                          {"diagnostic", "Can't open " + missing + "!\n"}}));
     EXPECT_EQ(objects[1]["path"], good);
     EXPECT_EQ(objects[1]["loaded"], true);
     EXPECT_EQ(objects[1]["points"], 8);
@@ -197,11 +197,13 @@ TEST_F(cliJson, OneObjectForEveryFileLoadedOrNot)
     EXPECT_EQ(objects[2]["diagnostic"], "Formatfehler 1 in " + broken + "!\n");
 }
 
-#ifndef _WIN32
 // Output that is lost (here on a full disk) is a failure a script must see:
 // named on standard error, and the status of a write that failed.
 TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file that is always full, as /dev/full";
+#else
     const std::string good = Place("good.kon", GoodFile().Build());
     const std::string broken = Place("broken.kon", {'n', 'o'});
     const std::string lost = "sorbelt-cli: standard output: the output could not be written\n";
@@ -228,11 +230,15 @@ TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
     }
-}
 #endif
+}
 
 TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pseudo-terminal to start a child on; its console is tested in "
+                    "tests/windows (windows.console_shows_any_name)";
+#else
     const std::string missing = Missing("missing.kon");
     const std::string good = Place("good.kon", GoodFile().Build());
     const std::string reply = Place("reply.txt", {'\n'});
@@ -259,6 +265,45 @@ TEST_F(cliTerminal, OwnLinesStartAfterAnOpenPrompt)
     }
     // Not on a terminal, the streams stay as they were.
     EXPECT_EQ(RunCli({"check", missing}).out, prompt);
+#endif
+}
+
+TEST_F(cliTerminal, TheCauseStartsALineWhereBothStreamsGoToOneFileOrPipe)
+{
+    const std::string missing = Missing("Größe.kon");
+    const std::string prompt = "Can't open " + missing + "!\nReturn->";
+    const std::string notLoaded = "sorbelt-cli: " + missing + ": not loaded: there is no such file\n";
+    const std::string file = Place("both.txt", {});
+    struct Case {
+        const char* name;
+        std::string standardOutput;
+        bool errorsWithOutput;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"one pipe (2>&1 | less)", "", true, prompt + "\n" + notLoaded, ""},
+        {"one file (> log 2>&1)", file, true, "", ""},
+        {"two pipes", "", false, prompt, notLoaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRunOptions options;
+        options.standardOutput = c.standardOutput;
+        options.errorsWithOutput = c.errorsWithOutput;
+        const CliResult result = RunCli({"check", missing}, options);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    const Bytes written = ReadFileBytes(file);
+    std::string lines = prompt + "\n" + notLoaded;
+#ifdef _WIN32
+    // The lines of a Windows program end in CR LF.
+    for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2))
+        lines.insert(at, 1, '\r');
+#endif
+    EXPECT_EQ(std::string(written.begin(), written.end()), lines);
 }
 
 }  // namespace

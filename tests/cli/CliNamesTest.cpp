@@ -43,6 +43,27 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     }
 }
 
+// A path longer than Windows' MAX_PATH (260), in folders of names beyond
+// ASCII, is loaded, saved with a backup beside it and named as typed.
+TEST_F(cliNames, APathLongerThanMaxPathIsAPathLikeAnyOther)
+{
+    const std::string folder = Missing(std::string(140, 'o') + "-\xC3\x9C" "bung") + kPathSeparator +
+                               std::string(140, 'p') + "-\xE6\x97\xA5\xE6\x9C\xAC";  // Übung, 日本
+    std::filesystem::create_directories(FileSystemPath(folder));
+    const std::string path = folder + kPathSeparator + "Gr\xC3\xB6\xC3\x9F\x65.kon";
+    ASSERT_GT(path.size(), 300u);
+    const Bytes original = GoodFile().Build();
+    WriteFileBytes(path, original);
+
+    const CliResult result = RunCli(Join({"assign", path, "--backup=numbered"}, kSetA.Args()));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(ReadFileBytes(path + ".~1~"), original);
+    const CliResult info = RunCli({"info", path});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), path);
+}
+
 // A path from the root with forward slashes is a path on every system, not a
 // Windows-style option ("/data/a.kon" once read as the option "data").
 TEST_F(cliNames, APathFromTheRootIsNoOption)

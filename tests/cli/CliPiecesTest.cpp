@@ -14,7 +14,7 @@
 #include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-#include "Int32Argument.h"
+#include "Int32Text.h"
 #include "KonBuilder.h"
 #include "PointBoundingBox.h"
 #include "UnspannedAxes.h"

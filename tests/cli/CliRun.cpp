@@ -126,6 +126,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     const char* const outFile = options.standardOutput.empty() ? nullptr : options.standardOutput.c_str();
     const char* const inFile = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
     const rlimit memory = {static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+    const bool errorsWithOutput = options.errorsWithOutput;
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -134,7 +135,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
         const int in = ::open(inFile, O_RDONLY);
         const int out = outFile != nullptr ? ::open(outFile, O_WRONLY) : outPipe[1];
         if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-            ::dup2(errPipe[1], STDERR_FILENO) < 0)
+            ::dup2(errorsWithOutput ? out : errPipe[1], STDERR_FILENO) < 0)
             ::_exit(126);
         if (fileSizeLimit > 0) {
             const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};

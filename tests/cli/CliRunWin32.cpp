@@ -132,12 +132,22 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                        OPEN_EXISTING, 0, nullptr);
 
+    // Standard output to a file of the test's, standard error where standard
+    // output goes (cmd's "> file 2>&1").
+    HANDLE outFile = INVALID_HANDLE_VALUE;
+    if (!options.standardOutput.empty()) {
+        outFile = ::CreateFileW(Wide(options.standardOutput).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                &inherit, OPEN_EXISTING, 0, nullptr);
+        if (outFile == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot open " + options.standardOutput);
+    }
+
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
+    startup.hStdOutput = outFile != INVALID_HANDLE_VALUE ? outFile : outWrite;
+    startup.hStdError = options.errorsWithOutput ? startup.hStdOutput : errWrite;
     PROCESS_INFORMATION process = {};
     BOOL started = FALSE;
     {
@@ -148,6 +158,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     ::CloseHandle(input);
+    if (outFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(outFile);
     if (!started) {
         ::CloseHandle(outRead);
         ::CloseHandle(errRead);

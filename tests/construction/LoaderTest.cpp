@@ -207,6 +207,9 @@ TEST(LoaderTest, EveryCheckStopsTheLoadWithItsMessage)
         const std::string message = c.output;
         EXPECT_EQ(last, message.substr(message.rfind('\n', message.size() - 2) + 1));
         ExpectStoppedAt(doc, file, {{1}}, item);
+        // A word that is there and wrong is never taken for the file's end.
+        EXPECT_NE(doc.loadFailure.cause, LoadCause::None);
+        EXPECT_NE(doc.loadFailure.cause, LoadCause::CutShort);
     }
 }
 

@@ -90,6 +90,11 @@ TEST(TruncationTest, EveryCutIsReportedWithTheMessageOfWhatWasBeingRead)
             EXPECT_EQ(LoadBytes(doc, shortened, "cut.kon", &last), message + "Return->");
             EXPECT_EQ(doc.loaded, 0);
             EXPECT_EQ(last, message);
+            // Whatever message the cut gives (a class header's, a class
+            // tag's), the cause kept beside it is the file's end; in the
+            // header it is no construction at all.
+            EXPECT_EQ(doc.loadFailure.cause,
+                      item.section == Section::File ? LoadCause::NotAConstruction : LoadCause::CutShort);
         }
     }
 }

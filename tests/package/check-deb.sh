@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder, as the README says, into a
-# folder of its own, and checks it: lintian reports no error, the package
-# holds both programs, their manual pages, the bash completion, the desktop
-# entry, the MIME type and the icons, and its dependencies are the library
-# packages dpkg-shlibdeps found.
-# Usage: check-deb.sh BUILD_DIR
+# Builds the Debian package from a copy of the checkout as the README says
+# (dpkg-buildpackage -us -uc -b) and checks it: lintian --pedantic reports
+# no error and no warning; the package holds both programs, their manual
+# pages, the bash completion, the desktop entry, the MIME type, the icons,
+# the copyright and the changelog; its dependencies are the library packages
+# dpkg-shlibdeps found; its version is the project's.
+# Usage: check-deb.sh SOURCE_DIR PROJECT_VERSION
 set -euo pipefail
-build=$1
+source_dir=$1
+version=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" > "$out/cpack.log" 2>&1; then
-  cat "$out/cpack.log"
+# The checkout without its build folders and git's own files.
+mkdir "$out/sorbelt"
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$out/sorbelt" -xf -
+if ! (cd "$out/sorbelt" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
+  > "$out/build.log" 2>&1; then
+  tail -n 60 "$out/build.log"
   exit 1
 fi
 debs=("$out"/sorbelt_*.deb)
@@ -19,6 +25,8 @@ deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
 status=0
+[ "$(dpkg-deb --field "$deb" Version)" = "$version" ] ||
+  { echo "version $(dpkg-deb --field "$deb" Version), not the project's $version"; status=1; }
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in \
   ./usr/bin/sorbelt \
@@ -38,6 +46,11 @@ for path in \
     status=1
   fi
 done
+# A MIME database belongs to the system's triggers, never to a package.
+if grep -q '^\./usr/share/mime/.*cache' <<< "$contents"; then
+  echo "the package holds a MIME database"
+  status=1
+fi
 
 # The manual page in the package is the one the program's --help makes.
 extracted="$out/root"
@@ -58,9 +71,9 @@ for library in libc6 libstdc++6 libqt6widgets6; do
   fi
 done
 
-# Errors fail the check; warnings are shown.
-if ! lintian --allow-root --fail-on error "$deb"; then
-  echo "lintian reports errors"
+changes=("$out"/sorbelt_*.changes)
+if ! lintian --allow-root --pedantic --fail-on error,warning "${changes[0]}"; then
+  echo "lintian reports errors or warnings"
   status=1
 fi
 exit "$status"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# scripts/install-deps.sh for a user who is not root, with two packages taken
-# as missing (SORBELT_DEPS_ASSUME_MISSING): without sudo it stops with one
-# line naming them and the way on; with sudo it installs them through it.
-# As root the script runs as nobody, from a copy nobody can reach.
+# scripts/install-deps.sh for a user who is not root, with packages taken as
+# missing (SORBELT_DEPS_ASSUME_MISSING): without sudo it stops with one line
+# naming them and the way on; with sudo it installs them through it, one line
+# for each group, apt's output in the log; asked for one group it installs
+# that group's packages alone. As root the script runs as nobody, from a copy
+# nobody can reach.
 # Usage: install-deps-test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -14,11 +16,13 @@ chmod 755 "$work/install-deps.sh"
 
 # A PATH of the few tools the script uses, so that no sudo is on it.
 mkdir "$work/bin"
-for tool in bash id dpkg dpkg-query grep locale dirname basename env cat; do
+for tool in bash id dpkg dpkg-query grep locale dirname basename env cat mkdir tail; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 touch "$work/sudo.log"
 chmod 666 "$work/sudo.log"
+mkdir "$work/log"
+chmod 777 "$work/log"
 
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -34,10 +38,13 @@ fail() {
   status=1
 }
 
+# run [GROUP...], with xvfb (tests), lintian (package) and cmake (build)
+# taken as missing.
 run() {
   set +e
-  as_user env -i PATH="$work/bin" SORBELT_DEPS_ASSUME_MISSING="xvfb lintian" \
-    bash "$work/install-deps.sh" > "$work/out" 2> "$work/err"
+  : > "$work/sudo.log"
+  as_user env -i PATH="$work/bin" SORBELT_DEPS_ASSUME_MISSING="xvfb lintian cmake" \
+    SORBELT_DEPS_LOG="$work/log/install-deps.log" bash "$work/install-deps.sh" "$@" > "$work/out" 2> "$work/err"
   rc=$?
   set -e
 }
@@ -48,24 +55,41 @@ run
 [ ! -s "$work/out" ] || fail "without sudo: standard output: $(cat "$work/out")"
 err=$(cat "$work/err")
 [ "$(wc -l < "$work/err")" -eq 1 ] || fail "without sudo: not one line: $err"
-for part in "missing Debian packages xvfb lintian" "needs root" "sudo is not installed" \
+for part in "missing Debian packages cmake xvfb lintian" "needs root" "sudo is not installed" \
   "su -c '$work/install-deps.sh'" "install sudo"; do
   [[ $err == *"$part"* ]] || fail "without sudo: '$part' not in: $err"
 done
 [[ $err != *"command not found"* ]] || fail "without sudo: $err"
 
-# With sudo: apt-get through it, the missing packages and no others.
+# With sudo: apt-get through it, the missing packages and no others, one
+# line for each group, apt's own output in the log alone.
 cat > "$work/bin/sudo" <<SUDO
 #!/bin/sh
 echo "\$*" >> "$work/sudo.log"
+echo "apt output of \$1"
 SUDO
 chmod 755 "$work/bin/sudo"
 run
 [ "$rc" -eq 0 ] || fail "with sudo: exit status $rc: $(cat "$work/err")"
 log=$(cat "$work/sudo.log")
 [[ $log == *"apt-get update -qq"* ]] || fail "with sudo: no apt-get update in: $log"
-[[ $log == *"apt-get install -y -qq --no-install-recommends xvfb lintian" ]] ||
-  fail "with sudo: not the two packages in: $log"
+[[ $log == *"apt-get install -y -qq --no-install-recommends cmake xvfb lintian" ]] ||
+  fail "with sudo: not the three packages in: $log"
+out=$(cat "$work/out")
+for line in "install-deps: build: cmake" "install-deps: tests: xvfb" "install-deps: package: lintian"; do
+  grep -qxF "$line" "$work/out" || fail "with sudo: no line '$line' in: $out"
+done
+[[ $out != *"apt output"* ]] || fail "with sudo: apt's output shown: $out"
+grep -q "apt output of apt-get" "$work/log/install-deps.log" || fail "with sudo: apt's output not in the log"
 
-[ "$status" -eq 0 ] && echo "install-deps.sh: both cases as expected"
+# One group: its missing package alone.
+run build
+[ "$rc" -eq 0 ] || fail "build alone: exit status $rc: $(cat "$work/err")"
+log=$(cat "$work/sudo.log")
+[[ $log == *"apt-get install -y -qq --no-install-recommends cmake" ]] ||
+  fail "build alone: not cmake alone in: $log"
+run nonsense
+[ "$rc" -eq 2 ] || fail "an unknown group: exit status $rc, not 2"
+
+[ "$status" -eq 0 ] && echo "install-deps.sh: every case as expected"
 exit "$status"

@@ -46,32 +46,24 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-namespace {
-
-std::filesystem::path PathOf(const std::string& utf8)
+std::filesystem::path FileSystemPath(const std::string& path)
 {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
-
-}  // namespace
 
 void WriteAnyName(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream out(PathOf(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(path, bytes);
 }
 
 Bytes ReadAnyName(const std::string& path)
 {
-    std::ifstream in(PathOf(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(path);
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
-    // The names are UTF-8 on every system; a plain string would be taken in
-    // the ANSI code page on Windows.
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out(FileSystemPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -79,6 +71,21 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes)
 
 Bytes ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    std::ifstream in(FileSystemPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+#ifndef _WIN32
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+#endif

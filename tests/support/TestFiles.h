@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "KonBuilder.h"
@@ -30,10 +31,18 @@ private:
     std::string path_;
 };
 
+/// A UTF-8 path as the file system takes it, any name on any system (the
+/// narrow calls of Windows would read it in the ANSI code page).
+std::filesystem::path FileSystemPath(const std::string& path);
+/// A file's bytes, written and read by a UTF-8 path of any name, on
+/// Windows too (through FileSystemPath).
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
-
-/// The same for a UTF-8 path with any characters, on Windows too, where the
-/// narrow path above would go through the ANSI code page.
+Bytes ReadFileBytes(const std::string& path);
+/// The same two under the names the tests of names use.
 void WriteAnyName(const std::string& path, const Bytes& bytes);
 Bytes ReadAnyName(const std::string& path);
-Bytes ReadFileBytes(const std::string& path);
+
+#ifndef _WIN32
+/// What `command`, run by the shell, writes to standard output.
+std::string CommandOutput(const std::string& command);
+#endif

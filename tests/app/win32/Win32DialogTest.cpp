@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -72,6 +76,39 @@ std::string Normal(const std::string& path)
 size_t FilesIn(const std::string& folder)
 {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+/// The screen under the windows, as a 24-bit BMP file at `path`.
+void SaveScreenBitmap(std::initializer_list<HWND> windows, const char* path)
+{
+    RECT all{}, one{};
+    for (HWND w : windows) {
+        GetWindowRect(w, &one);
+        UnionRect(&all, &all, &one);
+    }
+    const int width = all.right - all.left, height = all.bottom - all.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, all.left, all.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
+    std::vector<unsigned char> pixels(static_cast<size_t>(row) * static_cast<size_t>(height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + pixels.size()), 0, 0,
+                          static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info)};
+    std::FILE* out = std::fopen(path, "wb");
+    ASSERT_NE(out, nullptr) << path;
+    std::fwrite(&file, sizeof file, 1, out);
+    std::fwrite(&info, sizeof info, 1, out);
+    std::fwrite(pixels.data(), 1, pixels.size(), out);
+    std::fclose(out);
 }
 
 }  // namespace
@@ -207,7 +244,15 @@ TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Dialog, CancelLeavesFileUntouched,
-                         testing::Values(CancelBy::EscapeInAField, CancelBy::Abbrechen, CancelBy::CloseBox));
+                         testing::Values(CancelBy::EscapeInAField, CancelBy::Abbrechen, CancelBy::CloseBox),
+                         [](const testing::TestParamInfo<CancelBy>& info) -> std::string {
+                             switch (info.param) {
+                             case CancelBy::EscapeInAField: return "escapeInAField";
+                             case CancelBy::Abbrechen: return "abbrechen";
+                             case CancelBy::CloseBox: return "closeBox";
+                             }
+                             return "unknown";
+                         });
 
 struct StaysOpenCase {
     const char* name;
@@ -360,7 +405,7 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
-        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        TypeValues(window, {L"-2500", L"0", L"0", L"0", L"2500", L"3200", L"2", L"1.5"});
         TypeInto(window, IDC_TEXX1, L"1,5");
         EXPECT_EQ(ItemText(window, IDC_STATUS), L"");
         // Leaving the field, before any OK.
@@ -369,6 +414,14 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
         EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == warning; }))
             << Utf8(ItemText(window, IDC_STATUS));
         EXPECT_TRUE(IsWindowVisible(window));
+        // For the README: the dialog with its warning, the Vorschau beside it.
+        if (const char* shot = std::getenv("SORBELT_DIALOG_SCREENSHOT")) {
+            HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+            ASSERT_NE(preview, nullptr);
+            Sleep(500);  // drawn
+            SaveScreenBitmap({window, preview}, shot);
+            PostMessageW(preview, WM_CLOSE, 0, 0);
+        }
         // Corrected, the warning goes.
         TypeInto(window, IDC_TEXX1, L"1.5");
         PressKey(VK_TAB);

@@ -1,4 +1,4 @@
-#include "Int32Argument.h"
+#include "Int32Text.h"
 
 #include <charconv>
 #include <system_error>

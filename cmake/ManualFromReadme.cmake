@@ -1,0 +1,43 @@
+# Makes a manual page from its template and the README: every
+# @README_<NAME>@ in the template becomes the README text between
+# "<!-- man PAGE: name -->" and the next "<!-- end -->", in roff, so that
+# the page and the README say the same in the same words.
+#   cmake -DPAGE=sorbelt -DREADME=README.md -DTEMPLATE=sorbelt.1.in -DOUTPUT=sorbelt.1
+#         -P ManualFromReadme.cmake
+file(READ "${README}" readme)
+file(READ "${TEMPLATE}" page)
+
+string(REGEX MATCHALL "@README_[A-Z]+@" placeholders "${page}")
+list(REMOVE_DUPLICATES placeholders)
+foreach(placeholder IN LISTS placeholders)
+  string(REGEX REPLACE "@README_([A-Z]+)@" "\\1" name "${placeholder}")
+  string(TOLOWER "${name}" name)
+  set(begin "<!-- man ${PAGE}: ${name} -->")
+  string(FIND "${readme}" "${begin}" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "${README} has no section \"${begin}\" for ${TEMPLATE}")
+  endif()
+  string(LENGTH "${begin}" length)
+  math(EXPR start "${start} + ${length}")
+  string(SUBSTRING "${readme}" ${start} -1 text)
+  string(FIND "${text}" "<!-- end -->" stop)
+  if(stop EQUAL -1)
+    message(FATAL_ERROR "${README}: the section \"${begin}\" has no end")
+  endif()
+  string(SUBSTRING "${text}" 0 ${stop} text)
+
+  # Markdown to roff: the text's own backslashes and hyphens first, then
+  # code in bold, links as their text, paragraphs, and no line that roff
+  # would read as a request.
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "`([^`]*)`" "\\\\fB\\1\\\\fR" text "${text}")
+  string(REGEX REPLACE "\\*\\*([^*]*)\\*\\*" "\\\\fB\\1\\\\fR" text "${text}")
+  string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" text "${text}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
+  string(STRIP "${text}" text)
+  string(REGEX REPLACE "\n\n+" "\n.PP\n" text "${text}")
+  string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" text "${text}")
+  string(REPLACE "${placeholder}" "${text}" page "${page}")
+endforeach()
+file(WRITE "${OUTPUT}" "${page}")
