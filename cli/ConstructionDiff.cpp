@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "Construction.h"
+#include "RecordIo.h"
 
 namespace {
 
@@ -44,48 +49,54 @@ double FloatingValue(const FieldValue& v)
 /// the order of the record's layout.
 using FieldVisitor = std::function<void(const char* name, FieldValue before, FieldValue after)>;
 
-void VisitFields(const CObPunkt& a, const CObPunkt& b, bool ignoreTexture, const FieldVisitor& visit)
+/// A field's value by its type: whole numbers signed or unsigned, 32-bit
+/// words of no known meaning in hex, floating point as its bits.
+template <class F>
+FieldValue ValueOf(const F& field)
 {
-    visit("x", Signed(a.x), Signed(b.x));
-    visit("y", Signed(a.y), Signed(b.y));
-    visit("i2", Signed(a.i2), Signed(b.i2));
-    visit("i3", Signed(a.i3), Signed(b.i3));
-    static const char* const kBlock[4] = {"block[0]", "block[1]", "block[2]", "block[3]"};
-    for (int k = 0; k < 4; ++k)
-        visit(kBlock[k], Hex(a.block[k]), Hex(b.block[k]));
-    visit("b0", Unsigned(a.b0), Unsigned(b.b0));
-    visit("b1", Unsigned(a.b1), Unsigned(b.b1));
-    visit("b2", Unsigned(a.b2), Unsigned(b.b2));
-    visit("b3", Unsigned(a.b3), Unsigned(b.b3));
-    if (!ignoreTexture) {
-        visit("texX", Float(a.texX), Float(b.texX));
-        visit("texY", Float(a.texY), Float(b.texY));
+    if constexpr (std::is_same_v<F, float>)
+        return Float(field);
+    else if constexpr (std::is_same_v<F, double>)
+        return Double(field);
+    else if constexpr (std::is_same_v<F, uint32_t>)
+        return Hex(field);
+    else if constexpr (std::is_unsigned_v<F>)
+        return Unsigned(field);
+    else
+        return Signed(field);
+}
+
+/// The fields of a record as the layout lists them, arrays element by
+/// element ("block[2]").
+template <class T>
+std::vector<std::pair<std::string, FieldValue>> FieldsOf(const T& record)
+{
+    std::vector<std::pair<std::string, FieldValue>> fields;
+    ForEachField(record, [&](const char* name, const auto& field) {
+        using F = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_array_v<F>) {
+            for (size_t k = 0; k < std::extent_v<F>; ++k)
+                fields.emplace_back(std::string(name) + "[" + std::to_string(k) + "]", ValueOf(field[k]));
+        } else {
+            fields.emplace_back(name, ValueOf(field));
+        }
+    });
+    return fields;
+}
+
+template <class T>
+void VisitFields(const T& a, const T& b, bool ignoreTexture, const FieldVisitor& visit)
+{
+    if (SameRecordBytes(a, b))
+        return;  // the common case, without naming a field
+    const auto before = FieldsOf(a);
+    const auto after = FieldsOf(b);
+    for (size_t k = 0; k < before.size(); ++k) {
+        const std::string& name = before[k].first;
+        if (ignoreTexture && std::is_same_v<T, CObPunkt> && (name == "texX" || name == "texY"))
+            continue;
+        visit(name.c_str(), before[k].second, after[k].second);
     }
-    static const char* const kTail[4] = {"tail[0]", "tail[1]", "tail[2]", "tail[3]"};
-    for (int k = 0; k < 4; ++k)
-        visit(kTail[k], Unsigned(a.tail[k]), Unsigned(b.tail[k]));
-}
-
-void VisitFields(const CObFormat& a, const CObFormat& b, bool, const FieldVisitor& visit)
-{
-    visit("i0", Hex(a.i0), Hex(b.i0));
-    visit("i1", Hex(a.i1), Hex(b.i1));
-    visit("i2", Hex(a.i2), Hex(b.i2));
-    visit("d0", Double(a.d0), Double(b.d0));
-    visit("d1", Double(a.d1), Double(b.d1));
-    visit("d2", Double(a.d2), Double(b.d2));
-    visit("f0", Float(a.f0), Float(b.f0));
-    visit("f1", Float(a.f1), Float(b.f1));
-    visit("f2", Float(a.f2), Float(b.f2));
-}
-
-void VisitFields(const LineRecord& a, const LineRecord& b, bool, const FieldVisitor& visit)
-{
-    visit("i0", Signed(a.i0), Signed(b.i0));
-    visit("i1", Signed(a.i1), Signed(b.i1));
-    visit("i2", Signed(a.i2), Signed(b.i2));
-    visit("i3", Signed(a.i3), Signed(b.i3));
-    visit("d", Double(a.d), Double(b.d));
 }
 
 void VisitFields(const Face& a, const Face& b, bool, const FieldVisitor& visit)

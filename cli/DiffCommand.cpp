@@ -5,13 +5,11 @@
 #include <memory>
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
+#include "CommandLoad.h"
 #include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionDiff.h"
-#include "FailureCause.h"
 #include "FileOpen.h"
-#include "KeptDiagnostics.h"
 
 namespace {
 
@@ -24,15 +22,9 @@ std::unique_ptr<CConstruction> Load(const std::string& path)
 {
     // The loader's diagnostics on standard error, so that standard output
     // holds the comparison alone.
-    ConsoleDiagnostics console(stderr, stdin);
-    KeptDiagnostics diagnostics(console);
     auto construction = std::make_unique<CConstruction>();
-    construction->LoadConstruction(path.c_str(), diagnostics);
-    const std::string& diagnostic = diagnostics.LastMessage();
-    NoteCoreOutput(diagnostic, stderr);
-    if (construction->loaded)
+    if (LoadForCommand(*construction, path, stderr))
         return construction;
-    ReportCliMessage(path, NotLoadedText(path, construction->loadFailure, construction->points.count));
     return nullptr;
 }
 

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
+#include "CommandLoad.h"
 #include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-#include "FailureCause.h"
 #include "FileErrorText.h"
 #include "FileFacts.h"
-#include "KeptDiagnostics.h"
 #include "TexturePlan.h"
 #include "UnspannedAxes.h"
 
@@ -27,16 +25,9 @@ bool SameBits(float a, float b)
 
 ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, ReferenceSource source)
 {
-    ConsoleDiagnostics console;
-    KeptDiagnostics diagnostics(console);
     CConstruction construction;
-    construction.LoadConstruction(file.c_str(), diagnostics);
-    const std::string& diagnostic = diagnostics.LastMessage();
-    NoteCoreOutput(diagnostic, stdout);
-    if (!construction.loaded) {
-        ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count) + "; nothing was written");
+    if (!LoadForCommand(construction, file, stdout, "; nothing was written"))
         return ExitStatus::NotLoaded;
-    }
 
     const TexturePlan plan = PlanTexture(construction, given, source);
     if (plan.outcome == PlanOutcome::NoPoints) {

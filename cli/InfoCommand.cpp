@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
+#include "CommandLoad.h"
 #include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
-#include "FailureCause.h"
 #include "JsonLine.h"
-#include "KeptDiagnostics.h"
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {
@@ -18,14 +16,9 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
     for (const std::string& file : files) {
         // The loader's diagnostics on standard error, so that standard output
         // holds the report alone.
-        ConsoleDiagnostics console(stderr, stdin);
-        KeptDiagnostics diagnostics(console);
         CConstruction construction;
-        construction.LoadConstruction(file.c_str(), diagnostics);
-        const std::string& diagnostic = diagnostics.LastMessage();
-        NoteCoreOutput(diagnostic, stderr);
-        if (!construction.loaded) {
-            ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count));
+        std::string diagnostic;
+        if (!LoadForCommand(construction, file, stderr, "", &diagnostic)) {
             status = WorseStatus(status, ExitStatus::NotLoaded);
             if (json)
                 WriteJsonLine(NotLoadedJson(file, diagnostic));

@@ -4,12 +4,10 @@
 #include <exception>
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
+#include "CommandLoad.h"
 #include "Construction.h"
-#include "FailureCause.h"
 #include "FileFacts.h"
 #include "FileReplace.h"
-#include "KeptDiagnostics.h"
 #include "TexturePlan.h"
 #include "PreviewSvg.h"
 #include "UnspannedAxes.h"
@@ -99,16 +97,9 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
     // A picture on standard output gets the loader's diagnostics on standard
     // error, so that they cannot end up inside it.
     std::FILE* shown = options.output == "-" ? stderr : stdout;
-    ConsoleDiagnostics console(shown, stdin);
-    KeptDiagnostics diagnostics(console);
     CConstruction construction;
-    construction.LoadConstruction(options.file.c_str(), diagnostics);
-    NoteCoreOutput(diagnostics.LastMessage(), shown);
-    if (!construction.loaded) {
-        ReportCliMessage(options.file,
-                         NotLoadedText(options.file, construction.loadFailure, construction.points.count) + "; no picture was made");
+    if (!LoadForCommand(construction, options.file, shown, "; no picture was made"))
         return ExitStatus::NotLoaded;
-    }
 
     PreviewRequest request;
     request.title = FileNameOf(options.file);

@@ -32,3 +32,18 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(sorbelt_settings INTERFACE -Werror)
   endif()
 endif()
+
+# The sanitizers, for every target of ours that links the settings (the
+# libraries, the programs, the tests); not for what stands in for the C
+# library in a preloaded shim. Every error stops the program, so no test can
+# pass over one.
+if(SORBELT_SANITIZE)
+  target_compile_options(sorbelt_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(sorbelt_settings INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# Windows 7 and later: the system headers hide every later call.
+if(WIN32)
+  target_compile_definitions(sorbelt_settings INTERFACE _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()

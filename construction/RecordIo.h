@@ -27,36 +27,38 @@
 template <class R, class T>
 concept RecordOf = std::is_same_v<std::remove_const_t<R>, T>;
 
+/// Calls visit(name, field) for each field of the record, in file order;
+/// the names are those the fields have in code ("texX", "block").
 template <class R, class Visit>
     requires RecordOf<R, CObPunkt>
 [[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
 {
-    visit(r.x), visit(r.y), visit(r.i2), visit(r.i3), visit(r.block);
-    visit(r.b0), visit(r.b1), visit(r.b2), visit(r.b3);
-    visit(r.texX), visit(r.texY), visit(r.tail);
+    visit("x", r.x), visit("y", r.y), visit("i2", r.i2), visit("i3", r.i3), visit("block", r.block);
+    visit("b0", r.b0), visit("b1", r.b1), visit("b2", r.b2), visit("b3", r.b3);
+    visit("texX", r.texX), visit("texY", r.texY), visit("tail", r.tail);
 }
 
 template <class R, class Visit>
     requires RecordOf<R, CObFormat>
 [[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
 {
-    visit(r.i0), visit(r.i1), visit(r.i2);
-    visit(r.d0), visit(r.d1), visit(r.d2);
-    visit(r.f0), visit(r.f1), visit(r.f2);
+    visit("i0", r.i0), visit("i1", r.i1), visit("i2", r.i2);
+    visit("d0", r.d0), visit("d1", r.d1), visit("d2", r.d2);
+    visit("f0", r.f0), visit("f1", r.f1), visit("f2", r.f2);
 }
 
 template <class R, class Visit>
     requires RecordOf<R, LineRecord>
 [[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
 {
-    visit(r.i0), visit(r.i1), visit(r.i2), visit(r.i3), visit(r.d);
+    visit("i0", r.i0), visit("i1", r.i1), visit("i2", r.i2), visit("i3", r.i3), visit("d", r.d);
 }
 
 template <class R, class Visit>
     requires RecordOf<R, CObIndex>
 [[gnu::always_inline]] constexpr void ForEachField(R& r, Visit&& visit)
 {
-    visit(r.value), visit(r.flag);
+    visit("value", r.value), visit("flag", r.flag);
 }
 
 /// The size of each record in the file: the sum of its fields.
@@ -64,7 +66,7 @@ template <class T>
 inline constexpr size_t kRecordSize = [] {
     const T record{};
     size_t size = 0;
-    ForEachField(record, [&size](const auto& field) { size += sizeof field; });
+    ForEachField(record, [&size](const char*, const auto& field) { size += sizeof field; });
     return size;
 }();
 static_assert(kRecordSize<CObPunkt> == kPointRecordSize && kRecordSize<CObFormat> == kFormatRecordSize &&
@@ -124,7 +126,7 @@ template <class F>
 template <class T>
 [[gnu::always_inline]] inline void DecodeRecord(const unsigned char* p, T& record)
 {
-    ForEachField(record, [&p](auto& field) __attribute__((always_inline)) {
+    ForEachField(record, [&p](const char*, auto& field) __attribute__((always_inline)) {
         record_bytes::Load(p, field);
         p += sizeof field;
     });
@@ -134,10 +136,21 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline void EncodeRecord(unsigned char* p, const T& record)
 {
-    ForEachField(record, [&p](const auto& field) __attribute__((always_inline)) {
+    ForEachField(record, [&p](const char*, const auto& field) __attribute__((always_inline)) {
         record_bytes::Store(p, field);
         p += sizeof field;
     });
+}
+
+/// Whether two records have the same bytes in the file: floating-point
+/// fields compared as their bits, so that NaN payloads and signed zeros count.
+template <class T>
+inline bool SameRecordBytes(const T& a, const T& b)
+{
+    unsigned char bytesA[kRecordSize<T>], bytesB[kRecordSize<T>];
+    EncodeRecord(bytesA, a);
+    EncodeRecord(bytesB, b);
+    return std::memcmp(bytesA, bytesB, sizeof bytesA) == 0;
 }
 
 /// Reads one record that does not stand whole in the stream's buffer (near

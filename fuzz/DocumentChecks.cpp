@@ -1,9 +1,9 @@
 #include "DocumentChecks.h"
 
-#include <cstring>
 #include <vector>
 
 #include "BinaryInput.h"
+#include "RecordIo.h"
 
 void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const uint8_t* data, size_t size,
                     const char* name)
@@ -16,39 +16,12 @@ void LoadFromMemory(CConstruction& document, KeptDiagnostics& diagnostics, const
 namespace {
 
 template <class T>
-bool SameField(const T& a, const T& b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-bool SameBits(const CObPunkt& a, const CObPunkt& b)
-{
-    return SameField(a.x, b.x) && SameField(a.y, b.y) && SameField(a.i2, b.i2) && SameField(a.i3, b.i3) &&
-           SameField(a.block, b.block) && SameField(a.b0, b.b0) && SameField(a.b1, b.b1) &&
-           SameField(a.b2, b.b2) && SameField(a.b3, b.b3) && SameField(a.texX, b.texX) &&
-           SameField(a.texY, b.texY) && SameField(a.tail, b.tail);
-}
-
-bool SameBits(const CObFormat& a, const CObFormat& b)
-{
-    return SameField(a.i0, b.i0) && SameField(a.i1, b.i1) && SameField(a.i2, b.i2) && SameField(a.d0, b.d0) &&
-           SameField(a.d1, b.d1) && SameField(a.d2, b.d2) && SameField(a.f0, b.f0) && SameField(a.f1, b.f1) &&
-           SameField(a.f2, b.f2);
-}
-
-bool SameBits(const LineRecord& a, const LineRecord& b)
-{
-    return SameField(a.i0, b.i0) && SameField(a.i1, b.i1) && SameField(a.i2, b.i2) && SameField(a.i3, b.i3) &&
-           SameField(a.d, b.d);
-}
-
-template <class T>
 std::string ListDifference(const char* name, const CountedList<T>& a, const CountedList<T>& b)
 {
     if (a.count != b.count)
         return std::string(name) + ": counts differ";
     for (int i = 0; i < a.count; ++i)
-        if (!SameBits(a[i], b[i]))
+        if (!SameRecordBytes(a[i], b[i]))
             return std::string(name) + ": record " + std::to_string(i) + " differs";
     return {};
 }

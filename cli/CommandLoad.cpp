@@ -1,0 +1,22 @@
+#include "CommandLoad.h"
+
+#include "CliMessage.h"
+#include "ConsoleDiagnostics.h"
+#include "Construction.h"
+#include "FailureCause.h"
+#include "KeptDiagnostics.h"
+
+bool LoadForCommand(CConstruction& construction, const std::string& file, std::FILE* shown,
+                    const std::string& notDone, std::string* lastMessage)
+{
+    ConsoleDiagnostics console(shown, stdin);
+    KeptDiagnostics diagnostics(console);
+    construction.LoadConstruction(file.c_str(), diagnostics);
+    NoteCoreOutput(diagnostics.LastMessage(), shown);
+    if (lastMessage != nullptr)
+        *lastMessage = diagnostics.LastMessage();
+    if (construction.loaded)
+        return true;
+    ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count) + notDone);
+    return false;
+}
