@@ -40,7 +40,7 @@ tests=(
 )
 # the Debian package: dpkg-buildpackage with debhelper, and its check
 package=(
-  dpkg-dev debhelper file lintian
+  build-essential dpkg-dev debhelper file lintian
 )
 # the fuzzers: clang and its sanitizer runtime
 fuzz=(

@@ -15,18 +15,18 @@ export SORBELT_RESULTS="$build/test-results"
 export SORBELT_QUIET_BUILD=1
 : > "$SORBELT_RESULTS"
 
-# phase TITLE COMMAND...: a phase that fails without counting a failed test
-# of its own (a build that breaks) counts as one failed test.
+# phase NAME TITLE COMMAND...: a phase that fails without counting a failed
+# test of its own (a build that breaks) counts as one failed test, NAME's.
 phase() {
-  local title=$1 start=$SECONDS before after status
-  shift
+  local name=$1 title=$2 start=$SECONDS before after status
+  shift 2
   echo
   echo "=== $title"
   before=$(awk '{ f += $3 } END { print f + 0 }' "$SORBELT_RESULTS")
   if "$@"; then status=0; else status=$?; fi
   after=$(awk '{ f += $3 } END { print f + 0 }' "$SORBELT_RESULTS")
   if [ "$status" -ne 0 ] && [ "$after" -eq "$before" ]; then
-    echo "${title// /-} 0 1 0" >> "$SORBELT_RESULTS"
+    echo "$name 0 1 0" >> "$SORBELT_RESULTS"
   fi
   if [ "$status" -eq 0 ]; then
     echo "=== $title: done in $((SECONDS - start)) s"
@@ -35,12 +35,12 @@ phase() {
   fi
 }
 
-phase "set-up: the Debian packages of every group" "$root/scripts/install-deps.sh"
-phase "build: build/" "$root/scripts/setup.sh" "$build"
-phase "tests: build/" "$root/scripts/ctest-report.sh" tests "$build"
-phase "sanitizers: build-sanitize/" "$root/scripts/sanitize.sh" "$root/build-sanitize"
-phase "fuzzers: build-fuzz/, ${SORBELT_FUZZ_SECONDS:-60} s each" "$root/scripts/fuzz.sh" "${SORBELT_FUZZ_SECONDS:-60}"
-phase "Windows: build-win64/, build-win32/" "$root/scripts/test-windows.sh" "$build"
+phase set-up "set-up: the Debian packages of every group" "$root/scripts/install-deps.sh"
+phase build "build: build/" "$root/scripts/setup.sh" "$build"
+phase tests "tests: build/" "$root/scripts/ctest-report.sh" tests "$build"
+phase sanitizers "sanitizers: build-sanitize/" "$root/scripts/sanitize.sh" "$root/build-sanitize"
+phase fuzzers "fuzzers: build-fuzz/, ${SORBELT_FUZZ_SECONDS:-60} s each" "$root/scripts/fuzz.sh" "${SORBELT_FUZZ_SECONDS:-60}"
+phase Windows "Windows: build-win64/, build-win32/" "$root/scripts/test-windows.sh" "$build"
 
 echo
 echo "=== summary"

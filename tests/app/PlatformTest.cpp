@@ -6,6 +6,7 @@
 #include "Dialog.h"
 #include "DialogTemplate.h"
 #include "FileDialog.h"
+#include "FileFilter.h"
 #include "QtString.h"
 
 namespace {
@@ -104,7 +105,7 @@ void PlatformTest::filterBecomesNameFilters()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, nameFilters);
-    QCOMPARE(CFileDialog::NameFilters(FromQString(filter)), nameFilters);
+    QCOMPARE(NameFilters(FromQString(filter)), nameFilters);
 }
 
 void PlatformTest::endDialogInOnInitDialogReturnsAtOnce()

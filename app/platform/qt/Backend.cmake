@@ -15,7 +15,7 @@ qt_add_library(sorbelt_app STATIC
   platform/qt/Dialog.cpp
   platform/qt/Dialog.h
   platform/qt/FileDialog.cpp
-  platform/qt/FileDialog.h
+  platform/qt/FileFilter.h
   platform/qt/Metrics.cpp
   platform/qt/PreviewWindow.cpp
   platform/qt/QtString.h

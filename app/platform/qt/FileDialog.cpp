@@ -1,22 +1,12 @@
 #include "FileDialog.h"
+#include "FileFilter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "QtString.h"
 
-CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension, const CString& fileName,
-                         unsigned flags, const CString& filter, CWnd* parent)
-    : openFileDialog_(openFileDialog),
-      defaultExtension_(defaultExtension),
-      fileName_(fileName),
-      flags_(flags),
-      filter_(filter),
-      parent_(parent)
-{
-}
-
-QStringList CFileDialog::NameFilters(const CString& filter)
+QStringList NameFilters(const CString& filter)
 {
     const QStringList parts = ToQString(filter).split(u'|');
     QStringList filters;

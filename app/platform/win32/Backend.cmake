@@ -14,7 +14,7 @@ add_library(sorbelt_app STATIC
   platform/win32/DialogResource.cpp
   platform/win32/DialogResource.h
   platform/win32/FileDialog.cpp
-  platform/win32/FileDialog.h
+  platform/win32/FileFilter.h
   platform/win32/PreviewWindow.cpp
   platform/win32/WideText.cpp
   platform/win32/WideText.h

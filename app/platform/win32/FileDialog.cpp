@@ -1,4 +1,5 @@
 #include "FileDialog.h"
+#include "FileFilter.h"
 
 #include <commdlg.h>
 
@@ -14,18 +15,7 @@ constexpr size_t kPathRoom = 32768;
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, const CString& defaultExtension, const CString& fileName,
-                         unsigned flags, const CString& filter, CWnd* parent)
-    : openFileDialog_(openFileDialog),
-      defaultExtension_(defaultExtension),
-      fileName_(fileName),
-      flags_(flags),
-      filter_(filter),
-      parent_(parent)
-{
-}
-
-std::wstring CFileDialog::SystemFilter(const CString& filter)
+std::wstring SystemFilter(const CString& filter)
 {
     const std::wstring wide = WideText(filter);
     std::vector<std::wstring> parts;
