@@ -1,5 +1,7 @@
 #include "MainDlg.h"
 
+#include <new>
+
 #include <string>
 
 #include "Construction.h"
@@ -46,7 +48,15 @@ void CMainDlg::OnOK()
 {
     SetDlgItemText(IDC_STATUS, CString());
     KeptDiagnostics diagnostics(*console_);
-    const JobResult result = AssignTextureCoordinates(*this, diagnostics);
+    JobResult result;
+    try {
+        result = AssignTextureCoordinates(*this, diagnostics);
+    } catch (const std::bad_alloc&) {
+        // The file layer answers for a save short of memory itself: the
+        // file was read at most.
+        SetDlgItemText(IDC_STATUS, CString("Nicht genug Speicher; die Datei blieb, wie sie war."));
+        return;
+    }
     // The texts keep the value they read; the user learns what that is.
     std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
     const std::string texts = TextureTextsStatus(result.plan);

@@ -14,10 +14,12 @@
 #include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
+#include "FileFacts.h"
 #include "JsonLine.h"
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
 #include "RecordedDiagnostics.h"
+#include "TrailingBytes.h"
 #include "ReplaceBatch.h"
 #include "UnspannedAxes.h"
 
@@ -34,6 +36,7 @@ struct FileWork {
     JobResult result;
     std::string backupPath;
     std::exception_ptr thrown;
+    int64_t trailingBytes = 0;  ///< after the last section, not kept by the save
 };
 
 /// What became of one file: its status, and the reason sorbelt-cli gives
@@ -128,6 +131,16 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     ReplaceBatch batch;
     size_t reported = 0;
     Tally tally;
+    // One file named twice (under one name or two) is mapped once: a second
+    // save would put the first one's result in its backup. Found before any
+    // save, which gives a file a new identity.
+    std::vector<size_t> firstOf(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        firstOf[i] = i;
+        for (size_t j = 0; j < i && firstOf[i] == i; ++j)
+            if (firstOf[j] == j && SameFile(files[j].c_str(), files[i].c_str()))
+                firstOf[i] = j;
+    }
 
     const auto load = [&](size_t i, DiagnosticSink& diagnostics) {
         FileWork& w = work[i];
@@ -147,10 +160,21 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     const auto report = [&](size_t i, const KeptDiagnostics& diagnostics) {
         FileWork& w = work[i];
         const std::string& file = files[i];
+        if (firstOf[i] != i) {
+            const std::string reason = "is " + files[firstOf[i]] + " again; it was done once";
+            ReportCliMessage(file, reason);
+            tally.unchanged += 1;
+            if (settings.json)
+                WriteJsonLine({{"path", file}, {"status", "unchanged"}, {"points", nullptr}, {"cause", reason}});
+            progress.Update(i + 1);
+            return;
+        }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
         const FileReport fileReport = ReportOf(file, w.result, diagnostics, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             ReportCliMessage(file, fileReport.reason);
+        if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
+            ReportCliMessage(file, TrailingBytesText(w.trailingBytes, true));
         const std::string word = TallyWord(fileReport, w.result);
         (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
         if (settings.json) {
@@ -178,7 +202,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     };
 
     const auto prepare = [&](size_t i) {
-        if (batched)
+        if (batched && firstOf[i] == i)
             load(i, work[i].recorded);
     };
     const auto finish = [&](size_t i) {
@@ -193,6 +217,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
                 w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
                 SaveTextureCoordinates(jobOf(i), *w.construction, diagnostics, w.result);
             }
+            w.trailingBytes = w.construction->trailingBytes;
             w.construction.reset();
             report(i, diagnostics);
             reported = i + 1;
@@ -206,6 +231,8 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
             SaveTextureCoordinates(jobOf(i), *w.construction, w.saveRecorded, w.result, batch);
         }
+        if (w.construction)
+            w.trailingBytes = w.construction->trailingBytes;
         w.construction.reset();
     };
     RunInOrder(files.size(), jobs, prepare, finish);

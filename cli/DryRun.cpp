@@ -12,6 +12,7 @@
 #include "FileErrorText.h"
 #include "FileFacts.h"
 #include "TexturePlan.h"
+#include "TrailingBytes.h"
 #include "UnspannedAxes.h"
 
 namespace {
@@ -28,6 +29,8 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     CConstruction construction;
     if (!LoadForCommand(construction, file, stdout, "; nothing was written"))
         return ExitStatus::NotLoaded;
+    if (construction.trailingBytes > 0)
+        ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
 
     const TexturePlan plan = PlanTexture(construction, given, source);
     if (plan.outcome == PlanOutcome::NoPoints) {

@@ -5,6 +5,7 @@
 #include "CliMessage.h"
 #include "CommandLoad.h"
 #include "ConsoleText.h"
+#include "TrailingBytes.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "JsonLine.h"
@@ -24,6 +25,8 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
                 WriteJsonLine(NotLoadedJson(file, diagnostic));
             continue;
         }
+        if (construction.trailingBytes > 0)
+            ReportCliMessage(file, TrailingBytesText(construction.trailingBytes, false));
 
         ConstructionInfo info = CollectConstructionInfo(construction, file);
         info.diagnostic = diagnostic;

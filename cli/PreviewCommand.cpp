@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
@@ -56,12 +57,26 @@ private:
     std::FILE* stream_;
 };
 
+/// 1 when the drawing ran short of memory, which it reports; what else the
+/// drawing threw is thrown again.
+int DrawnShortOfMemory(const std::string& output, const PictureContent& picture)
+{
+    try {
+        picture.Rethrow();
+    } catch (const std::bad_alloc&) {
+        ReportCliMessage(output, "not enough memory to draw the picture; nothing was left behind");
+        return 1;
+    }
+    return 0;
+}
+
 ExitStatus WritePicture(const std::string& output, const PictureContent& picture)
 {
     if (output == "-") {
         StreamSink sink(stdout);
         const bool written = picture.WriteTo(sink) != 0;
-        picture.Rethrow();
+        if (DrawnShortOfMemory("standard output", picture))
+            return ExitStatus::SaveFailed;
         if (written && std::fflush(stdout) == 0)
             return ExitStatus::Success;
         ReportCliMessage("standard output", "the picture could not be written");
@@ -69,15 +84,19 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
     }
     // Through the same file layer as a save: never a half-written picture.
     const ReplaceResult result = ReplaceFileContents(output.c_str(), picture);
-    picture.Rethrow();
+    if (DrawnShortOfMemory(output, picture))
+        return ExitStatus::SaveFailed;
     switch (result) {
     case ReplaceResult::Replaced:
         return ExitStatus::Success;
     case ReplaceResult::CantOpen:
+    case ReplaceResult::NotAFile:
+    case ReplaceResult::CantHold:
         ReportCliMessage(output, "cannot be created or written; no picture was made");
         break;
     case ReplaceResult::CantWrite:
     case ReplaceResult::CantBackUp:  // none is asked for
+    case ReplaceResult::Changed:     // nor a file that was read
         ReportCliMessage(output, "writing the picture failed; nothing was left behind");
         break;
     }

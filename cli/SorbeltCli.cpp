@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <cstdio>
 #include <cstring>
@@ -49,8 +50,14 @@ std::string UnknownCommand(const std::string& name)
 // subcommand is required" for a word that names no command; this names it.
 std::string ParseErrorReason(const CommandLine& commandLine, const CLI::ParseError& error, int argc, char** argv)
 {
-    if (!commandLine.app.get_subcommands().empty())
-        return error.what();
+    if (!commandLine.app.get_subcommands().empty()) {
+        // A word that begins with '-' and names no option is most often a
+        // file so named.
+        const std::string what = error.what();
+        const bool dashWord = what.find("not expected: -") != std::string::npos ||
+                              what.find("not expected: [-") != std::string::npos;
+        return dashWord ? what + "; put -- before a file name that begins with '-'" : what;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (!word.empty() && word[0] != '-')
@@ -201,9 +208,29 @@ int RunCommand(const CommandLine& commandLine, Arguments& args)
     return static_cast<int>(RunInfoCommand(args.infoFiles, args.json));
 }
 
-}  // namespace
+/// The arguments with every "--name=" split into "--name" and an empty
+/// value: the parser would take the next argument for the value.
+std::vector<char*> WithEmptyValues(int argc, char** argv)
+{
+    static char empty[] = "";
+    std::vector<char*> split;
+    for (int i = 0; i < argc; ++i) {
+        char* const word = argv[i];
+        const size_t length = std::strlen(word);
+        if (i > 0 && length > 3 && word[0] == '-' && word[1] == '-' && word[length - 1] == '=' &&
+            std::strchr(word, '=') == word + length - 1) {
+            word[length - 1] = '\0';
+            split.push_back(word);
+            split.push_back(empty);
+            continue;
+        }
+        split.push_back(word);
+    }
+    split.push_back(nullptr);
+    return split;
+}
 
-int RunSorbeltCli(int argc, char** argv)
+int RunSorbeltCliCommand(int argc, char** argv)
 {
     // The commonest questions answered before the command line is built: the
     // parser's way to them is an exception, the dearest thing at start-up.
@@ -234,4 +261,19 @@ int RunSorbeltCli(int argc, char** argv)
     if (commandLine.preview->parsed())
         return Preview(commandLine, args);
     return WithOutputWritten(RunCommand(commandLine, args));
+}
+
+}  // namespace
+
+int RunSorbeltCli(int argc, char** argv)
+{
+    // Short of memory anywhere a save is not under way (the file layer
+    // answers for its own): the file was read at most, never written.
+    try {
+        std::vector<char*> arguments = WithEmptyValues(argc, argv);
+        return RunSorbeltCliCommand(static_cast<int>(arguments.size()) - 1, arguments.data());
+    } catch (const std::bad_alloc&) {
+        ReportCliMessage("not enough memory; no file was changed");
+        return static_cast<int>(ExitStatus::NotLoaded);
+    }
 }

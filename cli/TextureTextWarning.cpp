@@ -8,7 +8,12 @@ std::string TextureTextWarning(const std::string& option, const std::string& tex
     std::string reason;
     switch (check.problem) {
     case TextureTextProblem::None:
-        return "";
+        // Beyond the largest double the text reads as infinity, which maps
+        // every point to no usable coordinate.
+        if (check.value - check.value == 0.0)
+            return "";
+        reason = "it is beyond the largest number";
+        break;
     case TextureTextProblem::Empty:
         reason = "it is empty";
         break;

@@ -13,6 +13,7 @@ int BinaryInput::Open(const char* path)
     file_ = OpenForReading(path);
     if (file_ == nullptr)
         return 0;
+    state_ = StateOfOpen(file_);
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];
     if (buffer_ == nullptr) {
         Close();
@@ -42,13 +43,17 @@ void BinaryInput::Close()
     memorySize_ = 0;
     begin_ = end_ = nullptr;
     readError_ = false;
+    state_ = FileState{};
+    fromFile_ = 0;
 }
 
 // Straight from the descriptor: the reader has a buffer of its own, and
 // stdio's would split many refills into two reads.
 size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 {
-    return ::ReadFromFile(file_, to, n, readError_);
+    const size_t got = ::ReadFromFile(file_, to, n, readError_);
+    fromFile_ += got;
+    return got;
 }
 
 // Refills the buffer from the file. Returns 1 when at least one byte came.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "FileState.h"
+
 /// A little-endian byte stream read from a file or from memory, through a
 /// buffer so that a 6 MB file costs a few hundred reads, not one per field.
 ///
@@ -27,6 +29,9 @@ public:
     void OpenMemory(const void* data, size_t size, const char* name);
 
     void Close();
+
+    /// What the file opened was when it was opened; not known for memory.
+    const FileState& State() const { return state_; }
 
     /// The name of what is being read, as it stands in messages.
     const char* Path() const { return path_.c_str(); }
@@ -93,6 +98,17 @@ public:
                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     }
 
+    /// How many bytes were consumed from the start.
+    uint64_t Position() const
+    {
+        return memory_ != nullptr ? static_cast<uint64_t>(begin_ - memory_) : fromFile_ - BufferedSize();
+    }
+    /// The size of what is read: the file's when it was opened.
+    uint64_t Size() const
+    {
+        return memory_ != nullptr ? memorySize_ : static_cast<uint64_t>(state_.size > 0 ? state_.size : 0);
+    }
+
     /// End-of-file probe: tries to read one byte. Returns 1 only when the
     /// stream stood at its end; a byte that was there or a read error gives 0.
     int AtEnd();
@@ -109,6 +125,8 @@ private:
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;
     bool readError_ = false;
+    FileState state_;
+    uint64_t fromFile_ = 0;  ///< the bytes read from the file so far
 
     static constexpr size_t kBufferSize = 64 * 1024;
     unsigned char* buffer_ = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "CountedList.h"
 #include "Face.h"
+#include "FileState.h"
 #include "LoadFailure.h"
 #include "Records.h"
 
@@ -38,6 +40,8 @@ public:
     CountedList<LineRecord> dimensionLines;
     /// 1 once every section of the file was read.
     int16_t loaded = 0;
+    /// The bytes after the last section, which a save does not keep.
+    int64_t trailingBytes = 0;
     /// Why the load stopped, beside the message it reported; its cause is
     /// None once the file is loaded.
     LoadFailure loadFailure;
@@ -81,4 +85,11 @@ public:
     /// The errno value of the call that made the last save fail, 0 when the
     /// save succeeded or failed before touching the file.
     mutable int lastSaveError = 0;
+    /// The file this document was read from and what it was then: a save
+    /// to that path is refused once another program has changed the file.
+    std::string loadedPath;
+    FileState loadedState;
+    /// What the file at `path` must still be for a save to replace it: the
+    /// state it was read in, when it is the file read; none otherwise.
+    const FileState* ExpectedState(const char* path) const;
 };

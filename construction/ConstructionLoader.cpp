@@ -173,6 +173,8 @@ void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
         Stop(loadFailure, LoadCause::CantOpen, Fail(d, "Can't open %s!\n", path));
         return;
     }
+    loadedPath = path;
+    loadedState = file.State();
     LoadConstruction(file, d);
 }
 
@@ -182,8 +184,11 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
         return;
     loaded = 1;
     loadFailure = {};
-    if (!file.AtEnd())
+    const uint64_t end = file.Position();
+    if (!file.AtEnd()) {
+        trailingBytes = file.Size() > end ? static_cast<int64_t>(file.Size() - end) : 0;
         Fail(d, "EOF not found: %s!\n", file.Path());
+    }
 }
 
 int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)

@@ -148,16 +148,25 @@ int Reported(ReplaceResult result, const char* path, DiagnosticSink& d)
     case ReplaceResult::Replaced:
         return 1;
     case ReplaceResult::CantOpen:
+    case ReplaceResult::NotAFile:
         return Fail(d, "Can't open %s!\n", path);
     case ReplaceResult::CantBackUp:
         return Fail(d, "Can't back up %s!\n", path);
     case ReplaceResult::CantWrite:
+    case ReplaceResult::Changed:
+    case ReplaceResult::CantHold:
         break;
     }
     return Fail(d, "Can't write %s!\n", path);
 }
 
 }  // namespace
+
+const FileState* CConstruction::ExpectedState(const char* path) const
+{
+    // The file read is saved only as long as no other program changed it.
+    return loadedState.known && loadedPath == path ? &loadedState : nullptr;
+}
 
 int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup) const
 {
@@ -167,7 +176,8 @@ int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const c
         return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
 
     lastSaveError = 0;
-    return Reported(ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup), path, d);
+    return Reported(ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup, ExpectedState(path)),
+                    path, d);
 }
 
 void CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup, ReplaceBatch& batch,
@@ -177,8 +187,10 @@ void CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const 
         saved(Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path), 0);
         return;
     }
-    batch.Add(path, ConstructionContent(*this), backup,
-              [path = std::string(path), &d, saved = std::move(saved)](ReplaceResult result, int error) {
-                  saved(Reported(result, path.c_str(), d), error);
-              });
+    batch.Add(
+        path, ConstructionContent(*this), backup,
+        [path = std::string(path), &d, saved = std::move(saved)](ReplaceResult result, int error) {
+            saved(Reported(result, path.c_str(), d), error);
+        },
+        ExpectedState(path));
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "FileFacts.h"
+#include "FileReplace.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ std::string WritingErrorCause(int error)
         return "the file would be larger than the file size limit allows";
     case EIO:
         return "the disk reported an input/output error";
+    case kChangedSinceRead:
+        return "another program changed it after it was read";
+    case kTooLargeToHold:
+        return "it is larger than 256 MiB, too large to keep its old content while it is rewritten in place";
+    case ENXIO:
+        return "it is a pipe, a socket or a device, not a file";
     default:
         return Sentence(SharedCause(error), error);
     }

@@ -1,6 +1,8 @@
 // What the file layer tells about names, on POSIX systems.
 #include "FileFacts.h"
 
+#include "FileSystem.h"
+
 #include <cerrno>
 
 #include <dirent.h>
@@ -9,19 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-FileKind KindOfMode(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISFIFO(mode))
-        return FileKind::Pipe;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Device;
-}
 
 // Opens a regular file without waiting for anything (a pipe's writer, a
 // device); 0 or the errno value of the refusal.

@@ -19,7 +19,7 @@ HANDLE OpenToLook(const std::wstring& path, DWORD access)
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-int OpenRefusal(const char* path, DWORD access)
+int OpenRefusal(const char* path, DWORD access, DWORD share)
 {
     int error = 0;
     const FileKind kind = FileKindOf(path, error);
@@ -28,10 +28,10 @@ int OpenRefusal(const char* path, DWORD access)
     std::wstring wide;
     if (!Utf8ToUtf16(path, wide))
         return ENOENT;
-    // Shared as a writer shares it, so that a file another program holds
-    // is refused as the save would find it.
+    // Shared as the load and the save share it, so that a file another
+    // program holds is refused as they would find it.
     const HANDLE file =
-        ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ErrnoOfSystemError(::GetLastError());
     ::CloseHandle(file);
@@ -69,12 +69,12 @@ FileKind FileKindOf(const char* path, int& error)
 
 int ReadingRefusal(const char* path)
 {
-    return OpenRefusal(path, GENERIC_READ);
+    return OpenRefusal(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
 int WritingRefusal(const char* path)
 {
-    return OpenRefusal(path, GENERIC_WRITE);
+    return OpenRefusal(path, GENERIC_WRITE, FILE_SHARE_READ);
 }
 
 bool SameFile(const char* a, const char* b)

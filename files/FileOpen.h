@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "FileState.h"
+
 /// Opens the regular file at `path` (UTF-8) for reading in binary mode;
 /// nullptr when it cannot be opened or is no regular file (a folder, a pipe,
 /// a socket, a device), which it refuses without waiting for anything.
@@ -11,3 +13,6 @@ std::FILE* OpenForReading(const char* path);
 /// Reads up to `n` bytes of `file` straight from its descriptor, fewer only
 /// at the end of the file or on an error, which sets `failed`.
 size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed);
+
+/// The state of an open file; one not known when the system tells none.
+FileState StateOfOpen(std::FILE* file);

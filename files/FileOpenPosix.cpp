@@ -1,5 +1,7 @@
 #include "FileOpen.h"
 
+#include "FileSystem.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -43,4 +45,9 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         done += static_cast<size_t>(got);
     }
     return done;
+}
+
+FileState StateOfOpen(std::FILE* file)
+{
+    return StateOfHandle(::fileno(file));
 }

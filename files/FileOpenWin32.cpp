@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "FileSystem.h"
 #include "Utf16.h"
 
 std::FILE* OpenForReading(const char* path)
@@ -49,4 +50,9 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         done += got;
     }
     return done;
+}
+
+FileState StateOfOpen(std::FILE* file)
+{
+    return StateOfHandle(::_get_osfhandle(::_fileno(file)));
 }

@@ -1,13 +1,338 @@
-// What the file layers of every operating system share.
+// How a file's content is replaced, the same on every system: which way, its
+// checks and fallbacks, the backup and the restore after a failed write. The
+// system's own calls are those of FileSystem.h.
 #include "FileReplace.h"
+
+#include <cerrno>
+#include <new>
+#include <vector>
+
+#include "FileSystem.h"
+
+namespace {
+
+/// Larger originals are not held in memory for a rewrite in place to put
+/// back; such a rewrite is refused before it writes.
+constexpr int64_t kLargestHeld = int64_t{256} << 20;
+
+/// Writes each piece to an open file, counting the bytes.
+class FileSink final : public ContentSink {
+public:
+    explicit FileSink(const SystemFile& file) : file_(file) {}
+    int Write(const unsigned char* data, size_t size) override
+    {
+        if (!WriteAll(file_, data, size, error_))
+            return 0;
+        written_ += size;
+        return 1;
+    }
+    uint64_t Written() const { return written_; }
+    int Error() const { return error_; }
+
+private:
+    const SystemFile& file_;
+    uint64_t written_ = 0;
+    int error_ = EIO;
+};
+
+/// Writes `content` over the file from its start and cuts it to that length.
+int Overwrite(const SystemFile& file, const ContentSource& content, int& error)
+{
+    FileSink sink(file);
+    if (!Rewind(file, error))
+        return 0;
+    if (!content.WriteTo(sink)) {
+        error = sink.Error();
+        return 0;
+    }
+    return CutTo(file, sink.Written(), error) && Flush(file, error);
+}
+
+/// Reads the whole file from its start.
+int ReadWhole(const SystemFile& file, int64_t size, std::vector<unsigned char>& bytes, int& error)
+{
+    if (!Rewind(file, error))
+        return 0;
+    bytes.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t got = 0;
+        if (!ReadSome(file, bytes.data() + done, bytes.size() - done, got, error))
+            return 0;
+        if (got == 0) {  // shorter than it was a moment ago: changed meanwhile
+            error = EAGAIN;
+            return 0;
+        }
+        done += got;
+    }
+    return 1;
+}
+
+/// 0 with `result` set when the file at `spot` is no longer the one
+/// `expected` describes: another program wrote it, replaced it or removed
+/// it since it was read.
+int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& result, int& error)
+{
+    if (expected == nullptr || !expected->known)
+        return 1;
+    Examined now;
+    int ignored = 0;
+    if (Examine(spot, now, ignored) && now.kind == FileKind::Regular && now.state == *expected)
+        return 1;
+    result = ReplaceResult::Changed;
+    error = kChangedSinceRead;
+    return 0;
+}
+
+struct Request {
+    const ContentSource& content;
+    const char* backup;
+    const FileState* expected;
+};
+
+int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
+
+/// Reads the old content of the file at `spot` and writes it to the backup.
+int CopyToBackup(const Spot& spot, const Examined& examined, const char* backup, int& error)
+{
+    if (examined.state.size > kLargestHeld) {
+        error = kTooLargeToHold;
+        return 0;
+    }
+    SystemFile file;
+    bool readable = false;
+    std::vector<unsigned char> original;
+    if (!OpenExisting(spot, file, readable, error))
+        return 0;
+    if (!readable) {
+        error = EACCES;
+        return 0;
+    }
+    return ReadWhole(file, examined.state.size, original, error) && WriteBackup(backup, original, examined, error);
+}
+
+// The way taken where renaming a new file over the target would not keep it
+// the user's: overwrite it from the start and cut it to the new length.
+// Overwriting blocks the file already has needs no new space, so a full disk
+// rarely stops it part-way; should it fail all the same, the original content
+// is written back. An original that cannot be held to be put back is not
+// touched.
+ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Request& request, int& error)
+{
+    SystemFile file;
+    bool readable = false;
+    if (!OpenExisting(spot, file, readable, error))
+        return ReplaceResult::CantOpen;
+    if (!readable || examined.state.size > kLargestHeld) {
+        error = readable ? kTooLargeToHold : EACCES;
+        return ReplaceResult::CantHold;
+    }
+    std::vector<unsigned char> original;
+    if (!ReadWhole(file, examined.state.size, original, error))
+        return ReplaceResult::CantOpen;
+    // Checked before the backup, which changes the file's change time where
+    // the backup name was a second name of the file.
+    ReplaceResult changed = ReplaceResult::Replaced;
+    if (!StillAsExpected(spot, request.expected, changed, error))
+        return changed;
+    // The old bytes go to the backup before the file is touched.
+    if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
+        return ReplaceResult::CantBackUp;
+
+    const BytesSource old(original.data(), original.size());
+    int ignored = 0;
+    if (!Overwrite(file, request.content, error)) {
+        Overwrite(file, old, ignored);
+        return ReplaceResult::CantWrite;
+    }
+    if (file.Close(error))
+        return ReplaceResult::Replaced;
+    // The close failed: the new content may not be on disk.
+    if (OpenExisting(spot, file, readable, ignored))
+        Overwrite(file, old, ignored);
+    return ReplaceResult::CantWrite;
+}
+
+/// Whether a new file renamed over the target can be the same file to its
+/// users: the target has no other names (hard links) that would keep the old
+/// content, its owner can be given to a new file, and the folder lets the
+/// new file be taken away again should the rename fail. Whether its group,
+/// attributes and flags can be kept too is known only on trying.
+bool RenameMayKeepIdentity(const Spot& spot, const Examined& examined)
+{
+    return examined.links == 1 && examined.ownable && !FolderAppendOnly(spot);
+}
+
+/// Replaces the existing regular file at `spot`. This is the one place that
+/// chooses the way: a new file renamed over the target, which leaves the old
+/// or the new content whole at every moment, wherever the new file can keep
+/// the target's identity and the rename is allowed; otherwise a rewrite in
+/// place.
+ReplaceResult ReplaceExisting(const Spot& spot, const Examined& examined, const Request& request, int& error)
+{
+    if (!RenameMayKeepIdentity(spot, examined))
+        return WriteInPlace(spot, examined, request, error);
+
+    NewFile made;
+    int ignored = 0;
+    if (!CreateBeside(spot, made, ignored) || !GiveIdentity(made, spot, examined, ignored)) {
+        Discard(made, spot);
+        return WriteInPlace(spot, examined, request, error);
+    }
+    FileSink sink(made.file);
+    if (!request.content.WriteTo(sink)) {
+        error = sink.Error();
+        Discard(made, spot);
+        return ReplaceResult::CantWrite;
+    }
+    if (!Flush(made.file, error)) {
+        Discard(made, spot);
+        return ReplaceResult::CantWrite;
+    }
+
+    ReplaceResult result = ReplaceResult::Replaced;
+    {
+        // From the new file's name to the rename, a signal to end waits, so
+        // that the name is never left behind.
+        HeldSignals held;
+        if (!Name(made, spot, error)) {
+            Discard(made, spot);
+            return ReplaceResult::CantWrite;
+        }
+        // Checked before the backup, whose second name changes the file's
+        // change time.
+        if (!StillAsExpected(spot, request.expected, result, error)) {
+            Discard(made, spot);
+            return result;
+        }
+        // The backup just before the rename: ended in between, the file is
+        // old and so is the backup. Where no second name can be made, the
+        // old bytes are copied there.
+        if (request.backup != nullptr) {
+            Spot backup;
+            const int linked = Locate(request.backup, false, backup, error) && LinkAs(spot, backup, error);
+            if (!linked && !CopyToBackup(spot, examined, request.backup, error)) {
+                Discard(made, spot);
+                return ReplaceResult::CantBackUp;
+            }
+        }
+        if (PutInPlace(made, spot, examined, error)) {
+            SyncFolder(spot);
+            return ReplaceResult::Replaced;
+        }
+        Discard(made, spot);
+    }
+    if (!PutRefused(error))
+        return ReplaceResult::CantWrite;
+    // The backup is made already, and was the last to change the file; the
+    // rewrite in place need not make it again.
+    return WriteInPlace(spot, examined, Request{request.content, nullptr, nullptr}, error);
+}
+
+/// Creates a new file with the content that takes the name at `spot`, whole
+/// or not at all, with the permissions of `like` (those of any new file
+/// without).
+ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examined* like, int& error)
+{
+    NewFile made;
+    if (!CreateBeside(spot, made, error))
+        return ReplaceResult::CantOpen;
+    GivePermissions(made, like);
+    FileSink sink(made.file);
+    const int written = request.content.WriteTo(sink);
+    if (!written)
+        error = sink.Error();
+    ReplaceResult result = ReplaceResult::Replaced;
+    if (written && Flush(made.file, error)) {
+        HeldSignals held;
+        const Examined none;
+        if (Name(made, spot, error) && StillAsExpected(spot, request.expected, result, error) &&
+            PutInPlace(made, spot, none, error)) {
+            SyncFolder(spot);
+            return ReplaceResult::Replaced;
+        }
+    }
+    Discard(made, spot);
+    return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
+}
+
+ReplaceResult Replace(const char* path, const Request& request, int& error)
+{
+    Spot spot;
+    Examined examined;
+    if (path == nullptr || path[0] == '\0') {
+        error = ENOENT;
+        return ReplaceResult::CantOpen;
+    }
+    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+        return ReplaceResult::CantOpen;
+    switch (examined.kind) {
+    case FileKind::Missing:
+        return CreateFile(spot, request, nullptr, error);
+    case FileKind::Regular:
+        break;
+    case FileKind::Folder:
+        error = EISDIR;
+        return ReplaceResult::CantOpen;
+    default:  // a pipe, a socket, a device: never opened, as that may wait
+        error = ENXIO;
+        return ReplaceResult::NotAFile;
+    }
+    // The file must be one its user may write, as for any writer.
+    if (examined.writeRefusal != 0) {
+        error = examined.writeRefusal;
+        return ReplaceResult::CantOpen;
+    }
+    ReplaceResult changed = ReplaceResult::Replaced;
+    if (!StillAsExpected(spot, request.expected, changed, error))
+        return changed;
+    return ReplaceExisting(spot, examined, request, error);
+}
+
+/// Writes `original`, the old content of the file `of` describes, to the
+/// backup name as a file of its own with the same permissions, whole or not
+/// at all. The new file takes the name from whatever had it: a link (never
+/// what it names), an older backup, the file itself under another name.
+int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error)
+{
+    Spot spot;
+    Examined examined;
+    if (!Locate(backup, false, spot, error) || !Examine(spot, examined, error))
+        return 0;
+    if (examined.kind != FileKind::Missing && examined.kind != FileKind::Regular) {
+        error = examined.kind == FileKind::Folder ? EISDIR : ENXIO;
+        return 0;
+    }
+    const BytesSource old(original.data(), original.size());
+    return CreateFile(spot, Request{old, nullptr, nullptr}, &of, error) == ReplaceResult::Replaced;
+}
+
+}  // namespace
 
 int BytesSource::WriteTo(ContentSink& sink) const
 {
     return size_ == 0 || sink.Write(data_, size_);
 }
 
-ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error,
-                                  const char* backup)
+ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error, const char* backup,
+                                  const FileState* expected)
 {
-    return ReplaceFileContents(path, BytesSource(data, size), error, backup);
+    WriteFailsAtSizeLimit();
+    int failure = 0;
+    ReplaceResult result = ReplaceResult::CantWrite;
+    try {
+        result = Replace(path, Request{content, backup, expected}, failure);
+    } catch (const std::bad_alloc&) {
+        // Whatever was begun has been taken away on the way out.
+        failure = ENOMEM;
+    }
+    if (error != nullptr)
+        *error = result == ReplaceResult::Replaced ? 0 : failure;
+    return result;
+}
+
+ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error,
+                                  const char* backup, const FileState* expected)
+{
+    return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
 }

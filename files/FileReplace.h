@@ -1,13 +1,26 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+
+#include "FileState.h"
 
 enum class ReplaceResult {
     Replaced,   ///< the file now holds the new content
     CantOpen,   ///< the file cannot be written; nothing was changed
     CantWrite,  ///< a write failed part-way; the file was left as it was
     CantBackUp, ///< the backup asked for could not be made; the file was not touched
+    Changed,    ///< the file is no longer the one that was read: another program changed,
+                ///< replaced or removed it; nothing was written
+    NotAFile,   ///< a pipe, a socket or a device stands there; it was not opened
+    CantHold,   ///< only a rewrite in place keeps the file its user's, and its old content
+                ///< cannot be held to put back (too large, or not readable); nothing was written
 };
+
+/// The error values of the refusals that are the file layer's own, beside
+/// the system's errno values.
+constexpr int kChangedSinceRead = ECANCELED;  ///< Changed
+constexpr int kTooLargeToHold = EOVERFLOW;    ///< CantHold: larger than an in-place rewrite keeps to put back
 
 /// Where a new file content goes, piece by piece.
 class ContentSink {
@@ -42,10 +55,12 @@ private:
 };
 
 /// Replaces the content of the file at `path` without ever leaving it lost or
-/// half-written: the content goes to a temporary file beside the file (beside
-/// the target of a symbolic link), is flushed to disk and renamed over it,
-/// with the original's permission bits. Where no file can be created there
-/// but the file itself is writable, it is rewritten in place, every write
+/// half-written: the content goes to a new file beside the file (beside the
+/// target of a symbolic link), is flushed to disk and renamed over it, with
+/// the original's owner, group, attributes, flags and permission bits. Where
+/// that would not keep the file its user's (more names than one, an owner or
+/// attributes a new file cannot get, a folder that lets nothing be removed,
+/// a rename the system refuses), it is rewritten in place, every write
 /// checked, and written back as it was should the rewrite fail.
 ///
 /// `error`, when given, receives the `errno` value of the call that made the
@@ -57,8 +72,18 @@ private:
 /// file is renamed over the old one, the old one first gets the backup as a
 /// second name; where the file is rewritten in place, its old bytes are
 /// first written to the backup as safely as any replacement. A backup that
-/// cannot be made leaves the file untouched (CantBackUp).
+/// cannot be made leaves the file untouched (CantBackUp). A backup never
+/// follows a link: a new file takes the backup name, whatever stood there.
+///
+/// With `expected` (the state of the file when it was read), the file is
+/// checked to be still that one just before it is touched; a file another
+/// program wrote, replaced or removed meanwhile is left alone (Changed).
+///
+/// Only a regular file is replaced; anything else at `path` is refused
+/// before it is opened. The program's file size limit makes a write fail
+/// (EFBIG) instead of ending it, and a signal to end that comes while the
+/// new file stands named beside the old one waits until it is renamed.
 ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content, int* error = nullptr,
-                                  const char* backup = nullptr);
+                                  const char* backup = nullptr, const FileState* expected = nullptr);
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr,
-                                  const char* backup = nullptr);
+                                  const char* backup = nullptr, const FileState* expected = nullptr);

@@ -7,10 +7,11 @@ struct ReplaceBatch::Waiting {};
 ReplaceBatch::ReplaceBatch() = default;
 ReplaceBatch::~ReplaceBatch() = default;
 
-void ReplaceBatch::Add(const char* path, const ContentSource& content, const char* backup, Done done)
+void ReplaceBatch::Add(const char* path, const ContentSource& content, const char* backup, Done done,
+                       const FileState* expected)
 {
     int error = 0;
-    const ReplaceResult result = ReplaceFileContents(path, content, &error, backup);
+    const ReplaceResult result = ReplaceFileContents(path, content, &error, backup, expected);
     done(result, error);
 }
 

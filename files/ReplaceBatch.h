@@ -29,9 +29,11 @@ public:
     ReplaceBatch(const ReplaceBatch&) = delete;
     ReplaceBatch& operator=(const ReplaceBatch&) = delete;
 
-    /// Writes `content` for `path` (with `backup` as in ReplaceFileContents);
-    /// `done` is called at once or by Commit. `content` is not used again.
-    void Add(const char* path, const ContentSource& content, const char* backup, Done done);
+    /// Writes `content` for `path` (with `backup` and `expected` as in
+    /// ReplaceFileContents; `expected` is copied); `done` is called at once
+    /// or by Commit. `content` is not used again.
+    void Add(const char* path, const ContentSource& content, const char* backup, Done done,
+             const FileState* expected = nullptr);
     /// Whether the next Add must wait for a Commit.
     bool Full() const;
     /// Makes everything added durable and puts it in place; calls each

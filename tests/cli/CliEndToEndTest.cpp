@@ -78,7 +78,7 @@ TEST_F(cliAssign, LoaderDiagnosticsOnStandardOutput)
     const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, EofNotFound(path));
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, TrailingByteLine(path, true));
     EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     EXPECT_EQ(ReadFileBytes(path).size(), original.size() - 1);
 }
@@ -227,7 +227,7 @@ TEST_F(cliFit, LoadsTheFileOnce)
     const CliResult result = RunCli({"assign", "--fit", path});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, EofNotFound(path));  // once, not twice
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, TrailingByteLine(path, true));
     EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, FitOf(GoodFile(3))));
 }
 
@@ -317,7 +317,7 @@ TEST_F(cliCheck, LoadsAndWritesNothing)
     result = RunCli({"check", trailingPath});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, EofNotFound(trailingPath));
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, TrailingByteLine(trailingPath, false));
 
     result = RunCli({"check", missing});
     EXPECT_EQ(result.status, 1);
@@ -329,7 +329,8 @@ TEST_F(cliCheck, LoadsAndWritesNothing)
     EXPECT_EQ(result.out, "I: 2048 S: 2025\nFormatfehler 1 in " + brokenPath + "!\nReturn->" +
                               EofNotFound(trailingPath));
     EXPECT_EQ(result.err, "sorbelt-cli: " + brokenPath +
-                              ": not loaded: not a construction file (its first bytes are not a construction header)\n");
+                              ": not loaded: not a construction file (its first bytes are not a construction header)\n" +
+                              TrailingByteLine(trailingPath, false));
 
     EXPECT_EQ(ReadFileBytes(goodPath), good);
     EXPECT_EQ(ReadFileBytes(trailingPath), trailing);
@@ -348,7 +349,7 @@ TEST_F(cliInfo, JsonHasTheFileFigures)
     const CliResult result = RunCli({"info", "--json", path, trailing});
     EXPECT_EQ(result.status, 0);
     // The loader's diagnostics go to standard error, so the output stays JSON.
-    EXPECT_EQ(result.err, EofNotFound(trailing));
+    EXPECT_EQ(result.err, EofNotFound(trailing) + TrailingByteLine(trailing, false));
 
     std::istringstream lines(result.out);
     std::string line;

@@ -62,6 +62,13 @@ std::string EofNotFound(const std::string& path)
     return "EOF not found: " + path + "!\nReturn->";
 }
 
+std::string TrailingByteLine(const std::string& path, bool saved)
+{
+    return "sorbelt-cli: " + path +
+           (saved ? ": 1 byte after the last section, not part of the construction, was not kept\n"
+                  : ": 1 byte after the last section is not part of the construction; a save does not keep it\n");
+}
+
 std::string CantOpen(const std::string& path)
 {
     return "Can't open " + path + "!\nReturn->";

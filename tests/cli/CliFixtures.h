@@ -46,6 +46,11 @@ Bytes TrailingByteFile();
 
 std::string EofNotFound(const std::string& path);
 
+/// sorbelt-cli's line after a load of TrailingByteFile(): the byte is not
+/// part of the construction, and a save (`saved`: the save just made) does
+/// not keep it.
+std::string TrailingByteLine(const std::string& path, bool saved);
+
 std::string CantOpen(const std::string& path);
 
 /// What the core itself makes of `original` under the job's steps: load,

@@ -124,23 +124,30 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
         throw std::runtime_error("pipe failed");
 
     const char* const outFile = options.standardOutput.empty() ? nullptr : options.standardOutput.c_str();
+    const char* const inFile = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
+    const rlimit memory = {static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
     const bool errorsWithOutput = options.errorsWithOutput;
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open(inFile, O_RDONLY);
         const int out = outFile != nullptr ? ::open(outFile, O_WRONLY) : outPipe[1];
         if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
             ::dup2(errorsWithOutput ? out : errPipe[1], STDERR_FILENO) < 0)
             ::_exit(126);
         if (fileSizeLimit > 0) {
             const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-            ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
+            // An ignored signal stays ignored across exec.
+            ::signal(SIGXFSZ, options.fileSizeSignal ? SIG_DFL : SIG_IGN);
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(126);
         }
+        if (options.memoryLimit > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(126);
+        if (options.alarmSeconds > 0)
+            ::alarm(options.alarmSeconds);  // kept across exec
         if (dropPrivileges && (::setgroups(options.groups.size(), options.groups.data()) != 0 ||
                                ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);

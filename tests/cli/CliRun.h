@@ -34,6 +34,10 @@ struct CliRunOptions {
     bool unprivileged = false;             ///< run as nobody when the test runs as root (POSIX)
     std::string standardOutput;            ///< a file standard output goes to, not `out`
     bool errorsWithOutput = false;         ///< standard error where standard output goes, as 2>&1
+    std::string standardInput;             ///< a file (a pipe) standard input comes from, not /dev/null (POSIX)
+    bool fileSizeSignal = false;           ///< leave SIGXFSZ as the system has it: a write beyond the limit ends the child (POSIX)
+    unsigned alarmSeconds = 0;             ///< above 0: the child is ended (SIGALRM) after so many seconds (POSIX)
+    long memoryLimit = 0;                  ///< above 0: the child's address space in bytes (RLIMIT_AS, POSIX)
 #ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 #endif

@@ -6,12 +6,14 @@
  *   SORBELT_FAULT_FAIL   the number (from 1) of the counted call that fails with EIO
  *   SORBELT_FAULT_CHUNK  writes to such files take at most this many bytes each
  *   SORBELT_FAULT_LOG    every counted call is appended here as "N kind path"
+ *   SORBELT_FAULT_RAISE  set: SIGTERM is raised once the first counted linkat (a new file named) is done
  *
- * Counted calls: write, ftruncate, fsync, fdatasync, close, linkat and rename. */
+ * Counted calls: write, ftruncate, fsync, fdatasync, close, linkat, rename and renameat. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -23,6 +25,7 @@ static long failAt;
 static long chunk;
 static int logFd = -1;
 static long counted;
+static int raiseAfter;
 
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realFtruncate)(int, off_t);
@@ -31,6 +34,7 @@ static int (*realFdatasync)(int);
 static int (*realClose)(int);
 static int (*realRename)(const char*, const char*);
 static int (*realLinkat)(int, const char*, int, const char*, int);
+static int (*realRenameat)(int, const char*, int, const char*);
 
 /* Called from each wrapper too: another library's constructor may make one of
  * these calls before this one's has run. */
@@ -45,6 +49,7 @@ __attribute__((constructor)) static void SetUp(void)
     realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
     realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     realLinkat = (int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat");
+    realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
 
     faultDir = getenv("SORBELT_FAULT_DIR");
     faultDirLength = faultDir ? strlen(faultDir) : 0;
@@ -52,6 +57,8 @@ __attribute__((constructor)) static void SetUp(void)
     failAt = fail ? strtol(fail, NULL, 10) : 0;
     const char* size = getenv("SORBELT_FAULT_CHUNK");
     chunk = size ? strtol(size, NULL, 10) : 0;
+    const char* after = getenv("SORBELT_FAULT_RAISE");
+    raiseAfter = after != NULL;
     const char* log = getenv("SORBELT_FAULT_LOG");
     if (log)
         logFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -156,13 +163,49 @@ int rename(const char* from, const char* to)
     return realRename(from, to);
 }
 
+/* The path of `name` in the folder open as `dir` (or the working folder). */
+static const char* PathAt(int dir, const char* name, char* path, size_t size)
+{
+    if (name[0] == '/' || dir == AT_FDCWD) {
+        snprintf(path, size, "%s", name);
+        return path;
+    }
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dir);
+    const ssize_t n = readlink(link, path, size - 1);
+    path[n > 0 ? n : 0] = '\0';
+    const size_t length = strlen(path);
+    snprintf(path + length, size - length, "/%s", name);
+    return path;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to)
+{
+    SetUp();
+    char fromPath[4096];
+    char toPath[4096];
+    if ((InFaultDir(PathAt(fromDir, from, fromPath, sizeof fromPath)) ||
+         InFaultDir(PathAt(toDir, to, toPath, sizeof toPath))) &&
+        Count("rename", toPath)) {
+        errno = EIO;
+        return -1;
+    }
+    return realRenameat(fromDir, from, toDir, to);
+}
+
 /* Gives an unnamed file its name. */
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     SetUp();
-    if (InFaultDir(to) && Count("linkat", to)) {
+    char toPath[4096];
+    if (InFaultDir(PathAt(toDir, to, toPath, sizeof toPath)) && Count("linkat", toPath)) {
         errno = EIO;
         return -1;
     }
-    return realLinkat(fromDir, from, toDir, to, flags);
+    const int linked = realLinkat(fromDir, from, toDir, to, flags);
+    if (raiseAfter && linked == 0 && InFaultDir(toPath)) {
+        raiseAfter = 0;
+        raise(SIGTERM);
+    }
+    return linked;
 }

@@ -1,0 +1,162 @@
+#pragma once
+// The calls of one operating system that a replacement is made of, the same
+// contract on every system (FileSystemPosix.cpp, FileSystemWin32.cpp); the
+// policy over them, which way, its checks and fallbacks, the backup and the
+// restore, is FileReplace.cpp, written once. Each call returns 1 when it
+// succeeded and 0 with the errno value of the refusal in `error` otherwise.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
+#include "FileFacts.h"
+#include "FileFaults.h"
+#include "FileState.h"
+
+/// Closes a descriptor or handle; 0 when the close reported an error.
+int CloseSystemHandle(intptr_t handle, int& error);
+
+/// 0 when the step of a save may go ahead; otherwise 1 with the error the
+/// fault seam asks it to fail with in `error` (FileFaults.h).
+int StepFails(FileStep step, int& error);
+
+/// An open file of the system (a descriptor or a handle), closed when it goes.
+class SystemFile {
+public:
+    SystemFile() = default;
+    explicit SystemFile(intptr_t handle) : handle_(handle) {}
+    ~SystemFile();
+    SystemFile(SystemFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+    SystemFile& operator=(SystemFile&& other) noexcept;
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+
+    bool IsOpen() const { return handle_ != kClosed; }
+    intptr_t Get() const { return handle_; }
+    /// Closes the file; 0 when the close reported an error (a write the
+    /// system had held back failed).
+    int Close(int& error);
+
+    static constexpr intptr_t kClosed = -1;
+
+private:
+    intptr_t handle_ = kClosed;
+};
+
+/// A name in a folder: the folder held open where the system allows it (so
+/// that the folder renamed meanwhile cannot send a call elsewhere), and the
+/// name in the system's own form.
+struct Spot {
+    bool followed = true;    ///< located through a link, if one stood there
+    SystemFile folder;     ///< POSIX: the folder, open; Windows: not used
+    std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
+    std::string name;        ///< the name in the folder, UTF-8
+};
+
+/// Finds where `path` is. With `followLink`, a symbolic link is followed to
+/// the file it names (the link then stays as it is); without, the name
+/// itself is the spot, and Examine takes a link there for a name that no
+/// file of its own has (Missing): a new file takes it.
+int Locate(const char* path, bool followLink, Spot& spot, int& error);
+
+/// What stands at a spot, as the replacement chooses its way by it.
+struct Examined {
+    FileKind kind = FileKind::Missing;
+    FileState state;
+    uint32_t links = 1;        ///< its number of names (hard links)
+    int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
+    bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
+    uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
+};
+
+int Examine(const Spot& spot, Examined& examined, int& error);
+
+/// Opens the existing file at `spot` for writing, and reading where it may
+/// be read (`readable` says whether it could).
+int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error);
+
+/// The state of the file open as `handle` (a descriptor or a handle); not
+/// known when the system tells none.
+FileState StateOfHandle(intptr_t handle);
+
+/// Reads up to `size` bytes at the file's position; `got` 0 at its end.
+int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error);
+/// Writes all of `data` at the file's position (asking the fault seam before
+/// each piece).
+int WriteAll(const SystemFile& file, const unsigned char* data, size_t size, int& error);
+int Rewind(const SystemFile& file, int& error);
+/// Cuts the file to `size` bytes.
+int CutTo(const SystemFile& file, uint64_t size, int& error);
+/// Flushes what was written to the disk (asking the fault seam first).
+int Flush(const SystemFile& file, int& error);
+
+/// A file made beside a spot for its new content. Where the system allows,
+/// it has no name until Name(), so that a process killed before leaves
+/// nothing; otherwise a hidden name of its own from the start, never longer
+/// than the folder allows.
+struct NewFile {
+    SystemFile file;
+    std::string temporary;  ///< its name in the folder while it has one, UTF-8
+};
+
+int CreateBeside(const Spot& spot, NewFile& made, int& error);
+/// Gives the new file everything that makes the file at `spot` its user's
+/// besides its content (owner, group, extended attributes, flags and
+/// permission bits on POSIX); 0 where any of it cannot be kept.
+int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error);
+/// Gives the new file the permission bits (POSIX) of the file `like`
+/// describes, or those any new file gets without one.
+void GivePermissions(NewFile& made, const Examined* like);
+/// Gives a complete unnamed file its hidden name (nothing where it had one).
+int Name(NewFile& made, const Spot& spot, int& error);
+/// Puts the named new file in the place of the name at `spot`, replacing
+/// whatever has that name (a link too, not what it names); closed first.
+int PutInPlace(NewFile& made, const Spot& spot, const Examined& target, int& error);
+/// Removes the new file and whatever name it has.
+void Discard(NewFile& made, const Spot& spot);
+
+/// Gives the file at `from` the second name `to` (replacing what has that
+/// name, a link too) so that its content stays there once the file is
+/// replaced; 0 where the system makes no second name.
+int LinkAs(const Spot& from, const Spot& to, int& error);
+
+/// Flushes the folder's list of names to the disk, so that a rename lasts.
+void SyncFolder(const Spot& spot);
+
+#ifndef _WIN32
+/// What a POSIX file mode says the file is.
+FileKind KindOfMode(uint32_t mode);
+#endif
+
+/// Whether the folder takes new names but lets none be removed or replaced
+/// (append-only): a file made there could never be taken away again.
+bool FolderAppendOnly(const Spot& spot);
+
+/// Whether the error of a failed PutInPlace is the file system refusing it
+/// (a sticky folder, a file held open, a mount point, another volume), where
+/// writing in place may still succeed.
+bool PutRefused(int error);
+
+/// Holds back the signals that end a program (interrupt, terminate, hang
+/// up) for its lifetime, whichever thread they reach; one that came
+/// meanwhile is acted on when it goes.
+class HeldSignals {
+public:
+    HeldSignals();
+    ~HeldSignals();
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+#ifndef _WIN32
+    struct sigaction saved_[3];  ///< what each did before
+#endif
+};
+
+/// Lets a write beyond the process's file size limit fail with EFBIG instead
+/// of ending the program (POSIX ignores SIGXFSZ); once per process.
+void WriteFailsAtSizeLimit();

@@ -1,0 +1,535 @@
+// The calls a replacement is made of, on POSIX systems: every name is reached
+// relative to its folder, held open from the moment it is found.
+#include "FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+
+
+namespace {
+
+int Fd(const SystemFile& file)
+{
+    return static_cast<int>(file.Get());
+}
+
+int Refused(int& error)
+{
+    error = errno;
+    return 0;
+}
+
+FileState StampOf(const struct stat& info)
+{
+    FileState state;
+    state.known = true;
+    state.device = static_cast<uint64_t>(info.st_dev);
+    state.file = static_cast<uint64_t>(info.st_ino);
+    state.size = static_cast<int64_t>(info.st_size);
+    state.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    state.changed = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+    return state;
+}
+
+mode_t DefaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+/// The longest name the folder takes.
+size_t LongestName(const Spot& spot)
+{
+    const long longest = ::fpathconf(Fd(spot.folder), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<size_t>(longest) : 255;
+}
+
+/// A hidden name for a new file beside `name`: "." + name + "." + six
+/// letters, the name cut short (at a character's start) so that the whole
+/// fits the folder's longest name.
+std::string HiddenName(const Spot& spot, const std::string& name, unsigned long long seed)
+{
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ".%06llx", seed & 0xFFFFFF);
+    const size_t room = LongestName(spot) - 1 - std::strlen(suffix);
+    size_t keep = std::min(name.size(), room);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return "." + name.substr(0, keep) + suffix;
+}
+
+unsigned long long Seed()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
+}
+
+constexpr unsigned long long kStep = 0x9E3779B97F4A7C15ull;
+
+// ---------------------------------------------------------------------------
+// Keeping the file the user's
+
+/// Reads a list of extended attribute names through `list` (a size query, then
+/// the names); 1 with no names where the file system has none.
+template <class List>
+int ReadAttributeNames(List list, std::vector<std::string>& names)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {  // the list may grow meanwhile
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::vector<char> buffer(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : list(buffer.data(), buffer.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return 0;
+        names.clear();
+        for (ssize_t at = 0; at < got;) {
+            names.emplace_back(buffer.data() + at);
+            at += static_cast<ssize_t>(names.back().size()) + 1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+/// Reads the value of one extended attribute through `get` (a size query,
+/// then the value).
+template <class Get>
+int ReadAttributeValue(Get get, std::vector<char>& value)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {  // the value may grow meanwhile
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return 0;
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : get(value.data(), value.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return 0;
+        value.resize(static_cast<size_t>(got));
+        return 1;
+    }
+    return 0;
+}
+
+/// Gives the file open as `fd` exactly the extended attributes of the file
+/// open as `original`, its POSIX ACLs among them, removing any it got from
+/// its folder.
+int CopyAttributes(int original, int fd)
+{
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
+        !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
+        return 0;
+    for (const std::string& name : present) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(fd, name.c_str()) != 0)
+            return 0;
+    }
+    std::vector<char> value;
+    std::vector<char> current;
+    for (const std::string& name : wanted) {
+        const char* const n = name.c_str();
+        const auto ofOriginal = [&](void* v, size_t size) { return ::fgetxattr(original, n, v, size); };
+        const auto ofNew = [&](void* v, size_t size) { return ::fgetxattr(fd, n, v, size); };
+        if (!ReadAttributeValue(ofOriginal, value))
+            return 0;
+        // One the new file already has as it should (a security label the
+        // system gave it) is left alone: setting it may need a privilege.
+        const bool same = std::find(present.begin(), present.end(), name) != present.end() &&
+                          ReadAttributeValue(ofNew, current) && current == value;
+        if (!same && ::fsetxattr(fd, n, value.data(), value.size(), 0) != 0)
+            return 0;
+    }
+    return 1;
+}
+
+/// Gives the file open as `fd` the inode flags of `original` (no atime
+/// updates, no dump, synchronous writes, ...); 1 where the file system has
+/// none.
+int CopyFlags(int original, int fd)
+{
+#ifdef FS_IOC_GETFLAGS
+    int wanted = 0;
+    int present = 0;
+    if (::ioctl(original, FS_IOC_GETFLAGS, &wanted) != 0)
+        return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &present) != 0)
+        return 0;
+    return wanted == present || ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0;
+#else
+    (void)original;
+    (void)fd;
+    return 1;
+#endif
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The contract
+
+FileKind KindOfMode(uint32_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Device;
+}
+
+
+int CloseSystemHandle(intptr_t handle, int& error)
+{
+    return ::close(static_cast<int>(handle)) == 0 || Refused(error);
+}
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error)
+{
+    std::string target = path;
+    struct stat info;
+    spot.followed = followLink;
+    // A symbolic link stays a link: its target gets the new content.
+    if (followLink && ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(path, nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        } else {
+            // A dangling link: its target is created where it points.
+            std::vector<char> link(4096);
+            const ssize_t size = ::readlink(path, link.data(), link.size() - 1);
+            if (size <= 0)
+                return Refused(error);
+            const std::string pointed(link.data(), static_cast<size_t>(size));
+            const size_t slash = target.find_last_of('/');
+            target = pointed[0] == '/' || slash == std::string::npos ? pointed : target.substr(0, slash + 1) + pointed;
+        }
+    }
+    const size_t slash = target.find_last_of('/');
+    spot.folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    spot.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    int fd = ::open(spot.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    if (fd < 0 && errno == EACCES)  // a folder that may be entered but not listed
+        fd = ::open(spot.folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (fd < 0)
+        return Refused(error);
+    spot.folder = SystemFile(fd);
+    return 1;
+}
+
+int Examine(const Spot& spot, Examined& examined, int& error)
+{
+    struct stat info;
+    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(Fd(spot.folder), spot.name.c_str(), &info, flags) != 0) {
+        examined.kind = FileKind::Missing;
+        return errno == ENOENT ? 1 : Refused(error);
+    }
+    examined.kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
+    examined.state = StampOf(info);
+    examined.links = static_cast<uint32_t>(info.st_nlink);
+    examined.attributes = static_cast<uint32_t>(info.st_mode);
+    examined.ownable = ::geteuid() == 0 || ::geteuid() == info.st_uid;
+    if (examined.kind == FileKind::Regular) {
+        // Asked by opening it, as any writer would; a regular file cannot make that wait.
+        const int probe = ::openat(Fd(spot.folder), spot.name.c_str(),
+                                   O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        examined.writeRefusal = probe < 0 ? errno : 0;
+        if (probe >= 0)
+            ::close(probe);
+    }
+    return 1;
+}
+
+int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
+{
+    // Not blocking, and never a terminal: it was a regular file a moment ago.
+    constexpr int kHow = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    const char* name = spot.name.c_str();
+    int fd = ::openat(Fd(spot.folder), name, O_RDWR | kHow);
+    readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(Fd(spot.folder), name, O_WRONLY | kHow);
+    if (fd < 0)
+        return Refused(error);
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = ENXIO;
+        return 0;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file = SystemFile(fd);
+    return 1;
+}
+
+FileState StateOfHandle(intptr_t handle)
+{
+    struct stat info;
+    return ::fstat(static_cast<int>(handle), &info) == 0 ? StampOf(info) : FileState{};
+}
+
+int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error)
+{
+    for (;;) {
+        const ssize_t n = ::read(Fd(file), to, size);
+        if (n >= 0) {
+            got = static_cast<size_t>(n);
+            return 1;
+        }
+        if (errno != EINTR)
+            return Refused(error);
+    }
+}
+
+int WriteAll(const SystemFile& file, const unsigned char* data, size_t size, int& error)
+{
+    while (size > 0) {
+        if (StepFails(FileStep::Write, error))
+            return 0;
+        const ssize_t written = ::write(Fd(file), data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return Refused(error);
+        }
+        if (written == 0) {  // no progress: the device takes no more
+            error = ENOSPC;
+            return 0;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 1;
+}
+
+int Rewind(const SystemFile& file, int& error)
+{
+    return ::lseek(Fd(file), 0, SEEK_SET) == 0 || Refused(error);
+}
+
+int CutTo(const SystemFile& file, uint64_t size, int& error)
+{
+    return ::ftruncate(Fd(file), static_cast<off_t>(size)) == 0 || Refused(error);
+}
+
+int Flush(const SystemFile& file, int& error)
+{
+    return !StepFails(FileStep::Flush, error) && (::fsync(Fd(file)) == 0 || Refused(error));
+}
+
+int CreateBeside(const Spot& spot, NewFile& made, int& error)
+{
+#ifdef O_TMPFILE
+    // Naming an unnamed file later goes through /proc.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::openat(Fd(spot.folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            made.file = SystemFile(fd);
+            return 1;
+        }
+    }
+#endif
+    const unsigned long long seed = Seed();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName(spot, spot.name, seed + attempt * kStep);
+        // Held from its name on: ended before the rename, it would stay.
+        const int fd = ::openat(Fd(spot.folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            made.file = SystemFile(fd);
+            made.temporary = name;
+            return 1;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return Refused(error);
+}
+
+int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
+{
+    const int fd = Fd(made.file);
+    const int original =
+        ::openat(Fd(spot.folder), spot.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (original < 0)
+        return Refused(error);
+    struct stat was;
+    struct stat now;
+    int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
+    if (given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid))
+        given = ::fchown(fd, was.st_uid, was.st_gid) == 0;
+    // The permission bits last: a change of owner clears the set-ID bits.
+    given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) &&
+            ::fchmod(fd, static_cast<mode_t>(examined.attributes) & 07777) == 0 && ::fstat(fd, &now) == 0;
+    ::close(original);
+    if (!given) {
+        error = EPERM;
+        return 0;
+    }
+    // The system drops a set-group-ID bit this user may not set.
+    return now.st_uid == was.st_uid && now.st_gid == was.st_gid &&
+           (now.st_mode & 07777) == (static_cast<mode_t>(examined.attributes) & 07777);
+}
+
+void GivePermissions(NewFile& made, const Examined* like)
+{
+    ::fchmod(Fd(made.file), like != nullptr ? static_cast<mode_t>(like->attributes) & 07777 : DefaultFileMode());
+}
+
+int Name(NewFile& made, const Spot& spot, int& error)
+{
+    if (!made.temporary.empty())
+        return 1;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd(made.file));
+    const unsigned long long seed = Seed();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName(spot, spot.name, seed + attempt * kStep);
+        if (::linkat(AT_FDCWD, self, Fd(spot.folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            made.temporary = name;
+            return 1;
+        }
+        if (errno != EEXIST)
+            return Refused(error);
+    }
+    return Refused(error);
+}
+
+int PutInPlace(NewFile& made, const Spot& spot, const Examined&, int& error)
+{
+    if (!made.file.Close(error))
+        return 0;
+    if (StepFails(FileStep::Replace, error))
+        return 0;
+    const int folder = Fd(spot.folder);
+    if (::renameat(folder, made.temporary.c_str(), folder, spot.name.c_str()) != 0)
+        return Refused(error);
+    made.temporary.clear();
+    return 1;
+}
+
+void Discard(NewFile& made, const Spot& spot)
+{
+    made.file = SystemFile();
+    if (!made.temporary.empty())
+        ::unlinkat(Fd(spot.folder), made.temporary.c_str(), 0);
+    made.temporary.clear();
+}
+
+int LinkAs(const Spot& from, const Spot& to, int& error)
+{
+    const unsigned long long seed = Seed();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName(to, to.name, seed + attempt * kStep);
+        if (::linkat(Fd(from.folder), from.name.c_str(), Fd(to.folder), name.c_str(), 0) == 0) {
+            struct stat linked;
+            struct stat there;
+            // A backup name that is the file already keeps it; the rename
+            // would do nothing and leave the second name.
+            const bool same = ::fstatat(Fd(to.folder), to.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              ::fstatat(Fd(to.folder), name.c_str(), &linked, 0) == 0 &&
+                              there.st_dev == linked.st_dev && there.st_ino == linked.st_ino;
+            if (same || ::renameat(Fd(to.folder), name.c_str(), Fd(to.folder), to.name.c_str()) != 0) {
+                const int failed = same ? 0 : errno;
+                ::unlinkat(Fd(to.folder), name.c_str(), 0);
+                error = failed;
+                return same;
+            }
+            return 1;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return Refused(error);
+}
+
+void SyncFolder(const Spot& spot)
+{
+    ::fsync(Fd(spot.folder));
+}
+
+bool FolderAppendOnly(const Spot& spot)
+{
+#ifdef FS_IOC_GETFLAGS
+    int flags = 0;
+    return ::ioctl(Fd(spot.folder), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+#else
+    (void)spot;
+    return false;
+#endif
+}
+
+bool PutRefused(int error)
+{
+    return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+namespace {
+
+constexpr int kEnding[3] = {SIGINT, SIGTERM, SIGHUP};
+/// The ending signal that came while held; 0 for none.
+volatile sig_atomic_t heldSignal = 0;
+
+void HoldSignal(int signal)
+{
+    heldSignal = signal;
+}
+
+}  // namespace
+
+// A handler in place of each default action, not a blocked mask: a mask
+// holds back only the thread that sets it, and a signal for the process
+// may reach another.
+HeldSignals::HeldSignals()
+{
+    heldSignal = 0;
+    struct sigaction hold {};
+    hold.sa_handler = HoldSignal;
+    ::sigemptyset(&hold.sa_mask);
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(kEnding[i], nullptr, &saved_[i]);
+        if (saved_[i].sa_handler == SIG_DFL)
+            ::sigaction(kEnding[i], &hold, nullptr);
+    }
+}
+
+HeldSignals::~HeldSignals()
+{
+    for (int i = 0; i < 3; ++i)
+        ::sigaction(kEnding[i], &saved_[i], nullptr);
+    if (heldSignal != 0)
+        ::raise(heldSignal);
+}
+
+void WriteFailsAtSizeLimit()
+{
+    static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignored;
+}

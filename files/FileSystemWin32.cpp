@@ -1,0 +1,313 @@
+// The calls a replacement is made of, on Windows, through the wide (UTF-16)
+// calls so that any name the user can type is reached.
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <string>
+
+#include <windows.h>
+
+#include "SystemError.h"
+#include "Utf16.h"
+#include "WindowsPath.h"
+
+namespace {
+
+int Refused(int& error)
+{
+    error = ErrnoOfSystemError(::GetLastError());
+    return 0;
+}
+
+HANDLE Handle(const SystemFile& file)
+{
+    return reinterpret_cast<HANDLE>(file.Get());
+}
+
+std::wstring Wide(const std::string& text)
+{
+    std::wstring wide;
+    Utf8ToUtf16(text.c_str(), wide);
+    return wide;
+}
+
+std::wstring PathOf(const Spot& spot)
+{
+    return Wide(spot.folderPath + spot.name);
+}
+
+std::wstring PathOf(const Spot& spot, const std::string& name)
+{
+    return Wide(spot.folderPath + name);
+}
+
+HANDLE OpenExistingFile(const std::wstring& path, DWORD access)
+{
+    return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int64_t Combined(DWORD high, DWORD low)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+}
+
+}  // namespace
+
+int CloseSystemHandle(intptr_t handle, int& error)
+{
+    return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) || Refused(error);
+}
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error)
+{
+    std::wstring wide;
+    if (!Utf8ToUtf16(path, wide)) {
+        error = ENOENT;
+        return 0;
+    }
+    // The system follows a link itself; the folder is reached by its path.
+    spot.followed = followLink;
+    const std::string_view text(path);
+    const size_t folder = WindowsFolderLength(text);
+    spot.folderPath = std::string(text.substr(0, folder));
+    spot.name = std::string(text.substr(folder));
+    return 1;
+}
+
+int Examine(const Spot& spot, Examined& examined, int& error)
+{
+    const std::wstring path = PathOf(spot);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        examined.kind = FileKind::Missing;
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? 1 : Refused(error);
+    }
+    examined.attributes = attributes;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        examined.kind = FileKind::Folder;
+        return 1;
+    }
+    examined.ownable = true;
+    // Looked at with every sharing allowed, so that the look disturbs no
+    // other program and a file another program holds is still seen.
+    const HANDLE look = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (look == INVALID_HANDLE_VALUE)
+        return Refused(error);
+    BY_HANDLE_FILE_INFORMATION information;
+    const DWORD type = ::GetFileType(look);
+    examined.kind = type == FILE_TYPE_DISK ? FileKind::Regular : type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::Device;
+    if (examined.kind == FileKind::Regular && ::GetFileInformationByHandle(look, &information)) {
+        examined.links = information.nNumberOfLinks;
+        examined.state = StateOfHandle(reinterpret_cast<intptr_t>(look));
+    }
+    ::CloseHandle(look);
+    if (examined.kind != FileKind::Regular)
+        return 1;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        examined.writeRefusal = EACCES;
+        return 1;
+    }
+    const HANDLE probe = OpenExistingFile(path, GENERIC_WRITE);
+    examined.writeRefusal = probe == INVALID_HANDLE_VALUE ? ErrnoOfSystemError(::GetLastError()) : 0;
+    if (probe != INVALID_HANDLE_VALUE)
+        ::CloseHandle(probe);
+    return 1;
+}
+
+int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
+{
+    const std::wstring path = PathOf(spot);
+    HANDLE handle = OpenExistingFile(path, GENERIC_READ | GENERIC_WRITE);
+    readable = handle != INVALID_HANDLE_VALUE;
+    if (!readable)
+        handle = OpenExistingFile(path, GENERIC_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refused(error);
+    file = SystemFile(reinterpret_cast<intptr_t>(handle));
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        file = SystemFile();
+        error = ENXIO;
+        return 0;
+    }
+    return 1;
+}
+
+FileState StateOfHandle(intptr_t handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO basic;
+    FileState state;
+    const HANDLE file = reinterpret_cast<HANDLE>(handle);
+    if (!::GetFileInformationByHandle(file, &information))
+        return state;
+    state.known = true;
+    state.device = information.dwVolumeSerialNumber;
+    state.file = static_cast<uint64_t>(Combined(information.nFileIndexHigh, information.nFileIndexLow));
+    state.size = Combined(information.nFileSizeHigh, information.nFileSizeLow);
+    state.modified = Combined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    if (::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        state.changed = basic.ChangeTime.QuadPart;
+    return state;
+}
+
+int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error)
+{
+    const DWORD piece = size > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(size);
+    DWORD read = 0;
+    if (!::ReadFile(Handle(file), to, piece, &read, nullptr))
+        return Refused(error);
+    got = read;
+    return 1;
+}
+
+int WriteAll(const SystemFile& file, const unsigned char* data, size_t size, int& error)
+{
+    while (size > 0) {
+        if (StepFails(FileStep::Write, error))
+            return 0;
+        const DWORD piece = size > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(Handle(file), data, piece, &written, nullptr))
+            return Refused(error);
+        if (written == 0) {  // no progress: the device takes no more
+            error = ENOSPC;
+            return 0;
+        }
+        data += written;
+        size -= written;
+    }
+    return 1;
+}
+
+int Rewind(const SystemFile& file, int& error)
+{
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    return ::SetFilePointerEx(Handle(file), start, nullptr, FILE_BEGIN) || Refused(error);
+}
+
+int CutTo(const SystemFile& file, uint64_t size, int& error)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(size);
+    return (::SetFilePointerEx(Handle(file), at, nullptr, FILE_BEGIN) && ::SetEndOfFile(Handle(file))) ||
+           Refused(error);
+}
+
+int Flush(const SystemFile& file, int& error)
+{
+    return !StepFails(FileStep::Flush, error) && (::FlushFileBuffers(Handle(file)) || Refused(error));
+}
+
+int CreateBeside(const Spot& spot, NewFile& made, int& error)
+{
+    static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    // A name has at most 255 UTF-16 units; the hidden one adds 8.
+    std::wstring name = Wide(spot.name);
+    size_t keep = name.size() > 247 ? 247 : name.size();
+    if (keep < name.size() && keep > 0 && name[keep] >= 0xDC00 && name[keep] <= 0xDFFF)
+        --keep;  // not between the halves of a pair
+    name.resize(keep);
+    unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring temporary = L"." + name + L".";
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            temporary += kLetters[(seed >> 33) % 36];
+        }
+        const std::wstring path = Wide(spot.folderPath) + temporary;
+        const HANDLE file =
+            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            made.file = SystemFile(reinterpret_cast<intptr_t>(file));
+            Utf16ToUtf8(temporary.c_str(), made.temporary);
+            return 1;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    return Refused(error);
+}
+
+// ReplaceFileW keeps the original's access lists and alternate streams; the
+// attributes are given when the file is put in place.
+int GiveIdentity(NewFile&, const Spot&, const Examined&, int&)
+{
+    return 1;
+}
+
+void GivePermissions(NewFile&, const Examined*) {}
+
+int Name(NewFile&, const Spot&, int&)
+{
+    return 1;  // named from the start
+}
+
+// Puts the written file in the place of the original: ReplaceFileW keeps the
+// original's access lists and alternate streams; where the file system
+// cannot do that, a plain replacing move. The attributes are the original's
+// either way (Wine's ReplaceFileW does not carry them over).
+int PutInPlace(NewFile& made, const Spot& spot, const Examined& target, int& error)
+{
+    if (!made.file.Close(error) || StepFails(FileStep::Replace, error))
+        return 0;
+    const std::wstring temporary = PathOf(spot, made.temporary);
+    const std::wstring path = PathOf(spot);
+    if (target.kind == FileKind::Regular) {
+        // A file that another program holds open without leave to delete
+        // it cannot be replaced. Asked first, because Wine's ReplaceFileW
+        // leaves a file of its own ("rf*.tmp") behind when it finds so.
+        const HANDLE deletable = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (deletable == INVALID_HANDLE_VALUE)
+            return Refused(error);
+        ::CloseHandle(deletable);
+        ::SetFileAttributesW(temporary.c_str(), target.attributes);
+        if (::ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            made.temporary.clear();
+            return 1;
+        }
+    }
+    if (!::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Refused(error);
+    made.temporary.clear();
+    return 1;
+}
+
+void Discard(NewFile& made, const Spot& spot)
+{
+    made.file = SystemFile();
+    if (!made.temporary.empty())
+        ::DeleteFileW(PathOf(spot, made.temporary).c_str());
+    made.temporary.clear();
+}
+
+// The backup is a copy of the old bytes on Windows: a second name would be
+// taken along by ReplaceFileW.
+int LinkAs(const Spot&, const Spot&, int& error)
+{
+    error = ENOTSUP;
+    return 0;
+}
+
+void SyncFolder(const Spot&) {}
+
+bool FolderAppendOnly(const Spot&)
+{
+    return false;
+}
+
+bool PutRefused(int error)
+{
+    return error == EACCES || error == EBUSY || error == EXDEV;
+}
+
+// A console's Ctrl+C reaches the program on a thread of its own; the
+// replacement's few calls from the name to the rename are not held back.
+HeldSignals::HeldSignals() {}
+
+HeldSignals::~HeldSignals() {}
+
+void WriteFailsAtSizeLimit() {}

@@ -1,0 +1,251 @@
+// What stands at the edges of a save through the real binary, on every
+// system: names beyond ASCII in backups, dry runs and causes, a file named
+// twice, backup names that are the file itself, names as long as a folder
+// takes.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CliFixtures.h"
+#include "CliRun.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "Utf16.h"
+#endif
+
+namespace {
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void WriteAnyName(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(PathOf(path), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadAnyName(const std::string& path)
+{
+    std::ifstream in(PathOf(path), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The names in `folder` (UTF-8), sorted.
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Sorbelt(const std::string& path, const std::string& what)
+{
+    return "sorbelt-cli: " + path + ": " + what + "\n";
+}
+
+// Names outside ASCII, in the file's name and in its folder's.
+const char* const kNames[] = {
+    "Gr\xC3\xB6\xC3\x9F\x65.kon",                 // Größe.kon
+    "\xE6\x97\xA5\xE6\x9C\xAC.kon",               // 日本.kon
+    "\xC3\x9C\x62ung" "/part.kon",                // Übung/part.kon
+    "plain.kon",
+};
+
+using cliFileEdges = CliFiles;
+
+TEST_F(cliFileEdges, NamesBeyondAsciiGetNumberedBackupsDryRunsAndCauses)
+{
+    const Bytes original = GoodFile().Build();
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        WriteAnyName(path + ".~1~", Bytes{1, 2, 3});
+
+        const CliResult dry = RunCli(Join({"assign", path, "--dry-run"}, kSetA.Args()));
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.err, "");
+
+        const CliResult numbered = RunCli(Join({"assign", path, "--backup=numbered"}, kSetA.Args()));
+        EXPECT_EQ(numbered.status, 0) << numbered.err;
+        EXPECT_EQ(ReadAnyName(path + ".~1~"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(ReadAnyName(path + ".~2~"), original);
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+
+        // A folder of that name given as the file: its cause, not a missing file.
+        const std::string folder = path + ".d";
+        std::filesystem::create_directory(PathOf(folder));
+        const CliResult load = RunCli({"check", folder});
+        EXPECT_EQ(load.status, 1);
+        EXPECT_EQ(load.err, Sorbelt(folder, "not loaded: it is a folder, not a file"));
+    }
+}
+
+TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
+{
+    const Bytes original = GoodFile().Build();
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        // The same file under a second spelling: through its folder's "." entry.
+        std::string again = path;
+        again.insert(path.find_last_of("/\\") + 1, std::string(".") + kPathSeparator);
+
+        const CliResult result = RunCli(Join({"assign", path, again, "--backup=simple"}, kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once") +
+                                  "sorbelt-cli: 2 files: 1 mapped, 1 unchanged, 0 failed\n");
+        EXPECT_EQ(ReadAnyName(path + "~"), original);
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+    }
+}
+
+TEST_F(cliFileEdges, ANameAsLongAsTheFolderTakesIsSaved)
+{
+    const Bytes original = GoodFile().Build();
+    // 255 bytes, the most a POSIX folder (and Wine's) takes; the ö takes
+    // two bytes.
+    std::string umlauts = "x";
+    for (int i = 0; i < 125; ++i)
+        umlauts += "\xC3\xB6";
+    umlauts += ".kon";
+    const std::string names[] = {std::string(251, 'a') + ".kon", umlauts};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string path = Missing(name);
+        WriteAnyName(path, original);
+        const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(Names(Folder()), std::vector<std::string>{name});
+        std::filesystem::remove(PathOf(path));
+    }
+}
+
+TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string first = Missing(kNames[0]);
+    const std::string second = Missing(kNames[1]);
+    const std::string dashed = Missing("-x.kon");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        std::vector<std::string> mapped;  // the files that get set A's coordinates
+    };
+    const std::vector<std::string> reference = {"--x1", "0", "--y1", "0", "--texx1", "0",
+                                                "--x2", "1000", "--y2", "400", "--texx2", "1", "--texy2", "1"};
+    const Case cases[] = {
+        {"an empty value is a value, not the next file",
+         Join({"assign", "--texy1=", first, second}, reference), 0,
+         "sorbelt-cli: --texy1 \"\" is read as 0: it is empty\n"
+         "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n",
+         {first, second}},
+        {"a file whose name begins with a dash", {"check", "-x.kon"}, 2,
+         "sorbelt-cli: The following argument was not expected: -x.kon; put -- before a file name that begins "
+         "with '-'\nsorbelt-cli: see 'sorbelt-cli --help'\n",
+         {}},
+        {"a value beyond the largest number",
+         {"assign", first, "--x1", "0", "--y1", "0", "--texx1", "0", "--texy1", "0", "--x2", "1000", "--y2", "400",
+          "--texx2", "1e400", "--texy2", "1"},
+         0, "sorbelt-cli: --texx2 \"1e400\" is read as inf: it is beyond the largest number\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : {first, second, dashed})
+            WriteAnyName(path, original);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        Reference zeroY1 = kSetA;
+        zeroY1.texY1 = "";
+        for (const std::string& path : c.mapped)
+            EXPECT_EQ(ReadAnyName(path), CoreAssign(original, zeroY1.Points())) << path;
+    }
+}
+
+TEST_F(cliFileEdges, BytesAfterTheLastSectionAreCounted)
+{
+    Bytes trailing = GoodFile().Build();
+    const Bytes construction = trailing;
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
+    struct Case {
+        std::vector<std::string> command;
+        std::string said;
+        bool saved;
+    };
+    const std::string path = Missing(kNames[1]);
+    const Case cases[] = {
+        {{"check", path}, "5 bytes after the last section are not part of the construction; a save does not keep them",
+         false},
+        {Join({"assign", path, "--dry-run"}, kSetA.Args()),
+         "5 bytes after the last section are not part of the construction; a save does not keep them", false},
+        {Join({"assign", path}, kSetA.Args()),
+         "5 bytes after the last section, not part of the construction, were not kept", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + c.command.back());
+        WriteAnyName(path, trailing);
+        const CliResult result = RunCli(c.command);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, Sorbelt(path, c.said));
+        EXPECT_EQ(ReadAnyName(path), c.saved ? CoreAssign(construction, kSetA.Points()) : trailing);
+    }
+}
+
+#ifdef _WIN32
+// A file another program holds open without sharing it is named so, on the
+// load (no sharing at all) and on the save (reading shared, writing not).
+TEST_F(cliFileEdges, AFileAnotherProgramHoldsIsSaidToBeInUse)
+{
+    const Bytes original = GoodFile().Build();
+    struct Case {
+        const char* name;
+        DWORD share;
+        std::string err;
+    };
+    for (const char* name : kNames) {
+        const std::string path = Missing(name);
+        std::filesystem::create_directories(PathOf(path).parent_path());
+        WriteAnyName(path, original);
+        std::wstring wide;
+        ASSERT_TRUE(Utf8ToUtf16(path.c_str(), wide));
+        const Case cases[] = {
+            {"shared with none", 0, Sorbelt(path, "not loaded: another program is using it; the file was not changed")},
+            {"shared for reading", FILE_SHARE_READ,
+             Sorbelt(path, "not saved: another program is using it; the file was left as it was")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            const HANDLE held = ::CreateFileW(wide.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
+            ::CloseHandle(held);
+            EXPECT_EQ(result.status, c.share == 0 ? 1 : 3);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(ReadAnyName(path), original);
+        }
+    }
+}
+#endif
+
+}  // namespace
