@@ -72,6 +72,20 @@ if [ "$(id -u)" -eq 0 ]; then
   mkdir "$work/ext4"
   mount -o loop "$image" "$work/ext4"
   for count in $sizes; do batch "$work/ext4" "$count"; done
+  # The ways to make a batch durable, without the tool around them.
+  flush=$build/bench/sorbelt-flush-ways
+  if [ -x "$flush" ]; then
+    count=${sizes##* }
+    mkdir -p "$work/ext4/flush"
+    echo "making $count new files durable on ext4: one syncfs, parallel fsyncs, or each file's fsync and the folder's"
+    hyperfine -N --warmup 1 --min-runs 5 --style basic --export-csv "$work/flush.csv" \
+      --prepare "sync -f $work/ext4/flush" \
+      --command-name syncfs "$flush syncfs $work/ext4/flush $count" \
+      --command-name parallel "$flush parallel $work/ext4/flush $count" \
+      --command-name each "$flush each $work/ext4/flush $count" > /dev/null
+    awk -F, 'NR > 1 { median[$1] = $4 }
+      END { printf "  medians: syncfs %.1f ms, parallel fsyncs %.1f ms, each %.1f ms\n", median["syncfs"] * 1000, median["parallel"] * 1000, median["each"] * 1000 }' "$work/flush.csv"
+  fi
 else
   echo "ext4: left out (making and mounting the loop image needs root)"
 fi

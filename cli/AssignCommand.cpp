@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -89,23 +90,24 @@ std::string Plural(size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-/// The jobs asked for; by default one for each core, as far as the files
-/// are large enough to pay for the threads: small files load in less time
-/// than a thread costs the process (its start, the page faults of a second
-/// heap), and their saves take their turns one by one anyway.
+/// The jobs asked for; by default one for each core where the files are
+/// large enough to pay for the threads: a small file loads in less time
+/// than handing it from one thread to another costs, and the saves take
+/// their turns one by one anyway.
 unsigned JobsFor(unsigned asked, const std::vector<std::string>& files)
 {
     if (asked > 0)
         return asked;
-    constexpr uintmax_t kBytesForAJob = uintmax_t{1} << 20;
+    constexpr uintmax_t kBytesForAJob = uintmax_t{512} << 10;
     uintmax_t bytes = 0;
     for (const std::string& file : files) {
         std::error_code unknown;
         const uintmax_t size = std::filesystem::file_size(std::u8string(file.begin(), file.end()), unknown);
         bytes += unknown ? 0 : size;
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<uintmax_t>(cores, std::max<uintmax_t>(1, bytes / kBytesForAJob)));
+    if (files.empty() || bytes / files.size() < kBytesForAJob)
+        return 1;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -135,11 +137,10 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     // save would put the first one's result in its backup. Found before any
     // save, which gives a file a new identity.
     std::vector<size_t> firstOf(files.size());
+    std::map<FileIdentity, size_t> first;
     for (size_t i = 0; i < files.size(); ++i) {
-        firstOf[i] = i;
-        for (size_t j = 0; j < i && firstOf[i] == i; ++j)
-            if (firstOf[j] == j && SameFile(files[j].c_str(), files[i].c_str()))
-                firstOf[i] = j;
+        FileIdentity identity;
+        firstOf[i] = IdentityOf(files[i].c_str(), identity) ? first.emplace(identity, i).first->second : i;
     }
 
     const auto load = [&](size_t i, DiagnosticSink& diagnostics) {

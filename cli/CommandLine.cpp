@@ -81,7 +81,7 @@ CommandLine::CommandLine(Arguments& args)
     // As with cp and mv, CONTROL only after "=": "--backup FILE" names a file.
     backup = assign->add_flag("--backup{*}", args.backup, "Keep the old content: --backup[=CONTROL]");
     suffix = assign->add_option("--suffix", args.suffix, "The suffix of simple backups (implies --backup)");
-    assign->add_option("-j,--jobs", args.jobs, "Files loaded and mapped at once (default: one a core, a MiB of files each)")
+    assign->add_option("-j,--jobs", args.jobs, "Files loaded and mapped at once (default: one a core for files of 512 KiB or more)")
         ->check(CLI::Validator(
             [](std::string& text) {
                 return text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 6 &&

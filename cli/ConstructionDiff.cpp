@@ -119,9 +119,11 @@ public:
         const size_t start = diff_.differences.size();
         const int countA = a.items != nullptr ? std::max<int>(a.count, 0) : 0;
         const int countB = b.items != nullptr ? std::max<int>(b.count, 0) : 0;
+        // A list is bit for bit the same as itself.
+        const int compared = &a == &b ? 0 : std::min(countA, countB);
         if (countA != countB)
             diff_.differences.push_back({name, Signed(countA), Signed(countB)});
-        for (int i = 0; i < std::min(countA, countB); ++i) {
+        for (int i = 0; i < compared; ++i) {
             std::string prefix;  // made only when a field differs
             VisitFields(a[i], b[i], ignoreTexture_, [&](const char* field, FieldValue before, FieldValue after) {
                 if (before == after)

@@ -157,8 +157,8 @@ COMMANDS
         that LIST names ("-": standard input), one a line, or each ended by
         a NUL byte with -0 (--null), as "find -print0" writes them; empty
         names are skipped. -j N or --jobs N loads and maps N files at once
-        (default: one for each core, as far as the files come to a MiB
-        for each). With --json, one JSON object a file on
+        (default: one for each core where the files are 512 KiB or more
+        on average, else one). With --json, one JSON object a file on
         standard output, one a line: "path", "status" ("mapped",
         "unchanged" or "failed"), "points" (the points of a file that
         loaded, else null) and "cause" (why it failed, else null); the

@@ -5,7 +5,7 @@
 
 #include "ConsoleDiagnostics.h"
 
-thread_local char messageBuffer[kMessageBufferSize];
+constinit thread_local char messageBuffer[kMessageBufferSize] = {};
 
 namespace {
 

@@ -10,7 +10,15 @@
 /// characters to the path ("Unerwartetes Dateiende in " and "!\n"), and the
 /// terminator.
 inline constexpr size_t kMessageBufferSize = 2024 + 28 + 1;
-extern thread_local char messageBuffer[kMessageBufferSize];
+// Declared with the general-dynamic model, which the linker turns back into
+// the fastest one for the program: with the initial-exec model GCC's
+// undefined-behaviour checks take the buffer's address for a null pointer.
+#if defined(__ELF__)
+#define SORBELT_MESSAGE_BUFFER_MODEL __attribute__((tls_model("global-dynamic")))
+#else
+#define SORBELT_MESSAGE_BUFFER_MODEL
+#endif
+extern constinit thread_local char messageBuffer[kMessageBufferSize] SORBELT_MESSAGE_BUFFER_MODEL;
 
 /// Formats into messageBuffer, printf-style. A text too long for the buffer is
 /// cut short; it never overruns it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,18 @@ int WritingRefusal(const char* path);
 /// Whether `a` and `b` name the same file (the same device and file number,
 /// the same volume and file ID), through links and different spellings.
 bool SameFile(const char* a, const char* b);
+
+/// Which file a name stands for, through links: the same for two names of
+/// one file (see SameFile).
+struct FileIdentity {
+    uint64_t device = 0;  ///< the device, or the volume's serial number
+    uint64_t file = 0;    ///< the file number, or the file ID
+
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+/// The identity of the file `path` names; false when it cannot be looked at.
+bool IdentityOf(const char* path, FileIdentity& identity);
 
 /// The last part of `path`, after its folder ("\" and "C:" too on Windows).
 std::string FileNameOf(const std::string& path);

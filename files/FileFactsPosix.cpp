@@ -49,12 +49,20 @@ int WritingRefusal(const char* path)
     return OpenRefusal(path, O_WRONLY);
 }
 
+bool IdentityOf(const char* path, FileIdentity& identity)
+{
+    struct stat info;
+    if (::stat(path, &info) != 0)
+        return false;
+    identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    return true;
+}
+
 bool SameFile(const char* a, const char* b)
 {
-    struct stat first;
-    struct stat second;
-    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    FileIdentity first;
+    FileIdentity second;
+    return IdentityOf(a, first) && IdentityOf(b, second) && first == second;
 }
 
 std::string FileNameOf(const std::string& path)

@@ -77,25 +77,28 @@ int WritingRefusal(const char* path)
     return OpenRefusal(path, GENERIC_WRITE, FILE_SHARE_READ);
 }
 
+bool IdentityOf(const char* path, FileIdentity& identity)
+{
+    std::wstring wide;
+    if (!Utf8ToUtf16(path, wide))
+        return false;
+    const HANDLE file = OpenToLook(wide, 0);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    if (known)
+        identity = {info.dwVolumeSerialNumber,
+                    (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return known;
+}
+
 bool SameFile(const char* a, const char* b)
 {
-    std::wstring first;
-    std::wstring second;
-    if (!Utf8ToUtf16(a, first) || !Utf8ToUtf16(b, second))
-        return false;
-    const HANDLE one = OpenToLook(first, 0);
-    if (one == INVALID_HANDLE_VALUE)
-        return false;
-    const HANDLE other = OpenToLook(second, 0);
-    BY_HANDLE_FILE_INFORMATION x;
-    BY_HANDLE_FILE_INFORMATION y;
-    const bool same = other != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(one, &x) &&
-                      ::GetFileInformationByHandle(other, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-                      x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
-    ::CloseHandle(one);
-    if (other != INVALID_HANDLE_VALUE)
-        ::CloseHandle(other);
-    return same;
+    FileIdentity first;
+    FileIdentity second;
+    return IdentityOf(a, first) && IdentityOf(b, second) && first == second;
 }
 
 std::string FileNameOf(const std::string& path)

@@ -3,11 +3,15 @@
 // system's own calls are those of FileSystem.h.
 #include "FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "FileSystem.h"
+#include "ReplaceBatch.h"
 
 namespace {
 
@@ -163,34 +167,62 @@ bool RenameMayKeepIdentity(const Spot& spot, const Examined& examined)
     return examined.links == 1 && examined.ownable && !FolderAppendOnly(spot);
 }
 
-/// Replaces the existing regular file at `spot`. This is the one place that
-/// chooses the way: a new file renamed over the target, which leaves the old
-/// or the new content whole at every moment, wherever the new file can keep
-/// the target's identity and the rename is allowed; otherwise a rewrite in
-/// place.
-ReplaceResult ReplaceExisting(const Spot& spot, const Examined& examined, const Request& request, int& error)
-{
-    if (!RenameMayKeepIdentity(spot, examined))
-        return WriteInPlace(spot, examined, request, error);
-
+/// A new file beside a target, its content written and not yet flushed:
+/// the first half of the renaming way, waiting for its second.
+struct WrittenNewFile {
     NewFile made;
+    uint64_t size = 0;  ///< the bytes written
+};
+
+enum class Begun {
+    Written,  ///< the new file holds the content
+    InPlace,  ///< no new file can keep the target its user's: write in place
+    Failed,   ///< a write failed; nothing is left of the new file
+};
+
+Begun BeginNewFile(const Spot& spot, const Examined& examined, const ContentSource& content, WrittenNewFile& written,
+                   int& error)
+{
     int ignored = 0;
-    if (!CreateBeside(spot, made, ignored) || !GiveIdentity(made, spot, examined, ignored)) {
-        Discard(made, spot);
-        return WriteInPlace(spot, examined, request, error);
+    if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
+        Discard(written.made, spot);
+        return Begun::InPlace;
     }
-    FileSink sink(made.file);
-    if (!request.content.WriteTo(sink)) {
+    FileSink sink(written.made.file);
+    if (!content.WriteTo(sink)) {
         error = sink.Error();
-        Discard(made, spot);
-        return ReplaceResult::CantWrite;
+        Discard(written.made, spot);
+        return Begun::Failed;
     }
-    if (!Flush(made.file, error)) {
+    written.size = sink.Written();
+    return Begun::Written;
+}
+
+/// The content of a new file, read back from it for a rewrite in place.
+int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsigned char>& bytes, int& error)
+{
+    SystemFile file;
+    return OpenNewFileForReading(written.made, spot, file, error) &&
+           ReadWhole(file, static_cast<int64_t>(written.size), bytes, error);
+}
+
+/// The second half of the renaming way: the written new file flushed (unless
+/// it was with others already), named, checked, the backup made, put in
+/// place and its folder flushed (unless that is left for later). Where the
+/// system refuses the rename, the content is written in place: `content`,
+/// or without it what the new file holds.
+ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
+                            const ContentSource* content, const char* backup, const FileState* expected, bool flushed,
+                            bool syncFolderLater, int& error)
+{
+    NewFile& made = written.made;
+    if (!flushed && !Flush(made.file, error)) {
         Discard(made, spot);
         return ReplaceResult::CantWrite;
     }
 
     ReplaceResult result = ReplaceResult::Replaced;
+    std::vector<unsigned char> readBack;
     {
         // From the new file's name to the rename, a signal to end waits, so
         // that the name is never left behind.
@@ -201,32 +233,86 @@ ReplaceResult ReplaceExisting(const Spot& spot, const Examined& examined, const 
         }
         // Checked before the backup, whose second name changes the file's
         // change time.
-        if (!StillAsExpected(spot, request.expected, result, error)) {
+        if (!StillAsExpected(spot, expected, result, error)) {
             Discard(made, spot);
             return result;
         }
         // The backup just before the rename: ended in between, the file is
         // old and so is the backup. Where no second name can be made, the
         // old bytes are copied there.
-        if (request.backup != nullptr) {
-            Spot backup;
-            const int linked = Locate(request.backup, false, backup, error) && LinkAs(spot, backup, error);
-            if (!linked && !CopyToBackup(spot, examined, request.backup, error)) {
+        if (backup != nullptr) {
+            Spot backupSpot;
+            const int linked = Locate(backup, false, backupSpot, error) && LinkAs(spot, backupSpot, error);
+            if (!linked && !CopyToBackup(spot, examined, backup, error)) {
                 Discard(made, spot);
                 return ReplaceResult::CantBackUp;
             }
         }
         if (PutInPlace(made, spot, examined, error)) {
-            SyncFolder(spot);
+            if (!syncFolderLater)
+                SyncFolder(spot);
             return ReplaceResult::Replaced;
         }
+        const int refusal = error;
+        if (content == nullptr && PutRefused(refusal) && !ReadBack(written, spot, readBack, error)) {
+            Discard(made, spot);
+            return ReplaceResult::CantWrite;
+        }
+        error = refusal;
         Discard(made, spot);
     }
     if (!PutRefused(error))
         return ReplaceResult::CantWrite;
     // The backup is made already, and was the last to change the file; the
     // rewrite in place need not make it again.
-    return WriteInPlace(spot, examined, Request{request.content, nullptr, nullptr}, error);
+    const BytesSource kept(readBack.data(), readBack.size());
+    return WriteInPlace(spot, examined, Request{content != nullptr ? *content : kept, nullptr, nullptr}, error);
+}
+
+/// A replacement of a batch that waits for the batch's flush: its file, and
+/// its new file written.
+struct WaitingReplacement {
+    Spot spot;
+    Examined examined;
+    WrittenNewFile written;
+    std::string backup;
+    bool hasBackup = false;
+    FileState expected;
+    bool hasExpected = false;
+};
+
+/// Replaces the existing regular file at `spot`. This is the one place that
+/// chooses the way: a new file renamed over the target, which leaves the old
+/// or the new content whole at every moment, wherever the new file can keep
+/// the target's identity and the rename is allowed; otherwise a rewrite in
+/// place. With `waiting`, a new file that has no name yet is left written
+/// there for the batch to finish (`*waiting` true); one that has a name from
+/// the start is finished at once, so that a batch ended early leaves no more
+/// names behind than a single save.
+ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, const Request& request, int& error,
+                              WaitingReplacement* waiting = nullptr, bool* waits = nullptr)
+{
+    if (!RenameMayKeepIdentity(spot, examined))
+        return WriteInPlace(spot, examined, request, error);
+
+    WrittenNewFile written;
+    switch (BeginNewFile(spot, examined, request.content, written, error)) {
+    case Begun::InPlace:
+        return WriteInPlace(spot, examined, request, error);
+    case Begun::Failed:
+        return ReplaceResult::CantWrite;
+    case Begun::Written:
+        break;
+    }
+    if (waiting != nullptr && written.made.temporary.empty()) {
+        waiting->spot = std::move(spot);
+        waiting->examined = examined;
+        waiting->written = std::move(written);
+        *waits = true;
+        return ReplaceResult::Replaced;
+    }
+    return FinishNewFile(spot, examined, written, &request.content, request.backup, request.expected, false, false,
+                         error);
 }
 
 /// Creates a new file with the content that takes the name at `spot`, whole
@@ -256,7 +342,8 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
     return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
 }
 
-ReplaceResult Replace(const char* path, const Request& request, int& error)
+ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
+                      bool* waits = nullptr)
 {
     Spot spot;
     Examined examined;
@@ -286,7 +373,7 @@ ReplaceResult Replace(const char* path, const Request& request, int& error)
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!StillAsExpected(spot, request.expected, changed, error))
         return changed;
-    return ReplaceExisting(spot, examined, request, error);
+    return ReplaceExisting(spot, examined, request, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
@@ -335,4 +422,97 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
                                   const char* backup, const FileState* expected)
 {
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
+}
+
+// ---------------------------------------------------------------------------
+// A batch: every new file written, one flush for all, then each put in place
+
+struct ReplaceBatch::Waiting {
+    struct Entry {
+        WaitingReplacement replacement;
+        Done done;
+    };
+    std::vector<Entry> entries;
+    size_t room = OpenFileRoom();
+};
+
+ReplaceBatch::ReplaceBatch() : waiting_(std::make_unique<Waiting>()) {}
+
+// What was not committed is discarded: unnamed new files vanish as they close.
+ReplaceBatch::~ReplaceBatch() = default;
+
+void ReplaceBatch::Add(const char* path, const ContentSource& content, const char* backup, Done done,
+                       const FileState* expected)
+{
+    WriteFailsAtSizeLimit();
+    int failure = 0;
+    ReplaceResult result = ReplaceResult::CantWrite;
+    Waiting::Entry entry;
+    bool waits = false;
+    try {
+        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits);
+    } catch (const std::bad_alloc&) {
+        failure = ENOMEM;
+    }
+    if (!waits) {
+        done(result, result == ReplaceResult::Replaced ? 0 : failure);
+        return;
+    }
+    WaitingReplacement& r = entry.replacement;
+    r.hasBackup = backup != nullptr;
+    r.backup = r.hasBackup ? backup : "";
+    r.hasExpected = expected != nullptr;
+    r.expected = r.hasExpected ? *expected : FileState{};
+    entry.done = std::move(done);
+    waiting_->entries.push_back(std::move(entry));
+}
+
+bool ReplaceBatch::Full() const
+{
+    return waiting_->entries.size() >= waiting_->room;
+}
+
+void ReplaceBatch::Commit()
+{
+    std::vector<Waiting::Entry> entries = std::move(waiting_->entries);
+    waiting_->entries.clear();
+    if (entries.empty())
+        return;
+    std::vector<const SystemFile*> files;
+    for (const Waiting::Entry& entry : entries)
+        files.push_back(&entry.replacement.written.made.file);
+    std::vector<int> flushErrors;
+    FlushTogether(files, flushErrors);
+
+    struct Outcome {
+        ReplaceResult result;
+        int error;
+    };
+    std::vector<Outcome> outcomes;
+    std::vector<const Spot*> folders;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        WaitingReplacement& r = entries[i].replacement;
+        int error = flushErrors[i];
+        ReplaceResult result = ReplaceResult::CantWrite;
+        if (error != 0) {
+            Discard(r.written.made, r.spot);
+        } else {
+            try {
+                result = FinishNewFile(r.spot, r.examined, r.written, nullptr, r.hasBackup ? r.backup.c_str() : nullptr,
+                                       r.hasExpected ? &r.expected : nullptr, true, true, error);
+            } catch (const std::bad_alloc&) {
+                error = ENOMEM;
+            }
+        }
+        outcomes.push_back({result, result == ReplaceResult::Replaced ? 0 : error});
+        // Each folder's names flushed once, after every rename there.
+        const bool seen = std::any_of(folders.begin(), folders.end(),
+                                      [&](const Spot* f) { return f->folderPath == r.spot.folderPath; });
+        if (result == ReplaceResult::Replaced && !seen)
+            folders.push_back(&r.spot);
+    }
+    for (const Spot* folder : folders)
+        SyncFolder(*folder);
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].done(outcomes[i].result, outcomes[i].error);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <csignal>
@@ -126,6 +127,21 @@ int LinkAs(const Spot& from, const Spot& to, int& error);
 
 /// Flushes the folder's list of names to the disk, so that a rename lasts.
 void SyncFolder(const Spot& spot);
+
+/// Flushes what was written to all of `files` to the disk together (asking
+/// the fault seam once for each flush): on POSIX one syncfs for each file
+/// system among them, which flushes other programs' writes there too; on
+/// Windows FlushFileBuffers for each. `errors[i]` gets the errno value for
+/// a file whose flush failed, 0 otherwise.
+void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors);
+
+/// Opens the named new file (one with a temporary name) for reading, to
+/// take its content elsewhere when it cannot be put in place.
+int OpenNewFileForReading(const NewFile& made, const Spot& spot, SystemFile& file, int& error);
+
+/// How many files a batch may hold open at once, well within the process's
+/// limit.
+size_t OpenFileRoom();
 
 #ifndef _WIN32
 /// What a POSIX file mode says the file is.

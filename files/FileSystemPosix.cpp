@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -473,6 +474,51 @@ int LinkAs(const Spot& from, const Spot& to, int& error)
 void SyncFolder(const Spot& spot)
 {
     ::fsync(Fd(spot.folder));
+}
+
+void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+{
+    errors.assign(files.size(), 0);
+    std::vector<char> done(files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (done[i])
+            continue;
+        struct stat first;
+        int error = 0;
+        const bool known = ::fstat(Fd(*files[i]), &first) == 0;
+        if (!known)
+            Refused(error);
+        else if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
+            Refused(error);
+        // Every file of that file system is flushed by the one call.
+        for (size_t j = i; j < files.size(); ++j) {
+            struct stat other;
+            if (j == i || (known && !done[j] && ::fstat(Fd(*files[j]), &other) == 0 && other.st_dev == first.st_dev)) {
+                done[j] = 1;
+                errors[j] = error;
+            }
+        }
+    }
+}
+
+int OpenNewFileForReading(const NewFile& made, const Spot& spot, SystemFile& file, int& error)
+{
+    const int fd = ::openat(Fd(spot.folder), made.temporary.c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Refused(error);
+    file = SystemFile(fd);
+    return 1;
+}
+
+size_t OpenFileRoom()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    // Each waiting replacement holds its new file and its folder; room is
+    // left for everything else the program opens.
+    const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 2 : 1;
+    return static_cast<size_t>(std::min<rlim_t>(room, 4096));
 }
 
 bool FolderAppendOnly(const Spot& spot)

@@ -294,6 +294,28 @@ int LinkAs(const Spot&, const Spot&, int& error)
 
 void SyncFolder(const Spot&) {}
 
+void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+{
+    errors.assign(files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i)
+        Flush(*files[i], errors[i]);
+}
+
+int OpenNewFileForReading(const NewFile& made, const Spot& spot, SystemFile& file, int& error)
+{
+    const HANDLE handle = ::CreateFileW(PathOf(spot, made.temporary).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refused(error);
+    file = SystemFile(reinterpret_cast<intptr_t>(handle));
+    return 1;
+}
+
+size_t OpenFileRoom()
+{
+    return 1024;
+}
+
 bool FolderAppendOnly(const Spot&)
 {
     return false;

@@ -157,6 +157,17 @@ private:
     bool PointExists(int index) const { return index >= 0 && index < PointCount(); }
     int PointCount() const { return c_.points.items != nullptr ? std::max<int>(c_.points.count, 0) : 0; }
     bool FaceDrawable(const Face& face) const;
+    /// Calls `visit(face)` for each face of `fewest` or more vertices that
+    /// names only points that exist, in the order of the file.
+    template <typename Visit>
+    void ForEachDrawableFace(int32_t fewest, Visit visit) const
+    {
+        for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
+            const Face& face = c_.faces[i];
+            if (face.count >= fewest && FaceDrawable(face))
+                visit(face);
+        }
+    }
     bool LineDrawable(const LineRecord& line) const { return PointExists(line.i0) && PointExists(line.i1); }
     PlanePoint TexturePoint(int index) const
     {
@@ -299,14 +310,11 @@ void PreviewWriter::WriteMappedFaces()
     svg_ << "<g id=\"faces\" fill=\"" << (flatMap_ ? kFlat : "url(#checker)")
          << "\" stroke=\"#202020\" stroke-width=\"1\" stroke-linejoin=\"round\">\n";
     svg_.SetCoarse(faceVertices_ > kFineElements);
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        const Face& face = c_.faces[i];
-        if (face.count < 3 || !FaceDrawable(face))
-            continue;
+    ForEachDrawableFace(3, [&](const Face& face) {
         svg_ << "<path d=\"";
         WriteOutline(face);
         svg_ << "Z\"/>\n";
-    }
+    });
     svg_ << "</g>\n";
     WriteEdges(INT32_MAX);
 }
@@ -315,16 +323,13 @@ void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis
 {
     // The faces' extent in the picture.
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        const Face& face = c_.faces[i];
-        if (face.count < 3 || !FaceDrawable(face))
-            continue;
+    ForEachDrawableFace(3, [&](const Face& face) {
         for (int32_t k = 0; k < face.count; ++k) {
             const PlanePoint p = PicturePoint(face.Vertex(k));
             left = std::min(left, p.x), right = std::max(right, p.x);
             top = std::min(top, p.y), bottom = std::max(bottom, p.y);
         }
-    }
+    });
     svg_ << "<g id=\"faces\">\n";
     svg_.SetCoarse(false);
     const auto rect = [&](double x0, double y0, double x1, double y1) {
@@ -373,13 +378,10 @@ void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis
         svg_ << "\"/>\n<path fill=\"#ffffff\" fill-rule=\"evenodd\" d=\"";
         rect(left - 1.0, top - 1.0, right + 1.0, bottom + 1.0);
         svg_.SetCoarse(faceVertices_ > kFineElements);
-        for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-            const Face& face = c_.faces[i];
-            if (face.count < 3 || !FaceDrawable(face))
-                continue;
+        ForEachDrawableFace(3, [&](const Face& face) {
             WriteOutline(face);
             svg_ << "Z";
-        }
+        });
         svg_ << "\"/>\n";
     }
     svg_ << "</g>\n";
@@ -417,10 +419,7 @@ void PreviewWriter::WriteStoredFaces()
     SvgText flat;
     flat.SetCoarse(dense);
     PathElements flatElements;
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        const Face& face = c_.faces[i];
-        if (face.count < 3 || !FaceDrawable(face))
-            continue;
+    ForEachDrawableFace(3, [&](const Face& face) {
         AffineMap group;  // the map of the open path, in tile-relative texture units
         bool open = false;
         PlanePoint origin;
@@ -517,7 +516,7 @@ void PreviewWriter::WriteStoredFaces()
         }
         if (open)
             closeFan();
-    }
+    });
     if (!flat.Text().empty())
         svg_ << "<path id=\"flat-triangles\" fill=\"" << kFlat << "\" d=\"" << flat.Text() << "\"/>\n";
     svg_ << "</g>\n";
@@ -529,16 +528,15 @@ void PreviewWriter::WriteEdges(int32_t fewest)
     svg_.SetCoarse(faceVertices_ > kFineElements);
     svg_ << "<path id=\"edges\" " << kEdges << " d=\"";
     PathElements elements;
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        const Face& face = c_.faces[i];
-        if (face.count < 2 || !FaceDrawable(face) || (face.count > 2 && face.count < fewest))
-            continue;
+    ForEachDrawableFace(2, [&](const Face& face) {
+        if (face.count > 2 && face.count < fewest)
+            return;
         if (elements.StartsNewPath(int64_t{face.count} + 1))
             svg_ << "\"/>\n<path " << kEdges << " d=\"";
         WriteOutline(face);
         if (face.count > 2)
             svg_ << "Z";
-    }
+    });
     svg_ << "\"/>\n";
 }
 
@@ -792,18 +790,15 @@ int PreviewWriter::NotesToCome() const
 
 bool PreviewWriter::AnyFlatTriangle() const
 {
-    for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
-        const Face& face = c_.faces[i];
-        if (face.count < 3 || !FaceDrawable(face))
-            continue;
-        for (int32_t k = 1; k + 1 < face.count; ++k) {
+    bool found = false;
+    ForEachDrawableFace(3, [&](const Face& face) {
+        for (int32_t k = 1; k + 1 < face.count && !found; ++k) {
             const PlanePoint texture[3] = {TexturePoint(face.Vertex(0)), TexturePoint(face.Vertex(k)),
                                            TexturePoint(face.Vertex(k + 1))};
-            if (!TriangleHasArea(texture))
-                return true;
+            found = !TriangleHasArea(texture);
         }
-    }
-    return false;
+    });
+    return found;
 }
 
 void PreviewWriter::WriteHead()

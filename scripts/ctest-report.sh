@@ -112,7 +112,8 @@ if [ "$ctest_status" -ne 0 ] && [ "$failed" -eq 0 ]; then
   echo "  FAILED ctest itself (exit status $ctest_status); its last lines:"
   tail -n 20 "$log" | cut -c1-114 | sed 's/^/      /'
 fi
-echo "$name: $passed passed, $failed failed, $skipped skipped in $((SECONDS - start)) s; ctest's output in $log"
+echo "$name: $passed passed, $failed failed, $skipped skipped in $((SECONDS - start)) s"
+echo "  ctest's output: $log"
 [ ! -f "$build/ctest-report" ] || cat "$build/ctest-report"
 [ -z "${SORBELT_RESULTS:-}" ] || echo "$name $passed $failed $skipped" >> "$SORBELT_RESULTS"
 [ "$failed" -eq 0 ]

@@ -124,9 +124,21 @@ if [ -n "$need_i386" ]; then
   logged as_root dpkg --add-architecture i386
 fi
 
+# "install-deps: GROUP: PACKAGE ...", in lines of at most 120 characters.
+say_group() {
+  local line="install-deps: $1:" word
+  for word in $2; do
+    if [ $((${#line} + 1 + ${#word})) -gt 120 ]; then
+      echo "$line"
+      line="  "
+    fi
+    line+=" $word"
+  done
+  echo "$line"
+}
 if [ ${#missing[@]} -gt 0 ]; then
   for group in "${groups[@]}"; do
-    [ -z "${missing_in[$group]:-}" ] || echo "install-deps: $group:${missing_in[$group]}"
+    [ -z "${missing_in[$group]:-}" ] || say_group "$group" "${missing_in[$group]}"
   done
   echo "install-deps: ${#missing[@]} packages and what they need, apt's output in $log"
   logged as_root apt-get update -qq

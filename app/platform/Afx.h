@@ -2,9 +2,12 @@
 
 // The basic types of the dialog framework, as its users spell them. The
 // backend supplies those the platform has its own of (BOOL, TRUE, FALSE,
-// IDOK, HICON and the message numbers: <windows.h> on Win32).
+// IDOK, HWND, HICON and the message numbers: <windows.h> on Win32).
 #include "AfxBackend.h"
 #include "AfxString.h"
+
+/// A window (Dialog.h).
+class CWnd;
 
 /// The id of a control nothing refers to.
 inline constexpr int IDC_STATIC = -1;

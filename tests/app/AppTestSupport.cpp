@@ -6,14 +6,15 @@
 #include <QTimer>
 
 #include "Dialog.h"
+#include "DialogWidget.h"
 #include "TestFiles.h"
 
 int RunModal(CDialog& dialog, const std::function<void()>& drive)
 {
-    QTimer::singleShot(0, &dialog, [&dialog, drive] {
+    QTimer::singleShot(0, DialogWidget(dialog), [&dialog, drive] {
         drive();
-        if (dialog.isVisible())
-            dialog.done(-2);
+        if (DialogWidget(dialog)->isVisible())
+            DialogWidget(dialog)->done(-2);
     });
     return dialog.DoModal();
 }

@@ -18,6 +18,7 @@
 #include "AppTestSupport.h"
 #include "Construction.h"
 #include "MainApp.h"
+#include "DialogWidget.h"
 #include "MainDlg.h"
 #include "QtString.h"
 #include "Resource.h"
@@ -208,7 +209,7 @@ void MainDlgTest::okMapsAndSaves()
             QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
         else
             QTest::keyClick(Edit(dlg, finishOn), Qt::Key_Return);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     QCOMPARE(dlg.JobMembers().m_path, path);
@@ -248,7 +249,7 @@ void MainDlgTest::pathNotInTheLocaleEncoding()
         }
         TypeValues(dlg, values);
         QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     const std::string saved = retyped ? utf8 : latin1;
@@ -283,8 +284,8 @@ void MainDlgTest::cancelLeavesFileUntouched()
         else if (how == u"button")
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         else
-            dlg.close();
-        QTRY_VERIFY(!dlg.isVisible());
+            DialogWidget(dlg)->close();
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDCANCEL);
     QVERIFY(StampOf(path) == before);
@@ -351,10 +352,10 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen()
         TypeValues(dlg, values);
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
         QTRY_COMPARE(Status(dlg)->toolTip(), expected);
-        QVERIFY(dlg.isVisible());
+        QVERIFY(DialogWidget(dlg)->isVisible());
         QCOMPARE(Status(dlg)->text(),
                  Status(dlg)->fontMetrics().elidedText(expected, Qt::ElideMiddle, Status(dlg)->width()));
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
     // The console shows the loader's message as it stands, with its prompt.
@@ -401,8 +402,8 @@ void MainDlgTest::statusNamesTextureTextsNotReadWhole()
         TypeValues(dlg, values);
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
         QTRY_COMPARE(Status(dlg)->toolTip(), expected);
-        QVERIFY(dlg.isVisible());
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
 }
@@ -425,7 +426,7 @@ void MainDlgTest::correctedValuesThenSave()
         QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Backspace);
         QTest::keyClicks(Edit(dlg, IDC_X2), QStringLiteral("6"));
         QTest::keyClick(Edit(dlg, IDC_X2), Qt::Key_Return);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     QVERIFY(ReadFileBytes(path) == expected);
@@ -442,14 +443,14 @@ void MainDlgTest::browseFillsPathFromFileDialog()
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, DialogWidget(dlg), [&] {
             QFileDialog* files = WaitForFileDialog();
             QVERIFY(files != nullptr);
             const auto close = qScopeGuard([files] {
                 if (files->isVisible())
                     files->reject();
             });
-            QCOMPARE(files->parentWidget(), &dlg);
+            QCOMPARE(files->parentWidget(), DialogWidget(dlg));
             QCOMPARE(files->acceptMode(), QFileDialog::AcceptOpen);
             QCOMPARE(files->nameFilters(),
                      (QStringList{QStringLiteral("Konstruktion (*.kon)"), QStringLiteral("Alle Dateien (*)")}));
@@ -482,7 +483,7 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
         // Typed, not yet taken into m_path: the browser takes it first.
         QTest::keyClicks(Edit(dlg, IDC_PATH), QString::fromStdString(start));
         QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("0.75"));
-        QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, DialogWidget(dlg), [&] {
             QFileDialog* files = WaitForFileDialog();
             QVERIFY(files != nullptr);
             const auto close = qScopeGuard([files] {
@@ -528,7 +529,7 @@ void MainDlgTest::browseAddsDefaultSuffix()
     ScopedCommandLine commandLine({"sorbelt", dir.File("old.kon")});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(0, DialogWidget(dlg), [&] {
             QFileDialog* files = WaitForFileDialog();
             QVERIFY(files != nullptr);
             const auto close = qScopeGuard([files] {
@@ -597,8 +598,8 @@ void MainDlgTest::previewShowsTheMapAndWritesNothing()
         QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
         QTRY_VERIFY(picture->grab().toImage() != first);
         QCOMPARE(PreviewWindow(), window);
-        QVERIFY(dlg.isVisible());
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
     QVERIFY(StampOf(path) == before);
@@ -630,7 +631,7 @@ void MainDlgTest::previewSaysWhyThereIsNoPicture()
         QVERIFY(text != nullptr && text->isVisible());
         QCOMPARE(text->text(), expected);
         QVERIFY(!PreviewWindow()->findChild<QSvgWidget*>()->isVisible());
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     if (!c.path.empty())
         QVERIFY(StampOf(c.path) == c.before);
@@ -643,7 +644,7 @@ void MainDlgTest::tabOrderFollowsTemplate()
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
         QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
         const int order[] = {IDCANCEL, IDC_PREVIEW, IDC_PATH, IDC_BROWSE, IDC_X1, IDC_Y1, IDC_TEXX1, IDC_TEXY1,
                              IDC_X2, IDC_Y2, IDC_TEXX2, IDC_TEXY2, IDOK};
@@ -689,18 +690,19 @@ void MainDlgTest::controlsStandWhereTemplateSays()
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("Sorbelt"));
+        const QDialog* window = DialogWidget(dlg);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Sorbelt"));
         // Dialog units of the dialog's font: a quarter of the average width
         // of the 52 letters, rounded, across; an eighth of the height down.
-        const QFontMetrics metrics(dlg.font(), &dlg);
+        const QFontMetrics metrics(window->font(), window);
         const int width52 =
             metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         const double baseX = std::floor(width52 / 52.0 + 0.5);
         const double baseY = metrics.height();
         auto across = [&](int units) { return static_cast<int>(std::lround(units * baseX / 4.0)); };
         auto down = [&](int units) { return static_cast<int>(std::lround(units * baseY / 8.0)); };
-        QCOMPARE(dlg.size(), QSize(across(362), down(166)));
-        QVERIFY(dlg.width() > 362 && dlg.height() > 166);
+        QCOMPARE(window->size(), QSize(across(362), down(166)));
+        QVERIFY(window->width() > 362 && window->height() > 166);
 
         for (const Expected& row : table) {
             const QRect rect(across(row.x), down(row.y), across(row.cx), down(row.cy));
@@ -714,7 +716,7 @@ void MainDlgTest::controlsStandWhereTemplateSays()
                     }
                 }
             } else {
-                for (QWidget* widget : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                     QString shown;
                     if (auto* button = qobject_cast<QPushButton*>(widget); button && !std::strcmp(row.kind, "button"))
                         shown = button->text();
@@ -730,11 +732,11 @@ void MainDlgTest::controlsStandWhereTemplateSays()
         }
         // The group boxes are frames only: a click inside reaches the field.
         const QWidget* x1 = dlg.GetDlgItem(IDC_X1);
-        QCOMPARE(dlg.childAt(x1->geometry().center()), x1);
+        QCOMPARE(window->childAt(x1->geometry().center()), x1);
         // The status line lies below the buttons, inside the dialog.
         const QWidget* status = Status(dlg);
         QVERIFY(status->geometry().top() >= Button(dlg, IDOK)->geometry().bottom());
-        QVERIFY(dlg.rect().contains(status->geometry()));
+        QVERIFY(window->rect().contains(status->geometry()));
     });
 }
 
@@ -788,7 +790,7 @@ void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
     TestMainDlg dlg;
     RunModal(dlg, [&] {
         TypeValues(dlg, {"-2500", "0", "0", "0", "2500", "3200", "2", "1.5"});
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
         Edit(dlg, IDC_TEXX1)->setFocus();
         QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("1,5"));
@@ -797,7 +799,7 @@ void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
         QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_Tab);
         const QString warning = QStringLiteral("Punkt1 TexX \"1,5\" ergibt 1: Dezimalzeichen ist der Punkt.");
         QCOMPARE(StatusOf(dlg), warning);
-        QVERIFY(dlg.isVisible());
+        QVERIFY(DialogWidget(dlg)->isVisible());
         // Vorschau says it too, beside the picture.
         QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
         QTRY_VERIFY(PreviewWindow() != nullptr);
@@ -808,24 +810,24 @@ void MainDlgTest::decimalCommaWarnsOnLeavingTheField()
         QCOMPARE(labels, QStringList{warning});
         // For the README: the dialog with its warning, the Vorschau beside it.
         if (const char* shot = std::getenv("SORBELT_DIALOG_SCREENSHOT")) {
-            const QRect both = dlg.frameGeometry().united(PreviewWindow()->frameGeometry());
+            const QRect both = DialogWidget(dlg)->frameGeometry().united(PreviewWindow()->frameGeometry());
             QImage image(both.size(), QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
-            painter.drawPixmap(dlg.geometry().topLeft() - both.topLeft(), dlg.grab());
+            painter.drawPixmap(DialogWidget(dlg)->geometry().topLeft() - both.topLeft(), DialogWidget(dlg)->grab());
             painter.drawPixmap(PreviewWindow()->geometry().topLeft() - both.topLeft(), PreviewWindow()->grab());
             painter.end();
             image.save(QString::fromLocal8Bit(shot));
         }
         // Corrected, the warning goes.
-        dlg.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        DialogWidget(dlg)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
         Edit(dlg, IDC_TEXX1)->setFocus();
         QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("1.5"));
         QTest::keyClick(Edit(dlg, IDC_TEXX1), Qt::Key_Tab);
         QCOMPARE(StatusOf(dlg), QString());
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     QVERIFY(StampOf(path) == before);
 }
@@ -845,12 +847,12 @@ void MainDlgTest::failedSaveKeepsDialogOpenAndSaysWhy()
             const InjectedFileFault fault(FileStep::Write, 1);
             QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
         }
-        QVERIFY(dlg.isVisible());
+        QVERIFY(DialogWidget(dlg)->isVisible());
         QCOMPARE(StatusOf(dlg),
                  QString::fromStdString("Can't write " + path + "! Die Datei ist unverändert."));
         // The same OK again, the disk free: written, and the dialog ends.
         QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     QCOMPARE(QString::fromStdString(dlg.console.Text()),
@@ -875,8 +877,8 @@ void MainDlgTest::previewOpensBesideTheDialogAndOkStillReachesOk()
         QWidget* window = PreviewWindow();
         // Owned by the dialog, and beside it.
         QVERIFY(window->windowHandle() != nullptr);
-        QCOMPARE(window->windowHandle()->transientParent(), dlg.windowHandle());
-        QVERIFY2(!window->frameGeometry().intersects(dlg.frameGeometry()),
+        QCOMPARE(window->windowHandle()->transientParent(), DialogWidget(dlg)->windowHandle());
+        QVERIFY2(!window->frameGeometry().intersects(DialogWidget(dlg)->frameGeometry()),
                  qPrintable(QStringLiteral("preview at %1,%2 %3x%4")
                                 .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
         // The click meant for OK lands on OK: at its place on the screen.
@@ -884,7 +886,7 @@ void MainDlgTest::previewOpensBesideTheDialogAndOkStillReachesOk()
         const QPoint onScreen = ok->mapToGlobal(ok->rect().center());
         QCOMPARE(QApplication::widgetAt(onScreen), ok);
         QTest::mouseClick(ok, Qt::LeftButton);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     QVERIFY(ReadFileBytes(path) == expected);
@@ -919,7 +921,7 @@ void MainDlgTest::invalidIntegerFailsExchange()
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
         dlg.m_x2 = 99;
         dlg.m_y1 = 98;
         dlg.m_texY2 = "old";
@@ -962,7 +964,7 @@ void MainDlgTest::invalidIntegerJobGoesOn()
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
         TypeValues(dlg, {"5", "1", "0", "0", "", "9", "1", "1"});
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
         // X2 is refused and keeps 0; Y1 and Y2 are not taken in and stay
@@ -972,7 +974,7 @@ void MainDlgTest::invalidIntegerJobGoesOn()
         QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_X2));
         QCOMPARE(dlg.m_x1, 5);
         QCOMPARE(dlg.m_y1, 0);
-        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
     QVERIFY(StampOf(path) == before);
@@ -1009,7 +1011,7 @@ void MainDlgTest::germanLocaleReadsDecimalPoint()
     const int result = RunModal(dlg, [&] {
         TypeValues(dlg, {"0", "0", "0.5", "0.25", "100", "100", "1.5", "0.75"});
         QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
-        QTRY_VERIFY(!dlg.isVisible());
+        QTRY_VERIFY(!DialogWidget(dlg)->isVisible());
     });
     QCOMPARE(result, IDOK);
     QVERIFY(ReadFileBytes(path) == expected);
@@ -1026,13 +1028,14 @@ void MainDlgTest::windowIconHasBothSizes()
     ScopedCommandLine commandLine({"sorbelt"});
     TestMainDlg dlg;
     RunModal(dlg, [&] {
-        const QList<QSize> sizes = dlg.windowIcon().availableSizes();
+        const QIcon icon = DialogWidget(dlg)->windowIcon();
+        const QList<QSize> sizes = icon.availableSizes();
         QVERIFY(sizes.contains(QSize(16, 16)));
         QVERIFY(sizes.contains(QSize(32, 32)));
-        QCOMPARE(dlg.windowIcon().pixmap(32, 32).size(), QSize(32, 32));
-        QVERIFY(!dlg.windowIcon().pixmap(16, 16).toImage().allGray());
+        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
+        QVERIFY(!icon.pixmap(16, 16).toImage().allGray());
         QCOMPARE(dlg.OnQueryDragIcon(), dlg.m_hIcon);
-        QCOMPARE(dlg.windowIcon().cacheKey(), dlg.m_hIcon->cacheKey());
+        QCOMPARE(icon.cacheKey(), dlg.m_hIcon->cacheKey());
     });
 }
 
@@ -1081,16 +1084,17 @@ void MainDlgTest::initInstanceRunsDialogAndReturnsFalse()
             if (modal != nullptr && modal->isVisible())
                 modal->close();
         });
-        auto* dlg = dynamic_cast<CMainDlg*>(modal);
+        // The modal window is the main window's, a main dialog.
+        auto* dlg = dynamic_cast<CMainDlg*>(app.m_pMainWnd);
         QVERIFY(dlg != nullptr);
+        QCOMPARE(modal, DialogWidget(*dlg));
         seen = true;
-        QCOMPARE(app.m_pMainWnd, static_cast<CWnd*>(dlg));
         QCOMPARE(Edit(*dlg, IDC_PATH)->text(), QString::fromStdString(path));
         // F1 is the Help command: the map takes it, the dialog stays.
-        QTest::keyClick(dlg, Qt::Key_F1);
+        QTest::keyClick(modal, Qt::Key_F1);
         QCOMPARE(app.ids, std::vector<UINT>{ID_HELP});
-        QVERIFY(dlg->isVisible());
-        QTest::keyClick(dlg, Qt::Key_Escape);
+        QVERIFY(modal->isVisible());
+        QTest::keyClick(modal, Qt::Key_Escape);
     });
     QCOMPARE(app.InitInstance(), FALSE);
     QVERIFY(seen);

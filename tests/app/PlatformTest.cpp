@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "Dialog.h"
+#include "DialogWidget.h"
 #include "DialogTemplate.h"
 #include "FileDialog.h"
 #include "FileFilter.h"
@@ -112,7 +113,7 @@ void PlatformTest::endDialogInOnInitDialogReturnsAtOnce()
 {
     ProbeDialog dialog(IDCANCEL);
     QCOMPARE(dialog.DoModal(), IDCANCEL);
-    QVERIFY(!dialog.isVisible());
+    QVERIFY(!DialogWidget(dialog)->isVisible());
 }
 
 void PlatformTest::initDialogShowsMembersAndOkEndsWithIdok()
@@ -123,10 +124,10 @@ void PlatformTest::initDialogShowsMembersAndOkEndsWithIdok()
         auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(100));
         QVERIFY(edit != nullptr);
         QCOMPARE(edit->text(), QStringLiteral("-12"));
-        QCOMPARE(dialog.font().family().isEmpty(), false);
-        QCOMPARE(dialog.size(), QSize(dialog.Units().MapX(100), dialog.Units().MapY(60)));
+        QCOMPARE(DialogWidget(dialog)->font().family().isEmpty(), false);
+        QCOMPARE(DialogWidget(dialog)->size(), QSize(DialogUnitsOf(dialog).MapX(100), DialogUnitsOf(dialog).MapY(60)));
         QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
-        QTRY_VERIFY(!dialog.isVisible());
+        QTRY_VERIFY(!DialogWidget(dialog)->isVisible());
     });
     QCOMPARE(result, IDOK);
 }

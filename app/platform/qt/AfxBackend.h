@@ -21,8 +21,8 @@ using LRESULT = std::intptr_t;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
-/// A window; dialogs and their controls are widgets.
-using CWnd = QWidget;
+/// The handle of a window: dialogs and their controls are widgets.
+using HWND = QWidget*;
 /// An icon the program's resources hold.
 using HICON = const QIcon*;
 /// The device a paint context draws on.

@@ -13,7 +13,7 @@ qt_add_library(sorbelt_app STATIC
   platform/qt/AfxBackend.h
   platform/qt/AfxWinMain.cpp
   platform/qt/Dialog.cpp
-  platform/qt/Dialog.h
+  platform/qt/DialogWidget.h
   platform/qt/FileDialog.cpp
   platform/qt/FileFilter.h
   platform/qt/Metrics.cpp

@@ -1,6 +1,10 @@
 #include "Dialog.h"
 
+#include <utility>
+#include <vector>
+
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -13,6 +17,7 @@
 #include <QStyle>
 #include <QVariant>
 
+#include "DialogWidget.h"
 #include "QtString.h"
 #include "WinApp.h"
 #include "SignedNumberTyping.h"
@@ -147,18 +152,90 @@ CString EditText(const QLineEdit& edit)
 
 }  // namespace
 
-CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
-    : QDialog(parent), template_(dialogTemplate), units_(4, 8)
+/// The dialog's window: it passes what happens to it on to the dialog's
+/// handlers and holds its controls.
+struct CDialog::Backend : QDialog {
+    Backend(CDialog& dialog, QWidget* parent) : QDialog(parent), dialog(dialog) {}
+
+    void CreateControls();
+    QWidget* CreateControl(const DialogControl& control);
+    /// The window's usual painting of the paint event being handled.
+    void PaintAsUsual()
+    {
+        if (paintEvent_ != nullptr)
+            QDialog::paintEvent(paintEvent_);
+    }
+
+    CDialog& dialog;
+    DialogUnits units{4, 8};
+    std::vector<std::pair<int, QWidget*>> controls;
+    bool created = false;
+    bool ended = false;
+    int result = -1;
+    HICON icon = nullptr;
+
+protected:
+    void accept() override { dialog.OnOK(); }
+    void reject() override { dialog.OnCancel(); }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        paintEvent_ = event;
+        dialog.OnPaint();
+        paintEvent_ = nullptr;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // F1 is the Help command, which the application's message map routes.
+        if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+            if (CWinApp* app = AfxGetApp())
+                app->OnCmdMsg(ID_HELP);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Focus leaving an edit field while the dialog runs: EN_KILLFOCUS.
+        if (event->type() == QEvent::FocusOut && !ended && isVisible())
+            for (const auto& [id, widget] : controls)
+                if (widget == watched) {
+                    dialog.OnEditKillFocus(id);
+                    break;
+                }
+        return QDialog::eventFilter(watched, event);
+    }
+
+private:
+    QPaintEvent* paintEvent_ = nullptr;
+};
+
+QDialog* DialogWidget(const CDialog& dialog)
 {
+    return static_cast<CDialog::Backend*>(dialog.m_hWnd);
+}
+
+const DialogUnits& DialogUnitsOf(const CDialog& dialog)
+{
+    return static_cast<const CDialog::Backend*>(dialog.m_hWnd)->units;
+}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
+    : template_(dialogTemplate),
+      backend_(std::make_unique<Backend>(*this, parent != nullptr ? parent->m_hWnd : nullptr))
+{
+    m_hWnd = backend_.get();
 }
 
 CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
-    CreateControls();
-    ended_ = false;
-    result_ = -1;
+    backend_->CreateControls();
+    backend_->ended = false;
+    backend_->result = -1;
     if (OnInitDialog()) {
         for (const DialogControl& control : template_.controls) {
             if (control.style & TabStop) {
@@ -169,28 +246,27 @@ int CDialog::DoModal()
         }
     }
     // OnInitDialog may already have ended the dialog.
-    if (ended_)
-        return result_;
-    const int result = exec();
-    return ended_ ? result_ : result;
+    if (backend_->ended)
+        return backend_->result;
+    const int result = backend_->exec();
+    return backend_->ended ? backend_->result : result;
 }
 
 void CDialog::EndDialog(int result)
 {
-    ended_ = true;
-    result_ = result;
-    done(result);
+    backend_->ended = true;
+    backend_->result = result;
+    backend_->done(result);
 }
 
-CWnd* CDialog::GetDlgItem(int id) const
+HWND CDialog::GetDlgItem(int id) const
 {
-    for (const auto& [controlId, widget] : controls_) {
+    for (const auto& [controlId, widget] : backend_->controls) {
         if (controlId == id && id != IDC_STATIC)
             return widget;
     }
     return nullptr;
 }
-
 int CDialog::GetDlgItemText(int id, CString& text) const
 {
     QWidget* widget = GetDlgItem(id);
@@ -233,19 +309,19 @@ void CDialog::GotoDlgCtrl(int id)
 
 int CDialog::MessageBox(const CString& text, const CString& caption, UINT type)
 {
-    const QString title = caption.IsEmpty() ? windowTitle() : ToQString(caption);
+    const QString title = caption.IsEmpty() ? backend_->windowTitle() : ToQString(caption);
     if ((type & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION)
-        QMessageBox::warning(this, title, ToQString(text));
+        QMessageBox::warning(backend_.get(), title, ToQString(text));
     else
-        QMessageBox::information(this, title, ToQString(text));
+        QMessageBox::information(backend_.get(), title, ToQString(text));
     return IDOK;
 }
 
 HICON CDialog::SetIcon(HICON icon, BOOL)
 {
-    const HICON previous = icon_;
-    icon_ = icon;
-    setWindowIcon(icon != nullptr ? *icon : QIcon());
+    const HICON previous = backend_->icon;
+    backend_->icon = icon;
+    backend_->setWindowIcon(icon != nullptr ? *icon : QIcon());
     return previous;
 }
 
@@ -254,7 +330,7 @@ LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_SETICON)
         return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(lParam), wParam == ICON_BIG));
     if (message == WM_ICONERASEBKGND && wParam != 0) {
-        reinterpret_cast<HDC>(wParam)->fillRect(rect(), palette().window());
+        reinterpret_cast<HDC>(wParam)->fillRect(backend_->rect(), backend_->palette().window());
         return 1;
     }
     return 0;
@@ -262,88 +338,48 @@ LRESULT CDialog::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CDialog::IsIconic() const
 {
-    return isMinimized() ? TRUE : FALSE;
+    return backend_->isMinimized() ? TRUE : FALSE;
 }
 
 void CDialog::GetClientRect(CRect* client) const
 {
-    *client = CRect{0, 0, width(), height()};
+    *client = CRect{0, 0, backend_->width(), backend_->height()};
 }
 
 void CDialog::Default()
 {
-    if (paintEvent_ != nullptr)
-        QDialog::paintEvent(paintEvent_);
+    backend_->PaintAsUsual();
 }
 
-void CDialog::paintEvent(QPaintEvent* event)
+void CDialog::Backend::CreateControls()
 {
-    paintEvent_ = event;
-    OnPaint();
-    paintEvent_ = nullptr;
-}
-
-void CDialog::keyPressEvent(QKeyEvent* event)
-{
-    // F1 is the Help command, which the application's message map routes.
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        if (CWinApp* app = AfxGetApp())
-            app->OnCmdMsg(ID_HELP);
+    if (created)
         return;
-    }
-    QDialog::keyPressEvent(event);
-}
+    created = true;
 
-bool CDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    // Focus leaving an edit field while the dialog runs: EN_KILLFOCUS.
-    if (event->type() == QEvent::FocusOut && !ended_ && isVisible())
-        for (const auto& [id, widget] : controls_)
-            if (widget == watched) {
-                OnEditKillFocus(id);
-                break;
-            }
-    return QDialog::eventFilter(watched, event);
-}
-
-void CDialog::accept()
-{
-    OnOK();
-}
-
-void CDialog::reject()
-{
-    OnCancel();
-}
-
-void CDialog::CreateControls()
-{
-    if (created_)
-        return;
-    created_ = true;
-
+    const DialogTemplate& template_ = dialog.template_;
     setWindowTitle(QString::fromUtf8(template_.caption));
     QFont font(QString::fromLatin1(template_.fontName));
     font.setPointSize(template_.pointSize);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
-    units_ = UnitsOfFont(font, this);
+    units = UnitsOfFont(font, this);
 
     // The template's size is that of the client area; a modal frame is not
     // resized.
-    setFixedSize(units_.MapX(template_.cx), units_.MapY(template_.cy));
+    setFixedSize(units.MapX(template_.cx), units.MapY(template_.cy));
 
     // Created in template order, which makes it the tab order; group boxes
     // go beneath the controls they frame.
     for (const DialogControl& control : template_.controls)
-        controls_.emplace_back(control.id, CreateControl(control));
-    for (const auto& [id, widget] : controls_) {
+        controls.emplace_back(control.id, CreateControl(control));
+    for (const auto& [id, widget] : controls) {
         if (qobject_cast<QGroupBox*>(widget) != nullptr)
             widget->lower();
     }
 }
 
-QWidget* CDialog::CreateControl(const DialogControl& control)
+QWidget* CDialog::Backend::CreateControl(const DialogControl& control)
 {
     const QString text = QString::fromUtf8(control.text);
     QWidget* widget = nullptr;
@@ -355,11 +391,11 @@ QWidget* CDialog::CreateControl(const DialogControl& control)
         const int id = control.id;
         connect(button, &QPushButton::clicked, this, [this, id] {
             if (id == IDOK)
-                OnOK();
+                dialog.OnOK();
             else if (id == IDCANCEL)
-                OnCancel();
+                dialog.OnCancel();
             else
-                OnClicked(id);
+                dialog.OnClicked(id);
         });
         widget = button;
         break;
@@ -391,13 +427,25 @@ QWidget* CDialog::CreateControl(const DialogControl& control)
     }
     if (control.kind != ControlKind::LText && control.kind != ControlKind::GroupBox)
         widget->setFocusPolicy((control.style & TabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-    const CRect rect = units_.Map(control.x, control.y, control.cx, control.cy);
+    const CRect rect = units.Map(control.x, control.y, control.cx, control.cy);
     widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     return widget;
 }
 
-CPaintDC::CPaintDC(CWnd* window) : painter_(window)
+struct CPaintDC::Backend {
+    explicit Backend(QWidget* window) : painter(window) {}
+    QPainter painter;
+};
+
+CPaintDC::CPaintDC(CWnd* window) : backend_(std::make_unique<Backend>(window->m_hWnd))
 {
+}
+
+CPaintDC::~CPaintDC() = default;
+
+HDC CPaintDC::GetSafeHdc() const
+{
+    return &backend_->painter;
 }
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
@@ -405,6 +453,6 @@ BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
     if (icon == nullptr)
         return FALSE;
     const int size = GetSystemMetrics(SM_CXICON);
-    icon->paint(&painter_, QRect(x, y, size, size));
+    icon->paint(&backend_->painter, QRect(x, y, size, size));
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "Dialog.h"
 #include "QtString.h"
 
 QStringList NameFilters(const CString& filter)
@@ -26,7 +27,7 @@ QStringList NameFilters(const CString& filter)
 
 int CFileDialog::DoModal()
 {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(parent_ != nullptr ? parent_->m_hWnd : nullptr);
     dialog.setAcceptMode(openFileDialog_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // Without flags the dialog takes any name, also one of a file that does
     // not exist yet.

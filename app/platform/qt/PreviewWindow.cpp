@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 #include <QWidget>
 
+#include "Dialog.h"
 #include "PreviewPlacement.h"
 #include "QtString.h"
 
@@ -51,7 +52,7 @@ CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std
     QWidget& widget = window_->widget;
     // A window of its own that the dialog owns (transient for it): kept
     // above it, and destroyed with it.
-    widget.setParent(parent, Qt::Window);
+    widget.setParent(parent != nullptr ? parent->m_hWnd : nullptr, Qt::Window);
     widget.setObjectName(QStringLiteral("preview"));
     widget.setWindowTitle(ToQString(title));
     window_->page = new QWidget(&widget);

@@ -8,7 +8,6 @@ add_library(sorbelt_app STATIC
   platform/win32/AfxBackend.h
   platform/win32/AfxWinMain.cpp
   platform/win32/Dialog.cpp
-  platform/win32/Dialog.h
   platform/win32/DialogDpi.cpp
   platform/win32/DialogDpi.h
   platform/win32/DialogResource.cpp

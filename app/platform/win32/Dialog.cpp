@@ -34,8 +34,8 @@ LRESULT CALLBACK SignedNumberProc(HWND edit, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-}  // namespace
-
+/// Makes the edit fields of `dialogTemplate` that take signed numbers
+/// (SignedNumber) drop every other typed character.
 void FilterSignedNumberFields(HWND dialog, const DialogTemplate& dialogTemplate)
 {
     for (const DialogControl& control : dialogTemplate.controls)
@@ -43,8 +43,20 @@ void FilterSignedNumberFields(HWND dialog, const DialogTemplate& dialogTemplate)
             SetWindowSubclass(::GetDlgItem(dialog, control.id), SignedNumberProc, 0, 0);
 }
 
+}  // namespace
+
+/// What the dialog manager's running of the dialog needs besides its handle.
+struct CDialog::Backend {
+    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR HandleMessage(CDialog& dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+    CWnd* parent;
+    bool leftToDefault = false;
+    HFONT dpiFont = nullptr;  ///< the font of the last WM_DPICHANGED's layout
+};
+
 CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
-    : template_(dialogTemplate), parent_(parent)
+    : template_(dialogTemplate), backend_(std::make_unique<Backend>(Backend{parent}))
 {
 }
 
@@ -63,11 +75,12 @@ int CDialog::DoModal()
     const std::vector<std::uint32_t> resource = BuildDialogResource(template_);
     const INT_PTR result =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(resource.data()),
-                                parent_ != nullptr ? parent_->m_hWnd : nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
+                                backend_->parent != nullptr ? backend_->parent->m_hWnd : nullptr, Backend::DialogProc,
+                                reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
-    if (dpiFont_ != nullptr)
-        DeleteObject(dpiFont_);
-    dpiFont_ = nullptr;
+    if (backend_->dpiFont != nullptr)
+        DeleteObject(backend_->dpiFont);
+    backend_->dpiFont = nullptr;
     return static_cast<int>(result);
 }
 
@@ -142,10 +155,10 @@ void CDialog::GetClientRect(CRect* rect) const
 
 void CDialog::Default()
 {
-    leftToDefault_ = true;
+    backend_->leftToDefault = true;
 }
 
-INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK CDialog::Backend::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDialog* dialog = nullptr;
     if (message == WM_INITDIALOG) {
@@ -156,33 +169,35 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
         dialog = reinterpret_cast<CDialog*>(GetWindowLongPtrW(window, DWLP_USER));
     }
     // Messages before WM_INITDIALOG (WM_SETFONT) go to the dialog manager.
-    return dialog != nullptr ? dialog->HandleMessage(message, wParam, lParam) : FALSE;
+    return dialog != nullptr ? HandleMessage(*dialog, message, wParam, lParam) : FALSE;
 }
 
-INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CDialog::Backend::HandleMessage(CDialog& dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Backend& backend = *dialog.backend_;
+    const HWND window = dialog.m_hWnd;
     switch (message) {
     case WM_INITDIALOG:
-        FilterSignedNumberFields(m_hWnd, template_);
-        return OnInitDialog();
+        FilterSignedNumberFields(window, dialog.template_);
+        return dialog.OnInitDialog();
     case WM_DPICHANGED:
         // Moved to a monitor of another scale: laid out anew there, not
         // stretched by Windows.
-        if (const HFONT font = LayOutAtDpi(m_hWnd, template_, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam))) {
-            if (dpiFont_ != nullptr)
-                DeleteObject(dpiFont_);
-            dpiFont_ = font;
+        if (const HFONT font = LayOutAtDpi(window, dialog.template_, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam))) {
+            if (backend.dpiFont != nullptr)
+                DeleteObject(backend.dpiFont);
+            backend.dpiFont = font;
         }
         return TRUE;
     case WM_GETFONT:
         // The dialog manager keeps the template's font as the dialog's.
-        if (dpiFont_ == nullptr)
+        if (backend.dpiFont == nullptr)
             return FALSE;
-        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(dpiFont_));
+        SetWindowLongPtrW(window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(backend.dpiFont));
         return TRUE;
     case WM_COMMAND: {
         if (HIWORD(wParam) == EN_KILLFOCUS) {
-            OnEditKillFocus(LOWORD(wParam));
+            dialog.OnEditKillFocus(LOWORD(wParam));
             return TRUE;
         }
         // Enter and Escape come as clicks of IDOK and IDCANCEL, the close box
@@ -191,11 +206,11 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return FALSE;
         const int id = LOWORD(wParam);
         if (id == IDOK)
-            OnOK();
+            dialog.OnOK();
         else if (id == IDCANCEL)
-            OnCancel();
+            dialog.OnCancel();
         else
-            OnClicked(id);
+            dialog.OnClicked(id);
         return TRUE;
     }
     case WM_HELP:
@@ -204,22 +219,38 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             app->OnCmdMsg(ID_HELP);
         return TRUE;
     case WM_PAINT:
-        leftToDefault_ = false;
-        OnPaint();
-        return leftToDefault_ ? FALSE : TRUE;
+        backend.leftToDefault = false;
+        dialog.OnPaint();
+        return backend.leftToDefault ? FALSE : TRUE;
     case WM_QUERYDRAGICON:
         // Returned as the message's own result, as this message wants.
-        return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
+        return reinterpret_cast<INT_PTR>(dialog.OnQueryDragIcon());
     default:
         return FALSE;
     }
 }
 
-CPaintDC::CPaintDC(CWnd* window) : window_(window->m_hWnd), m_hDC(BeginPaint(window_, &paint_))
+struct CPaintDC::Backend {
+    explicit Backend(HWND window) : window(window), dc(BeginPaint(window, &paint)) {}
+    ~Backend() { EndPaint(window, &paint); }
+
+    HWND window;
+    PAINTSTRUCT paint{};
+    HDC dc;
+};
+
+CPaintDC::CPaintDC(CWnd* window) : backend_(std::make_unique<Backend>(window->m_hWnd))
 {
 }
 
-CPaintDC::~CPaintDC()
+CPaintDC::~CPaintDC() = default;
+
+HDC CPaintDC::GetSafeHdc() const
 {
-    EndPaint(window_, &paint_);
+    return backend_->dc;
+}
+
+BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
+{
+    return ::DrawIcon(backend_->dc, x, y, icon);
 }

@@ -44,6 +44,22 @@ void RegisterPreviewClass()
     (void)registered;
 }
 
+// The DPI of the monitor `window` stands on (Windows 10's call), else the
+// system's.
+int DpiOf(HWND window)
+{
+    using GetDpi = UINT(WINAPI*)(HWND);
+    const auto getDpi = reinterpret_cast<GetDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi != nullptr && window != nullptr)
+        if (const UINT dpi = getDpi(window))
+            return static_cast<int>(dpi);
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 /// The window and its one static text. Windows has no SVG renderer of its
@@ -68,7 +84,10 @@ CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std
     // Owned by the dialog: kept above it, and destroyed with it. Beside it,
     // never over its buttons.
     HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
-    CRect place{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 980, CW_USEDEFAULT + 620};
+    // 980 x 620 at 96 dpi, as large to the eye at any other.
+    const int dpi = DpiOf(owner);
+    const int width = MulDiv(980, dpi, 96), height = MulDiv(620, dpi, 96);
+    CRect place{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + width, CW_USEDEFAULT + height};
     RECT frame{};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
@@ -76,7 +95,7 @@ CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std
         GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
         const RECT& area = monitor.rcWork;
         place = PlaceBeside({frame.left, frame.top, frame.right, frame.bottom},
-                            {area.left, area.top, area.right, area.bottom}, 980, 620);
+                            {area.left, area.top, area.right, area.bottom}, width, height);
     }
     window_->window = CreateWindowExW(0, kClassName, WideText(title).c_str(), WS_OVERLAPPEDWINDOW, place.left,
                                       place.top, place.Width(), place.Height(), owner, nullptr,
@@ -99,6 +118,9 @@ CPreviewWindow::~CPreviewWindow()
 {
     if (IsWindow(window_->window))
         DestroyWindow(window_->window);
+    // The picture goes with its window (a viewer that still holds it open
+    // keeps it; it is the same name the next time).
+    DeleteFileW(window_->picturePath.c_str());
 }
 
 void CPreviewWindow::ShowPicture(const std::string& svg, const CString& note)
@@ -109,9 +131,13 @@ void CPreviewWindow::ShowPicture(const std::string& svg, const CString& note)
         written = std::fclose(file) == 0 && written;
     if (!written)
         return window_->Show(L"Die Vorschau konnte nicht geschrieben werden: " + window_->picturePath);
-    ShellExecuteW(window_->window, L"open", window_->picturePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Above 32: a program took it.
+    const bool opened = reinterpret_cast<INT_PTR>(ShellExecuteW(window_->window, L"open", window_->picturePath.c_str(),
+                                                                nullptr, nullptr, SW_SHOWNORMAL)) > 32;
     window_->Show((note.IsEmpty() ? std::wstring() : WideText(note) + L"\n\n") +
-                  L"Die Vorschau ist im Programm für SVG-Bilder geöffnet:\n" + window_->picturePath);
+                  (opened ? L"Die Vorschau ist im Programm für SVG-Bilder geöffnet:\n"
+                          : L"Kein Programm für SVG-Bilder hat die Vorschau geöffnet. Sie liegt in:\n") +
+                  window_->picturePath);
 }
 
 void CPreviewWindow::ShowText(const CString& text)

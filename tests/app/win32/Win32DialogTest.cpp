@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "DialogDriver.h"
@@ -487,6 +488,35 @@ TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// Wine has no program for SVG pictures: the window says so instead of
+// saying the picture is open, names where it lies, and the picture goes
+// when the dialog ends.
+TEST(Win32Dialog, VorschauSaysWhereThePictureLiesWhenNoProgramOpensIt)
+{
+    TempDir dir;
+    const std::string path = dir.File("Gr\xC3\xB6\xC3\x9F\x65.kon");  // Größe.kon
+    WriteFileBytes(path, SampleConstruction());
+    ScopedCommandLine commandLine({"sorbelt", path});
+    auto dlg = std::make_unique<TestMainDlg>();
+    std::wstring picture;
+    RunDialog(*dlg, [&](HWND window) {
+        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+        ASSERT_NE(preview, nullptr);
+        const std::wstring lead = L"Kein Programm f\u00fcr SVG-Bilder hat die Vorschau ge\u00f6ffnet. Sie liegt in:\n";
+        const std::wstring text = WindowText(GetWindow(preview, GW_CHILD));
+        ASSERT_EQ(text.rfind(lead, 0), 0u) << Utf8(text);
+        picture = text.substr(lead.size());
+        const std::string svg = ReadFileBytes(Utf8(picture)).empty() ? "" : "svg";
+        EXPECT_EQ(svg, "svg") << Utf8(picture);
+        Click(GetDlgItem(window, IDCANCEL));
+        EXPECT_TRUE(Closed(window));
+    });
+    dlg.reset();
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(GetFileAttributesW(picture.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
