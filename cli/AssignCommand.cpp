@@ -176,6 +176,8 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             ReportCliMessage(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
             ReportCliMessage(file, TrailingBytesText(w.trailingBytes, true));
+        if (w.result.outcome == JobOutcome::Saved && w.result.saturatedValues > 0)
+            ReportCliMessage(file, SaturatedValuesText(w.result.saturatedValues, true));
         const std::string word = TallyWord(fileReport, w.result);
         (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
         if (settings.json) {

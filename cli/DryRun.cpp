@@ -45,6 +45,8 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     const int count = construction.points.items != nullptr ? construction.points.count : 0;
     std::vector<CObPunkt> before(construction.points.items, construction.points.items + count);
     MapTextureCoordinates(construction, plan);
+    if (const int saturated = CountSaturatedTextureValues(construction, plan.x, plan.y))
+        ReportCliMessage(file, SaturatedValuesText(saturated, false));
     int changed = 0;
     for (int i = 0; i < count; ++i)
         changed += !SameBits(before[i].texX, construction.points[i].texX) ||

@@ -67,6 +67,7 @@ JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& con
     const std::vector<TexturePair> before = TexturesOf(construction);
     MapTextureCoordinates(construction, result.plan);
     result.changedPoints = ChangedPoints(before, construction);
+    result.saturatedValues = CountSaturatedTextureValues(construction, result.plan.x, result.plan.y);
     result.outcome = JobOutcome::Mapped;
     return result;
 }

@@ -44,6 +44,9 @@ struct JobResult {
     int pointCount = 0;
     /// The points whose texX or texY the map changed (bit for bit).
     int changedPoints = 0;
+    /// The texture values the map put beyond what a file holds, saved at
+    /// that limit.
+    int saturatedValues = 0;
 };
 
 class CConstruction;

@@ -58,13 +58,41 @@ int32_t RoundScaledTextureValue(double v)
     return static_cast<int32_t>(w);
 }
 
-float QuantizeTextureValue(int32_t c, float s, float o)
+namespace {
+
+// The texture value of `c` in millionths, before rounding.
+double ScaledTextureValue(int32_t c, float s, float o)
 {
     const double p = static_cast<double>(c) * static_cast<double>(s);
     const double q = p + static_cast<double>(o);
-    const double v = q * kScale;
-    const int32_t n = RoundScaledTextureValue(v);
+    return q * kScale;
+}
+
+bool Saturates(double v)
+{
+    const double w = v > 0.0 ? v + 0.5 : v - 0.5;
+    return w >= 2147483648.0 || w <= -2147483649.0;
+}
+
+}  // namespace
+
+float QuantizeTextureValue(int32_t c, float s, float o)
+{
+    const int32_t n = RoundScaledTextureValue(ScaledTextureValue(c, s, o));
     return static_cast<float>(static_cast<double>(n) * kQuantum);
+}
+
+int CountSaturatedTextureValues(const CConstruction& construction, AxisMap mapX, AxisMap mapY)
+{
+    if (construction.points.items == nullptr)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < construction.points.count; ++i) {
+        const CObPunkt& point = construction.points[i];
+        count += Saturates(ScaledTextureValue(point.x, mapX.scale, mapX.offset));
+        count += Saturates(ScaledTextureValue(point.y, mapY.scale, mapY.offset));
+    }
+    return count;
 }
 
 namespace {

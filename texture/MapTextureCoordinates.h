@@ -39,6 +39,11 @@ AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2);
 /// zero, and held as float32.
 float QuantizeTextureValue(int32_t c, float s, float o);
 
+/// How many texture values (texX and texY counted apart) of the points lie
+/// beyond the millionths an int32 holds (about +-2147.483647) under the maps,
+/// so that the mapping saves them at that limit.
+int CountSaturatedTextureValues(const CConstruction& construction, AxisMap mapX, AxisMap mapY);
+
 /// Gives texX and texY of every point the quantised value of the maps
 /// (`mapX` of x, `mapY` of y). For a point count of 0 or less nothing changes.
 void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY);

@@ -40,11 +40,17 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         Reference reference;
         const char* err = "";
     };
+    const char* const kEightSaturated =
+        "sorbelt-cli: PATH: 8 texture values lie beyond +-2147.483647, the most a file holds, and were saved as "
+        "that limit\n";
     const Case cases[] = {
         {"set A", kSetA},
-        {"set B", {"18", "0", "0", "0", "19", "1", "0.9", "1"}},
+        // Steep maps put the sample points beyond what a file holds; the
+        // values are saved at the limit and counted.
+        {"set B", {"18", "0", "0", "0", "19", "1", "0.9", "1"}, kEightSaturated},
         {"negative coordinates as separate words", {"-5000", "-7", "-1", "2", "4000", "-3000", "1", "-2"}},
-        {"plus sign and 32-bit extremes", {"+7", "-2147483648", "0", "0", "-7", "-2147483000", "1", "1"}},
+        {"plus sign and 32-bit extremes", {"+7", "-2147483648", "0", "0", "-7", "-2147483000", "1", "1"},
+         kEightSaturated},
         // Each text keeps the value it reads; a warning tells what that is.
         {"texts as typed", {"0", "0", "abc", " 2.5e-1xyz", "100", "100", "0,5", ""},
          "sorbelt-cli: --texx1 \"abc\" is read as 0: it does not begin with a number\n"
@@ -63,7 +69,10 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         const CliResult result = RunCli(Join({"assign", path}, c.reference.Args()));
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
+        std::string err = c.err;
+        if (const size_t at = err.find("PATH"); at != std::string::npos)
+            err.replace(at, 4, path);
+        EXPECT_EQ(result.err, err);
         EXPECT_EQ(ReadFileBytes(path), expected);
     }
     // The mapping did change the points.

@@ -182,32 +182,53 @@ TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
     }
 }
 
-TEST_F(cliFileEdges, BytesAfterTheLastSectionAreCounted)
+// What a save cannot keep is counted: bytes after the last section, and
+// texture values beyond what a file holds (saved at the limit).
+TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
 {
-    Bytes trailing = GoodFile().Build();
-    const Bytes construction = trailing;
+    const Bytes construction = GoodFile().Build();
+    Bytes trailing = construction;
     trailing.insert(trailing.end(), {1, 2, 3, 4, 5});
-    struct Case {
-        std::vector<std::string> command;
-        std::string said;
-        bool saved;
-    };
+    // Under `steep`, texX = 10000 x and texY = y: x of 1 or more and y of
+    // 3000 lie beyond the limit, y of 2147 within it.
+    KonFile kon = GoodFile();
+    const int32_t xs[] = {0, 1, -1, 2, 0, 0, 0, 0};
+    const int32_t ys[] = {0, 0, 0, 0, 3000, 2147, -2147, 0};
+    for (size_t i = 0; i < kon.points.size(); ++i)
+        kon.points[i].x = xs[i], kon.points[i].y = ys[i];
+    const Bytes far = kon.Build();
+    const Reference steep = {"0", "0", "0", "0", "1", "1", "10000", "1"};
+
     const std::string path = Missing(kNames[1]);
+    const std::string kTrailing =
+        "5 bytes after the last section are not part of the construction; a save does not keep them";
+    const std::string kBeyond = "4 texture values lie beyond +-2147.483647, the most a file holds, and ";
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        std::vector<std::string> command;
+        std::string said;  // empty: nothing
+        Bytes after;
+    };
     const Case cases[] = {
-        {{"check", path}, "5 bytes after the last section are not part of the construction; a save does not keep them",
-         false},
-        {Join({"assign", path, "--dry-run"}, kSetA.Args()),
-         "5 bytes after the last section are not part of the construction; a save does not keep them", false},
-        {Join({"assign", path}, kSetA.Args()),
-         "5 bytes after the last section, not part of the construction, were not kept", true},
+        {"trailing, check", trailing, {"check", path}, kTrailing, trailing},
+        {"trailing, dry run", trailing, Join({"assign", path, "--dry-run"}, kSetA.Args()), kTrailing, trailing},
+        {"trailing, assign", trailing, Join({"assign", path}, kSetA.Args()),
+         "5 bytes after the last section, not part of the construction, were not kept",
+         CoreAssign(construction, kSetA.Points())},
+        {"beyond, dry run", far, Join({"assign", path, "--dry-run"}, steep.Args()),
+         kBeyond + "would be saved as that limit", far},
+        {"beyond, assign", far, Join({"assign", path}, steep.Args()), kBeyond + "were saved as that limit",
+         CoreAssign(far, steep.Points())},
+        {"within, assign", far, Join({"assign", path}, kSetA.Args()), "", CoreAssign(far, kSetA.Points())},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.command[0] + " " + c.command.back());
-        WriteAnyName(path, trailing);
+        SCOPED_TRACE(c.name);
+        WriteAnyName(path, c.file);
         const CliResult result = RunCli(c.command);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.err, Sorbelt(path, c.said));
-        EXPECT_EQ(ReadAnyName(path), c.saved ? CoreAssign(construction, kSetA.Points()) : trailing);
+        EXPECT_EQ(result.err, c.said.empty() ? "" : Sorbelt(path, c.said));
+        EXPECT_EQ(ReadAnyName(path), c.after);
     }
 }
 
