@@ -196,7 +196,7 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
     const int32_t ys[] = {0, 0, 0, 0, 3000, 2147, -2147, 0};
     for (size_t i = 0; i < kon.points.size(); ++i)
         kon.points[i].x = xs[i], kon.points[i].y = ys[i];
-    const Bytes far = kon.Build();
+    const Bytes beyond = kon.Build();
     const Reference steep = {"0", "0", "0", "0", "1", "1", "10000", "1"};
 
     const std::string path = Missing(kNames[1]);
@@ -216,11 +216,11 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
         {"trailing, assign", trailing, Join({"assign", path}, kSetA.Args()),
          "5 bytes after the last section, not part of the construction, were not kept",
          CoreAssign(construction, kSetA.Points())},
-        {"beyond, dry run", far, Join({"assign", path, "--dry-run"}, steep.Args()),
-         kBeyond + "would be saved as that limit", far},
-        {"beyond, assign", far, Join({"assign", path}, steep.Args()), kBeyond + "were saved as that limit",
-         CoreAssign(far, steep.Points())},
-        {"within, assign", far, Join({"assign", path}, kSetA.Args()), "", CoreAssign(far, kSetA.Points())},
+        {"beyond, dry run", beyond, Join({"assign", path, "--dry-run"}, steep.Args()),
+         kBeyond + "would be saved as that limit", beyond},
+        {"beyond, assign", beyond, Join({"assign", path}, steep.Args()), kBeyond + "were saved as that limit",
+         CoreAssign(beyond, steep.Points())},
+        {"within, assign", beyond, Join({"assign", path}, kSetA.Args()), "", CoreAssign(beyond, kSetA.Points())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
