@@ -196,6 +196,16 @@ HWND ClickToOpen(HWND dialog, HWND button)
     return opened;
 }
 
+bool ClickToClose(HWND dialog, HWND button)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Click(button);
+        if (WaitUntil([&] { return !IsWindow(dialog); }, std::chrono::milliseconds(5000)))
+            return true;
+    }
+    return false;
+}
+
 RECT ClientRectOf(HWND control)
 {
     RECT rect{};

@@ -47,6 +47,10 @@ HWND WaitForOwnedWindow(HWND owner);
 /// lost); that window, or null.
 HWND ClickToOpen(HWND dialog, HWND button);
 
+/// Clicks `button` of `dialog` until the dialog has ended, for the same
+/// reason; whether it ended.
+bool ClickToClose(HWND dialog, HWND button);
+
 /// The rectangle of a control in its dialog's client coordinates.
 RECT ClientRectOf(HWND control);
 

@@ -483,8 +483,7 @@ TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
         EXPECT_FALSE(IntersectRect(&overlap, &dialogRect, &previewRect))
             << previewRect.left << "," << previewRect.top << " " << previewRect.right << "," << previewRect.bottom;
         // A click at OK's place on the screen reaches OK.
-        Click(GetDlgItem(window, IDOK));
-        EXPECT_TRUE(Closed(window));
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDOK)));
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReadFileBytes(path), expected);
