@@ -323,8 +323,7 @@ TEST_P(StatusSaysWhyDialogStaysOpen, AndVorschauSaysItInItsWindow)
         // Its close box only hides it; the dialog ends it.
         PressKey(VK_F4, {VK_MENU});
         EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
-        Click(GetDlgItem(window, IDCANCEL));
-        EXPECT_TRUE(Closed(window));
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
         EXPECT_FALSE(IsWindow(preview));
     });
     // Nothing on the console: the window says it.
@@ -510,8 +509,7 @@ TEST(Win32Dialog, VorschauSaysWhereThePictureLiesWhenNoProgramOpensIt)
         picture = text.substr(lead.size());
         const std::string svg = ReadFileBytes(Utf8(picture)).empty() ? "" : "svg";
         EXPECT_EQ(svg, "svg") << Utf8(picture);
-        Click(GetDlgItem(window, IDCANCEL));
-        EXPECT_TRUE(Closed(window));
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
     });
     dlg.reset();
     ASSERT_FALSE(picture.empty());
