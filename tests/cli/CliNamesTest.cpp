@@ -175,4 +175,53 @@ TEST_F(cliNames, WildcardsInAFileNameAreExpandedAsTheSystemDoes)
     }
 }
 
+// Where a command takes one file (preview's FILE, diff's OLD and NEW) a
+// pattern is expanded on Windows too and must match one file; an option's
+// value is never a pattern.
+TEST_F(cliNames, APatternWhereOneFileIsWantedStandsForOne)
+{
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC.kon";
+    const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
+    WriteAnyName(Missing(japanese), GoodFile().Build());
+    WriteAnyName(Missing(grosse), GoodFile(1).Build());
+    WriteAnyName(Missing("notes"), Bytes{'n'});
+    const std::string picture = Missing("picture.svg");
+    const std::string several = Missing("*.kon");
+    const std::string none = Missing("*.png");
+    const struct {
+        std::vector<std::string> args;
+        int onWindows;
+        std::string errOnWindows;  // the start of standard error there
+        int elsewhere;             // the shell has expanded: a pattern is a name of no file
+    } cases[] = {
+        {{"preview", Missing("?" + japanese.substr(3)), "-o", picture}, 0, "", 1},
+        {{"preview", several, "-o", picture}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; preview's FILE is one file\n", 1},
+        {{"preview", none, "-o", picture}, 1, "sorbelt-cli: " + none + ": not loaded", 1},
+        {{"diff", Missing("gR??E.KON"), Missing("?" + japanese.substr(3))}, 1, "", 2},
+        {{"diff", several, Missing(japanese)}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; diff's OLD is one file\n", 2},
+        {{"diff", Missing(japanese), several}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; diff's NEW is one file\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const CliResult result = RunCli(c.args);
+#ifdef _WIN32
+        EXPECT_EQ(result.status, c.onWindows) << result.err;
+        EXPECT_EQ(result.err.substr(0, c.errOnWindows.size()), c.errOnWindows);
+#else
+        EXPECT_EQ(result.status, c.elsewhere) << result.err;
+#endif
+    }
+#ifdef _WIN32
+    const Bytes svg = ReadAnyName(picture);
+    EXPECT_EQ(std::string(svg.begin(), svg.end()).substr(0, 5), "<?xml");
+#endif
+
+    // "not*" as the picture's name: never the file "notes".
+    RunCli({"preview", Missing(japanese), "-o", Missing("not*")});
+    EXPECT_EQ(ReadAnyName(Missing("notes")), Bytes{'n'});
+}
+
 }  // namespace
