@@ -73,11 +73,6 @@ int ReadingRefusal(const char* path)
     return OpenRefusal(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
-int WritingRefusal(const char* path)
-{
-    return OpenRefusal(path, GENERIC_WRITE, FILE_SHARE_READ);
-}
-
 bool IdentityOf(const char* path, FileIdentity& identity)
 {
     std::wstring wide;
