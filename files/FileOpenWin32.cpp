@@ -7,12 +7,12 @@
 #include <windows.h>
 
 #include "FileSystem.h"
-#include "Utf16.h"
+#include "SystemPath.h"
 
 std::FILE* OpenForReading(const char* path, FileState* state)
 {
     std::wstring wide;
-    if (!Utf8ToUtf16(path, wide))
+    if (!SystemPath(path, wide))
         return nullptr;
     // Shared as the C library shares a file it opens for reading.
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -359,20 +359,12 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
     return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
 }
 
-ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr)
+/// Whether what stands at a spot may be replaced (Replaced: it may; a
+/// missing file is made), as any writer would find it.
+ReplaceResult Refusal(const Examined& examined, int& error)
 {
-    Spot spot;
-    Examined examined;
-    if (path == nullptr || path[0] == '\0') {
-        error = ENOENT;
-        return ReplaceResult::CantOpen;
-    }
-    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
-        return ReplaceResult::CantOpen;
     switch (examined.kind) {
     case FileKind::Missing:
-        return CreateFile(spot, request, nullptr, error);
     case FileKind::Regular:
         break;
     case FileKind::Folder:
@@ -387,6 +379,24 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         error = examined.writeRefusal;
         return ReplaceResult::CantOpen;
     }
+    return ReplaceResult::Replaced;
+}
+
+ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
+                      bool* waits = nullptr)
+{
+    Spot spot;
+    Examined examined;
+    if (path == nullptr || path[0] == '\0') {
+        error = ENOENT;
+        return ReplaceResult::CantOpen;
+    }
+    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+        return ReplaceResult::CantOpen;
+    if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
+        return refused;
+    if (examined.kind == FileKind::Missing)
+        return CreateFile(spot, request, nullptr, error);
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
         return changed;
@@ -439,6 +449,19 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
                                   const char* backup, const FileState* expected)
 {
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
+}
+
+int WritingRefusal(const char* path)
+{
+    Spot spot;
+    Examined examined;
+    int error = 0;
+    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+        return error != 0 ? error : EINVAL;
+    if (examined.kind == FileKind::Missing)
+        return ENOENT;
+    Refusal(examined, error);
+    return error;
 }
 
 // ---------------------------------------------------------------------------
