@@ -9,7 +9,7 @@
 #include "FileSystem.h"
 #include "SystemPath.h"
 
-std::FILE* OpenForReading(const char* path)
+std::FILE* OpenForReading(const char* path, FileState* state)
 {
     std::wstring wide;
     if (!SystemPath(path, wide))
@@ -31,6 +31,8 @@ std::FILE* OpenForReading(const char* path)
     std::FILE* file = ::_fdopen(fd, "rb");
     if (file == nullptr)
         ::_close(fd);
+    else if (state != nullptr)
+        *state = StateOfHandle(reinterpret_cast<intptr_t>(handle));
     return file;
 }
 
@@ -50,9 +52,4 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         done += got;
     }
     return done;
-}
-
-FileState StateOfOpen(std::FILE* file)
-{
-    return StateOfHandle(::_get_osfhandle(::_fileno(file)));
 }

@@ -119,6 +119,17 @@ int Examine(const Spot& spot, Examined& examined, int& error)
     return 1;
 }
 
+int StateAt(const Spot& spot, FileKind& kind, FileState& state)
+{
+    Examined examined;
+    int ignored = 0;
+    if (!Examine(spot, examined, ignored))
+        return 0;
+    kind = examined.kind;
+    state = examined.state;
+    return 1;
+}
+
 int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
 {
     const std::wstring path = PathOf(spot);
@@ -280,12 +291,9 @@ int PutInPlace(NewFile& made, const Spot& spot, const Examined& target, int& err
     return 1;
 }
 
-void Discard(NewFile& made, const Spot& spot)
+void RemoveName(const Spot& spot, const std::string& name)
 {
-    made.file = SystemFile();
-    if (!made.temporary.empty())
-        ::DeleteFileW(PathOf(spot, made.temporary).c_str());
-    made.temporary.clear();
+    ::DeleteFileW(PathOf(spot, name).c_str());
 }
 
 // The backup is a copy of the old bytes on Windows: a second name would be
