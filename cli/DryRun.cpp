@@ -10,7 +10,7 @@
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FileErrorText.h"
-#include "FileFacts.h"
+#include "FileReplace.h"
 #include "TexturePlan.h"
 #include "TrailingBytes.h"
 #include "UnspannedAxes.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AssignCommand.h"
@@ -86,6 +87,18 @@ ReferencePoints GivenReferencePoints(const Arguments& args)
                            .y2 = Coordinate(args.y2),
                            .texX2 = args.texX2,
                            .texY2 = args.texY2};
+}
+
+/// Expands a pattern in `file`, which `what` names, where one file is
+/// wanted; the reason why not when it matches more than one.
+std::string OneFileOf(std::string& file, const char* what)
+{
+    std::vector<std::string> files{file};
+    ExpandWildcards(files);
+    if (files.size() > 1)
+        return "'" + file + "' matches " + std::to_string(files.size()) + " files; " + what + " is one file";
+    file = files.front();
+    return "";
 }
 
 int Preview(const CommandLine& commandLine, const Arguments& args)
@@ -256,6 +269,10 @@ int RunSorbeltCliCommand(int argc, char** argv)
     }
     for (std::vector<std::string>* files : {&args.assignFiles, &args.checkFiles, &args.infoFiles})
         ExpandWildcards(*files);
+    for (const auto& [file, what] : {std::pair{&args.previewFile, "preview's FILE"}, std::pair{&args.diffOld, "diff's OLD"},
+                                     std::pair{&args.diffNew, "diff's NEW"}})
+        if (const std::string reason = OneFileOf(*file, what); !reason.empty())
+            return static_cast<int>(UsageError(reason));
     if (commandLine.diff->parsed())
         return RunDiffCommand(args.diffOld, args.diffNew, args.ignoreTexture, args.json);
     if (commandLine.preview->parsed())

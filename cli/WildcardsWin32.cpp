@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "SystemPath.h"
 #include "Utf16.h"
 #include "WindowsPath.h"
 
@@ -47,7 +48,8 @@ bool Matches(std::wstring_view pattern, std::wstring_view name)
 std::vector<std::string> MatchingFiles(const std::string& pattern)
 {
     std::wstring wide;
-    if (!Utf8ToUtf16(pattern.c_str(), wide))
+    std::wstring search;
+    if (!Utf8ToUtf16(pattern.c_str(), wide) || !SystemPath(pattern.c_str(), search))
         return {};
     const size_t folder = WindowsFolderLength(std::wstring_view(wide));
     std::wstring_view namePattern = std::wstring_view(wide).substr(folder);
@@ -55,8 +57,8 @@ std::vector<std::string> MatchingFiles(const std::string& pattern)
 
     std::vector<std::string> found;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE)
+    const HANDLE listing = FindFirstFileExW(search.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (listing == INVALID_HANDLE_VALUE)
         return found;
     do {
         const std::wstring_view name = entry.cFileName;
@@ -69,8 +71,8 @@ std::vector<std::string> MatchingFiles(const std::string& pattern)
         std::string utf8;
         if (Utf16ToUtf8(entry.cFileName, utf8))
             found.push_back(pattern.substr(0, WindowsFolderLength(std::string_view(pattern))) + utf8);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
     std::sort(found.begin(), found.end());
     return found;
 }

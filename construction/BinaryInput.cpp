@@ -10,10 +10,9 @@ int BinaryInput::Open(const char* path)
 {
     Close();
     path_ = path;
-    file_ = OpenForReading(path);
+    file_ = OpenForReading(path, &state_);
     if (file_ == nullptr)
         return 0;
-    state_ = StateOfOpen(file_);
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];
     if (buffer_ == nullptr) {
         Close();
@@ -43,23 +42,29 @@ void BinaryInput::Close()
     memorySize_ = 0;
     begin_ = end_ = nullptr;
     readError_ = false;
+    ended_ = false;
     state_ = FileState{};
     fromFile_ = 0;
 }
 
 // Straight from the descriptor: the reader has a buffer of its own, and
 // stdio's would split many refills into two reads.
+// A read that came back short has met the end of the file (or an error):
+// the reader asks the system no more.
 size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 {
+    if (ended_)
+        return 0;
     const size_t got = ::ReadFromFile(file_, to, n, readError_);
     fromFile_ += got;
+    ended_ = got < n;
     return got;
 }
 
 // Refills the buffer from the file. Returns 1 when at least one byte came.
 int BinaryInput::Fill()
 {
-    if (file_ == nullptr || readError_)
+    if (file_ == nullptr)
         return 0;
     const size_t got = ReadFromFile(buffer_, kBufferSize);
     if (got == 0)
@@ -95,8 +100,7 @@ const unsigned char* BinaryInput::PeekAcrossBuffer(size_t n)
         std::memmove(buffer_, begin_, left);
     begin_ = buffer_;
     end_ = buffer_ + left;
-    if (!readError_)
-        end_ += ReadFromFile(buffer_ + left, kBufferSize - left);
+    end_ += ReadFromFile(buffer_ + left, kBufferSize - left);
     return static_cast<size_t>(end_ - begin_) >= n ? begin_ : nullptr;
 }
 

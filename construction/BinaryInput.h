@@ -125,6 +125,7 @@ private:
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;
     bool readError_ = false;
+    bool ended_ = false;  ///< a read came back short: nothing more to read
     FileState state_;
     uint64_t fromFile_ = 0;  ///< the bytes read from the file so far
 

@@ -29,9 +29,6 @@ const char* FileKindName(FileKind kind);
 /// holds, ...). Changes neither its bytes nor its times.
 int ReadingRefusal(const char* path);
 
-/// The same for opening the file to replace its content.
-int WritingRefusal(const char* path);
-
 /// Whether `a` and `b` name the same file (the same device and file number,
 /// the same volume and file ID), through links and different spellings.
 bool SameFile(const char* a, const char* b);

@@ -44,11 +44,6 @@ int ReadingRefusal(const char* path)
     return OpenRefusal(path, O_RDONLY);
 }
 
-int WritingRefusal(const char* path)
-{
-    return OpenRefusal(path, O_WRONLY);
-}
-
 bool IdentityOf(const char* path, FileIdentity& identity)
 {
     struct stat info;

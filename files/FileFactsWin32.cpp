@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "SystemError.h"
+#include "SystemPath.h"
 #include "Utf16.h"
 #include "WindowsPath.h"
 
@@ -26,7 +27,7 @@ int OpenRefusal(const char* path, DWORD access, DWORD share)
     if (kind != FileKind::Regular)
         return kind == FileKind::Folder ? EISDIR : error != 0 ? error : EINVAL;
     std::wstring wide;
-    if (!Utf8ToUtf16(path, wide))
+    if (!SystemPath(path, wide))
         return ENOENT;
     // Shared as the load and the save share it, so that a file another
     // program holds is refused as they would find it.
@@ -44,7 +45,7 @@ FileKind FileKindOf(const char* path, int& error)
 {
     error = 0;
     std::wstring wide;
-    if (!Utf8ToUtf16(path, wide) || wide.empty()) {
+    if (!SystemPath(path, wide) || wide.empty()) {
         error = ENOENT;
         return FileKind::Missing;
     }
@@ -72,15 +73,10 @@ int ReadingRefusal(const char* path)
     return OpenRefusal(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
-int WritingRefusal(const char* path)
-{
-    return OpenRefusal(path, GENERIC_WRITE, FILE_SHARE_READ);
-}
-
 bool IdentityOf(const char* path, FileIdentity& identity)
 {
     std::wstring wide;
-    if (!Utf8ToUtf16(path, wide))
+    if (!SystemPath(path, wide))
         return false;
     const HANDLE file = OpenToLook(wide, 0);
     if (file == INVALID_HANDLE_VALUE)
@@ -109,10 +105,9 @@ std::string FileNameOf(const std::string& path)
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;
-    std::wstring wide;
-    if (!Utf8ToUtf16(path.c_str(), wide))
+    std::wstring pattern;
+    if (!SystemPath((path.substr(0, WindowsFolderLength(std::string_view(path))) + "*").c_str(), pattern))
         return names;
-    const std::wstring pattern = wide.substr(0, WindowsFolderLength(std::wstring_view(wide))) + L"*";
     WIN32_FIND_DATAW found;
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)

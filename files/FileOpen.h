@@ -8,11 +8,10 @@
 /// Opens the regular file at `path` (UTF-8) for reading in binary mode;
 /// nullptr when it cannot be opened or is no regular file (a folder, a pipe,
 /// a socket, a device), which it refuses without waiting for anything.
-std::FILE* OpenForReading(const char* path);
+/// `state`, if given, receives the state of the file opened (not known when
+/// the system tells none).
+std::FILE* OpenForReading(const char* path, FileState* state = nullptr);
 
 /// Reads up to `n` bytes of `file` straight from its descriptor, fewer only
 /// at the end of the file or on an error, which sets `failed`.
 size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed);
-
-/// The state of an open file; one not known when the system tells none.
-FileState StateOfOpen(std::FILE* file);

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::FILE* OpenForReading(const char* path)
+std::FILE* OpenForReading(const char* path, FileState* state)
 {
     // Not blocking, so that a pipe without a writer or a device cannot hold
     // the program before it is seen to be no file.
@@ -16,15 +16,16 @@ std::FILE* OpenForReading(const char* path)
     if (fd < 0)
         return nullptr;
     struct stat info;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Its status flags are known: O_NONBLOCK is the one to take away.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
         ::close(fd);
         return nullptr;
     }
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr)
         ::close(fd);
+    else if (state != nullptr)
+        *state = StateOfStat(info);
     return file;
 }
 
@@ -45,9 +46,4 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         done += static_cast<size_t>(got);
     }
     return done;
-}
-
-FileState StateOfOpen(std::FILE* file)
-{
-    return StateOfHandle(::fileno(file));
 }

@@ -7,12 +7,12 @@
 #include <windows.h>
 
 #include "FileSystem.h"
-#include "Utf16.h"
+#include "SystemPath.h"
 
-std::FILE* OpenForReading(const char* path)
+std::FILE* OpenForReading(const char* path, FileState* state)
 {
     std::wstring wide;
-    if (!Utf8ToUtf16(path, wide))
+    if (!SystemPath(path, wide))
         return nullptr;
     // Shared as the C library shares a file it opens for reading.
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -31,6 +31,8 @@ std::FILE* OpenForReading(const char* path)
     std::FILE* file = ::_fdopen(fd, "rb");
     if (file == nullptr)
         ::_close(fd);
+    else if (state != nullptr)
+        *state = StateOfHandle(reinterpret_cast<intptr_t>(handle));
     return file;
 }
 
@@ -50,9 +52,4 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         done += got;
     }
     return done;
-}
-
-FileState StateOfOpen(std::FILE* file)
-{
-    return StateOfHandle(::_get_osfhandle(::_fileno(file)));
 }

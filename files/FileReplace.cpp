@@ -52,6 +52,15 @@ int Overwrite(const SystemFile& file, const ContentSource& content, int& error)
     return CutTo(file, sink.Written(), error) && Flush(file, error);
 }
 
+/// Removes the new file and whatever name it has.
+void Discard(NewFile& made, const Spot& spot)
+{
+    made.file = SystemFile();
+    if (!made.temporary.empty())
+        RemoveName(spot, made.temporary);
+    made.temporary.clear();
+}
+
 /// Reads the whole file from its start.
 int ReadWhole(const SystemFile& file, int64_t size, std::vector<unsigned char>& bytes, int& error)
 {
@@ -72,20 +81,28 @@ int ReadWhole(const SystemFile& file, int64_t size, std::vector<unsigned char>& 
     return 1;
 }
 
-/// 0 with `result` set when the file at `spot` is no longer the one
-/// `expected` describes: another program wrote it, replaced it or removed
-/// it since it was read.
-int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& result, int& error)
+/// 0 with `result` set when a file of `kind` in the state `now` is not the
+/// one `expected` describes: another program wrote it, replaced it or
+/// removed it since it was read.
+int AsExpected(FileKind kind, const FileState& now, const FileState* expected, ReplaceResult& result, int& error)
 {
-    if (expected == nullptr || !expected->known)
-        return 1;
-    Examined now;
-    int ignored = 0;
-    if (Examine(spot, now, ignored) && now.kind == FileKind::Regular && now.state == *expected)
+    if (expected == nullptr || !expected->known || (kind == FileKind::Regular && now == *expected))
         return 1;
     result = ReplaceResult::Changed;
     error = kChangedSinceRead;
     return 0;
+}
+
+/// The same for the file at `spot` as it is now.
+int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& result, int& error)
+{
+    if (expected == nullptr || !expected->known)
+        return 1;
+    FileKind kind = FileKind::Missing;
+    FileState now;
+    if (!StateAt(spot, kind, now))
+        kind = FileKind::Unknown;
+    return AsExpected(kind, now, expected, result, error);
 }
 
 struct Request {
@@ -342,20 +359,12 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
     return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
 }
 
-ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr)
+/// Whether what stands at a spot may be replaced (Replaced: it may; a
+/// missing file is made), as any writer would find it.
+ReplaceResult Refusal(const Examined& examined, int& error)
 {
-    Spot spot;
-    Examined examined;
-    if (path == nullptr || path[0] == '\0') {
-        error = ENOENT;
-        return ReplaceResult::CantOpen;
-    }
-    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
-        return ReplaceResult::CantOpen;
     switch (examined.kind) {
     case FileKind::Missing:
-        return CreateFile(spot, request, nullptr, error);
     case FileKind::Regular:
         break;
     case FileKind::Folder:
@@ -370,8 +379,26 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         error = examined.writeRefusal;
         return ReplaceResult::CantOpen;
     }
+    return ReplaceResult::Replaced;
+}
+
+ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
+                      bool* waits = nullptr)
+{
+    Spot spot;
+    Examined examined;
+    if (path == nullptr || path[0] == '\0') {
+        error = ENOENT;
+        return ReplaceResult::CantOpen;
+    }
+    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+        return ReplaceResult::CantOpen;
+    if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
+        return refused;
+    if (examined.kind == FileKind::Missing)
+        return CreateFile(spot, request, nullptr, error);
     ReplaceResult changed = ReplaceResult::Replaced;
-    if (!StillAsExpected(spot, request.expected, changed, error))
+    if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
         return changed;
     return ReplaceExisting(spot, examined, request, error, waiting, waits);
 }
@@ -422,6 +449,19 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
                                   const char* backup, const FileState* expected)
 {
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
+}
+
+int WritingRefusal(const char* path)
+{
+    Spot spot;
+    Examined examined;
+    int error = 0;
+    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+        return error != 0 ? error : EINVAL;
+    if (examined.kind == FileKind::Missing)
+        return ENOENT;
+    Refusal(examined, error);
+    return error;
 }
 
 // ---------------------------------------------------------------------------
@@ -490,26 +530,31 @@ void ReplaceBatch::Commit()
     };
     std::vector<Outcome> outcomes;
     std::vector<const Spot*> folders;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        WaitingReplacement& r = entries[i].replacement;
-        int error = flushErrors[i];
-        ReplaceResult result = ReplaceResult::CantWrite;
-        if (error != 0) {
-            Discard(r.written.made, r.spot);
-        } else {
-            try {
-                result = FinishNewFile(r.spot, r.examined, r.written, nullptr, r.hasBackup ? r.backup.c_str() : nullptr,
-                                       r.hasExpected ? &r.expected : nullptr, true, true, error);
-            } catch (const std::bad_alloc&) {
-                error = ENOMEM;
+    {
+        // Held once for the whole group rather than once for each file.
+        HeldSignals held;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            WaitingReplacement& r = entries[i].replacement;
+            int error = flushErrors[i];
+            ReplaceResult result = ReplaceResult::CantWrite;
+            if (error != 0) {
+                Discard(r.written.made, r.spot);
+            } else {
+                try {
+                    result = FinishNewFile(r.spot, r.examined, r.written, nullptr,
+                                           r.hasBackup ? r.backup.c_str() : nullptr,
+                                           r.hasExpected ? &r.expected : nullptr, true, true, error);
+                } catch (const std::bad_alloc&) {
+                    error = ENOMEM;
+                }
             }
+            outcomes.push_back({result, result == ReplaceResult::Replaced ? 0 : error});
+            // Each folder's names flushed once, after every rename there.
+            const bool seen = std::any_of(folders.begin(), folders.end(),
+                                          [&](const Spot* f) { return f->folderPath == r.spot.folderPath; });
+            if (result == ReplaceResult::Replaced && !seen)
+                folders.push_back(&r.spot);
         }
-        outcomes.push_back({result, result == ReplaceResult::Replaced ? 0 : error});
-        // Each folder's names flushed once, after every rename there.
-        const bool seen = std::any_of(folders.begin(), folders.end(),
-                                      [&](const Spot* f) { return f->folderPath == r.spot.folderPath; });
-        if (result == ReplaceResult::Replaced && !seen)
-            folders.push_back(&r.spot);
     }
     for (const Spot* folder : folders)
         SyncFolder(*folder);

@@ -87,3 +87,8 @@ ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content
                                   const char* backup = nullptr, const FileState* expected = nullptr);
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr,
                                   const char* backup = nullptr, const FileState* expected = nullptr);
+
+/// 0 when ReplaceFileContents would go on to write the existing file `path`,
+/// judged as it judges it; else the errno value of its refusal (ENOENT,
+/// EISDIR, ENXIO for what is not a file, EACCES, EBUSY, ...). Writes nothing.
+int WritingRefusal(const char* path);

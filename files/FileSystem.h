@@ -75,6 +75,10 @@ struct Examined {
 };
 
 int Examine(const Spot& spot, Examined& examined, int& error);
+/// What kind of file stands at a spot and its state, without the rest of
+/// Examine (asked again just before a replacement); 0 when it cannot be
+/// looked at.
+int StateAt(const Spot& spot, FileKind& kind, FileState& state);
 
 /// Opens the existing file at `spot` for writing, and reading where it may
 /// be read (`readable` says whether it could).
@@ -117,8 +121,9 @@ int Name(NewFile& made, const Spot& spot, int& error);
 /// Puts the named new file in the place of the name at `spot`, replacing
 /// whatever has that name (a link too, not what it names); closed first.
 int PutInPlace(NewFile& made, const Spot& spot, const Examined& target, int& error);
-/// Removes the new file and whatever name it has.
-void Discard(NewFile& made, const Spot& spot);
+/// Removes the name `name` in the folder of `spot` (a new file's
+/// temporary name).
+void RemoveName(const Spot& spot, const std::string& name);
 
 /// Gives the file at `from` the second name `to` (replacing what has that
 /// name, a link too) so that its content stays there once the file is
@@ -146,6 +151,8 @@ size_t OpenFileRoom();
 #ifndef _WIN32
 /// What a POSIX file mode says the file is.
 FileKind KindOfMode(uint32_t mode);
+/// The state a POSIX stat tells.
+FileState StateOfStat(const struct stat& info);
 #endif
 
 /// Whether the folder takes new names but lets none be removed or replaced
@@ -159,7 +166,8 @@ bool PutRefused(int error);
 
 /// Holds back the signals that end a program (interrupt, terminate, hang
 /// up) for its lifetime, whichever thread they reach; one that came
-/// meanwhile is acted on when it goes.
+/// meanwhile is acted on when the outermost of those alive goes. Made by
+/// one thread at a time (the one that saves).
 class HeldSignals {
 public:
     HeldSignals();

@@ -36,16 +36,11 @@ int Refused(int& error)
     return 0;
 }
 
-FileState StampOf(const struct stat& info)
+/// The effective user, asked once: the program never changes it.
+uid_t EffectiveUser()
 {
-    FileState state;
-    state.known = true;
-    state.device = static_cast<uint64_t>(info.st_dev);
-    state.file = static_cast<uint64_t>(info.st_ino);
-    state.size = static_cast<int64_t>(info.st_size);
-    state.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
-    state.changed = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
-    return state;
+    static const uid_t user = ::geteuid();
+    return user;
 }
 
 mode_t DefaultFileMode()
@@ -191,6 +186,18 @@ int CopyFlags(int original, int fd)
 // ---------------------------------------------------------------------------
 // The contract
 
+FileState StateOfStat(const struct stat& info)
+{
+    FileState state;
+    state.known = true;
+    state.device = static_cast<uint64_t>(info.st_dev);
+    state.file = static_cast<uint64_t>(info.st_ino);
+    state.size = static_cast<int64_t>(info.st_size);
+    state.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    state.changed = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+    return state;
+}
+
 FileKind KindOfMode(uint32_t mode)
 {
     if (S_ISREG(mode))
@@ -254,10 +261,10 @@ int Examine(const Spot& spot, Examined& examined, int& error)
         return errno == ENOENT ? 1 : Refused(error);
     }
     examined.kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
-    examined.state = StampOf(info);
+    examined.state = StateOfStat(info);
     examined.links = static_cast<uint32_t>(info.st_nlink);
     examined.attributes = static_cast<uint32_t>(info.st_mode);
-    examined.ownable = ::geteuid() == 0 || ::geteuid() == info.st_uid;
+    examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
         const int probe = ::openat(Fd(spot.folder), spot.name.c_str(),
@@ -266,6 +273,17 @@ int Examine(const Spot& spot, Examined& examined, int& error)
         if (probe >= 0)
             ::close(probe);
     }
+    return 1;
+}
+
+int StateAt(const Spot& spot, FileKind& kind, FileState& state)
+{
+    struct stat info;
+    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(Fd(spot.folder), spot.name.c_str(), &info, flags) != 0)
+        return 0;
+    kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
+    state = StateOfStat(info);
     return 1;
 }
 
@@ -294,7 +312,7 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
 FileState StateOfHandle(intptr_t handle)
 {
     struct stat info;
-    return ::fstat(static_cast<int>(handle), &info) == 0 ? StampOf(info) : FileState{};
+    return ::fstat(static_cast<int>(handle), &info) == 0 ? StateOfStat(info) : FileState{};
 }
 
 int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error)
@@ -350,7 +368,8 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
 #ifdef O_TMPFILE
     // Naming an unnamed file later goes through /proc.
-    if (::access("/proc/self/fd", X_OK) == 0) {
+    static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+    if (named) {
         const int fd = ::openat(Fd(spot.folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             made.file = SystemFile(fd);
@@ -387,16 +406,18 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     if (given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid))
         given = ::fchown(fd, was.st_uid, was.st_gid) == 0;
     // The permission bits last: a change of owner clears the set-ID bits.
-    given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) &&
-            ::fchmod(fd, static_cast<mode_t>(examined.attributes) & 07777) == 0 && ::fstat(fd, &now) == 0;
+    const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
+    given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
     ::close(original);
+    // The system drops a set-group-ID bit this user may not set without
+    // failing the call; the owner and the other bits are as asked.
+    if (given && (mode & S_ISGID) != 0)
+        given = ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode;
     if (!given) {
         error = EPERM;
         return 0;
     }
-    // The system drops a set-group-ID bit this user may not set.
-    return now.st_uid == was.st_uid && now.st_gid == was.st_gid &&
-           (now.st_mode & 07777) == (static_cast<mode_t>(examined.attributes) & 07777);
+    return 1;
 }
 
 void GivePermissions(NewFile& made, const Examined* like)
@@ -408,12 +429,24 @@ int Name(NewFile& made, const Spot& spot, int& error)
 {
     if (!made.temporary.empty())
         return 1;
+    // The descriptor itself is linked where the system allows it (with the
+    // privilege to look up any file); otherwise its name under /proc.
+    static bool byDescriptor = true;
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd(made.file));
     const unsigned long long seed = Seed();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = HiddenName(spot, spot.name, seed + attempt * kStep);
-        if (::linkat(AT_FDCWD, self, Fd(spot.folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        int linked = -1;
+        if (byDescriptor) {
+            linked = ::linkat(Fd(made.file), "", Fd(spot.folder), name.c_str(), AT_EMPTY_PATH);
+            // Without the privilege the system finds no such file.
+            if (linked != 0 && (errno == ENOENT || errno == EPERM || errno == EINVAL))
+                byDescriptor = false;
+        }
+        if (!byDescriptor)
+            linked = ::linkat(AT_FDCWD, self, Fd(spot.folder), name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked == 0) {
             made.temporary = name;
             return 1;
         }
@@ -436,12 +469,9 @@ int PutInPlace(NewFile& made, const Spot& spot, const Examined&, int& error)
     return 1;
 }
 
-void Discard(NewFile& made, const Spot& spot)
+void RemoveName(const Spot& spot, const std::string& name)
 {
-    made.file = SystemFile();
-    if (!made.temporary.empty())
-        ::unlinkat(Fd(spot.folder), made.temporary.c_str(), 0);
-    made.temporary.clear();
+    ::unlinkat(Fd(spot.folder), name.c_str(), 0);
 }
 
 int LinkAs(const Spot& from, const Spot& to, int& error)
@@ -542,6 +572,9 @@ namespace {
 constexpr int kEnding[3] = {SIGINT, SIGTERM, SIGHUP};
 /// The ending signal that came while held; 0 for none.
 volatile sig_atomic_t heldSignal = 0;
+/// How many HeldSignals live (on the saving thread): only the outermost
+/// puts the handlers in place and takes them away.
+int holders = 0;
 
 void HoldSignal(int signal)
 {
@@ -555,6 +588,8 @@ void HoldSignal(int signal)
 // may reach another.
 HeldSignals::HeldSignals()
 {
+    if (holders++ > 0)
+        return;
     heldSignal = 0;
     struct sigaction hold {};
     hold.sa_handler = HoldSignal;
@@ -568,6 +603,8 @@ HeldSignals::HeldSignals()
 
 HeldSignals::~HeldSignals()
 {
+    if (--holders > 0)
+        return;
     for (int i = 0; i < 3; ++i)
         ::sigaction(kEnding[i], &saved_[i], nullptr);
     if (heldSignal != 0)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "SystemError.h"
+#include "SystemPath.h"
 #include "Utf16.h"
 #include "WindowsPath.h"
 
@@ -31,14 +32,16 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
-std::wstring PathOf(const Spot& spot)
-{
-    return Wide(spot.folderPath + spot.name);
-}
-
 std::wstring PathOf(const Spot& spot, const std::string& name)
 {
-    return Wide(spot.folderPath + name);
+    std::wstring wide;
+    SystemPath((spot.folderPath + name).c_str(), wide);
+    return wide;
+}
+
+std::wstring PathOf(const Spot& spot)
+{
+    return PathOf(spot, spot.name);
 }
 
 HANDLE OpenExistingFile(const std::wstring& path, DWORD access)
@@ -113,6 +116,17 @@ int Examine(const Spot& spot, Examined& examined, int& error)
     examined.writeRefusal = probe == INVALID_HANDLE_VALUE ? ErrnoOfSystemError(::GetLastError()) : 0;
     if (probe != INVALID_HANDLE_VALUE)
         ::CloseHandle(probe);
+    return 1;
+}
+
+int StateAt(const Spot& spot, FileKind& kind, FileState& state)
+{
+    Examined examined;
+    int ignored = 0;
+    if (!Examine(spot, examined, ignored))
+        return 0;
+    kind = examined.kind;
+    state = examined.state;
     return 1;
 }
 
@@ -217,12 +231,13 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             temporary += kLetters[(seed >> 33) % 36];
         }
-        const std::wstring path = Wide(spot.folderPath) + temporary;
-        const HANDLE file =
-            ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string utf8;
+        Utf16ToUtf8(temporary.c_str(), utf8);
+        const HANDLE file = ::CreateFileW(PathOf(spot, utf8).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             made.file = SystemFile(reinterpret_cast<intptr_t>(file));
-            Utf16ToUtf8(temporary.c_str(), made.temporary);
+            made.temporary = utf8;
             return 1;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -276,12 +291,9 @@ int PutInPlace(NewFile& made, const Spot& spot, const Examined& target, int& err
     return 1;
 }
 
-void Discard(NewFile& made, const Spot& spot)
+void RemoveName(const Spot& spot, const std::string& name)
 {
-    made.file = SystemFile();
-    if (!made.temporary.empty())
-        ::DeleteFileW(PathOf(spot, made.temporary).c_str());
-    made.temporary.clear();
+    ::DeleteFileW(PathOf(spot, name).c_str());
 }
 
 // The backup is a copy of the old bytes on Windows: a second name would be

@@ -6,10 +6,13 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -89,35 +92,43 @@ TEST_F(cliBackup, NamesTheBackupAsCpAndMvDo)
         {"--suffix yields to numbered", {"--suffix=.bak", "--backup=t"}, {}, {}, "part.kon.~1~"},
         {"no --backup, no backup", {}, {"VERSION_CONTROL=numbered"}, {}, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        const Bytes original = GoodFile().Build();
-        const std::string path = dir.File("part.kon");
-        WriteFileBytes(path, original);
-        const Bytes older = {'o', 'l', 'd'};
-        for (const std::string& name : c.before)
-            WriteFileBytes(dir.File(name), older);
+    // Each case for a file of each of these names: "part.kon" in the table
+    // stands for it.
+    const std::string stems[] = {"part", "Gr\xC3\xB6\xC3\x9F\x65", "\xE6\x97\xA5\xE6\x9C\xAC"};  // Größe, 日本
+    for (const std::string& stem : stems)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(stem + ": " + c.name);
+            const auto named = [&](const std::string& name) {
+                return name.rfind("part.kon", 0) == 0 ? stem + name.substr(4) : name;
+            };
+            TempDir dir;
+            const Bytes original = GoodFile().Build();
+            const std::string path = dir.File(named("part.kon"));
+            WriteFileBytes(path, original);
+            const Bytes older = {'o', 'l', 'd'};
+            for (const std::string& name : c.before)
+                WriteFileBytes(dir.File(named(name)), older);
 
-        const CliResult result = AssignWith(path, c.options, c.environment);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
-        std::vector<std::string> expected = {"part.kon"};
-        for (const std::string& name : c.before)
-            expected.push_back(name);
-        if (c.made[0] != '\0') {
-            EXPECT_EQ(ReadFileBytes(dir.File(c.made)), original);
-            expected.push_back(c.made);
-        }
-        std::sort(expected.begin(), expected.end());
-        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-        EXPECT_EQ(FolderEntries(dir.Path()), expected);
-        for (const std::string& name : c.before)
-            if (name != c.made) {
-                EXPECT_EQ(ReadFileBytes(dir.File(name)), older) << name;
+            const CliResult result = AssignWith(path, c.options, c.environment);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+            std::vector<std::string> expected = {named("part.kon")};
+            for (const std::string& name : c.before)
+                expected.push_back(named(name));
+            const std::string made = c.made[0] != '\0' ? named(c.made) : "";
+            if (!made.empty()) {
+                EXPECT_EQ(ReadFileBytes(dir.File(made)), original);
+                expected.push_back(made);
             }
-    }
+            std::sort(expected.begin(), expected.end());
+            expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+            EXPECT_EQ(FolderEntries(dir.Path()), expected);
+            for (const std::string& name : c.before)
+                if (named(name) != made) {
+                    EXPECT_EQ(ReadFileBytes(dir.File(named(name))), older) << name;
+                }
+        }
 }
 
 TEST_F(cliBackup, AWrongControlIsAUsageError)
@@ -137,6 +148,10 @@ TEST_F(cliBackup, AWrongControlIsAUsageError)
 
 TEST_F(cliBackup, KeepsTheOldContentOnBothWaysOfASave)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "hard links by link(2), inode numbers and permission bits are POSIX's; on Windows the backup "
+                    "is always a copy (NamesTheBackupAsCpAndMvDo, SaverWindowsTest)";
+#else
     // Renamed over: the old file itself becomes the backup. Written in
     // place (the file has a second name, which must see the new content):
     // the backup is a copy of the old bytes.
@@ -170,6 +185,7 @@ TEST_F(cliBackup, KeepsTheOldContentOnBothWaysOfASave)
             EXPECT_EQ(backup.st_nlink, 1u);
         }
     }
+#endif
 }
 
 TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
@@ -184,11 +200,13 @@ TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
              std::filesystem::create_directory(d.File("part.kon~"));
              WriteFileBytes(d.File("part.kon~/keep"), {1});
          }, false},
+#ifndef _WIN32  // a second name by link(2) makes the save write in place
         {"a folder of that name, in place", [](const TempDir& d) {
              std::filesystem::create_directory(d.File("part.kon~"));
              WriteFileBytes(d.File("part.kon~/keep"), {1});
              ASSERT_EQ(::link(d.File("part.kon").c_str(), d.File("other-name.kon").c_str()), 0);
          }, true},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,6 +229,7 @@ TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
     }
 }
 
+#ifndef _WIN32
 /// Runs assign --backup=simple with the fault shim failing counted call
 /// `failAt` (write, fsync, close, linkat, rename... on files in `folder`).
 /// With `log`, every counted call is noted there, one a line.
@@ -249,8 +268,14 @@ long CountedCalls(const Bytes& original, bool inPlace)
     return lines;
 }
 
+#endif
+
 TEST_F(cliBackup, ASaveThatFailsAtAnyStepLeavesTheFileOldOrNewAndTheBackupOld)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the fault shim is preloaded (LD_PRELOAD) and counts POSIX calls; on Windows every step fails "
+                    "through the fault seam instead (CliFileFaultTest)";
+#else
     const Bytes original = GoodFile().Build();
     const Bytes mapped = CoreAssign(original, kSetA.Points());
     for (const bool inPlace : {false, true}) {
@@ -287,6 +312,7 @@ TEST_F(cliBackup, ASaveThatFailsAtAnyStepLeavesTheFileOldOrNewAndTheBackupOld)
         }
         EXPECT_GT(failed, 0);
     }
+#endif
 }
 
 }  // namespace

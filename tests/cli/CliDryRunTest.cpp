@@ -116,12 +116,6 @@ TEST_F(cliDryRun, ExitsAsAssignWould)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-#ifdef _WIN32
-        // Wine, run as root, opens a read-only file for writing, which the
-        // dry run takes for writable (the save goes by the attribute).
-        if (c.status == 3)
-            continue;
-#endif
         std::vector<Untouched> files;
         for (const std::string& arg : c.args)
             if (arg.size() > 4 && arg.substr(arg.size() - 4) == ".kon")

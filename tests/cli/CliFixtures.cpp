@@ -102,11 +102,3 @@ ReferencePoints FitOf(const KonFile& kon)
             .x2 = xMax->x, .y2 = yMax->y, .texX2 = "1", .texY2 = "1"};
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}

@@ -29,10 +29,10 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string path = Missing(name);
-        WriteAnyName(path, original);
+        WriteFileBytes(path, original);
         CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
 
         // A name that names no file comes back in both messages unchanged.
         const std::string missing = Missing(std::string("missing-") + name);
@@ -43,25 +43,66 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     }
 }
 
-// A path longer than Windows' MAX_PATH (260), in folders of names beyond
-// ASCII, is loaded, saved with a backup beside it and named as typed.
+// A path longer than Windows' MAX_PATH (260), and one of over 1000
+// characters, in folders of names beyond ASCII, is a path like any other to
+// every command: loaded, saved with backups beside it, drawn, compared and
+// named as typed.
 TEST_F(cliNames, APathLongerThanMaxPathIsAPathLikeAnyOther)
 {
-    const std::string folder = Missing(std::string(140, 'o') + "-\xC3\x9C" "bung") + kPathSeparator +
-                               std::string(140, 'p') + "-\xE6\x97\xA5\xE6\x9C\xAC";  // Übung, 日本
-    std::filesystem::create_directories(FileSystemPath(folder));
-    const std::string path = folder + kPathSeparator + "Gr\xC3\xB6\xC3\x9F\x65.kon";
-    ASSERT_GT(path.size(), 300u);
+    const std::string uebung = "-\xC3\x9C" "bung";               // Übung
+    const std::string japanese = "-\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    const struct {
+        const char* what;
+        size_t folders;       // each of some 150 characters
+        size_t beyond;        // the path is longer than that
+    } cases[] = {
+        {"beyond MAX_PATH", 2, 300},
+        {"beyond 1000 characters", 7, 1000},
+    };
     const Bytes original = GoodFile().Build();
-    WriteFileBytes(path, original);
+    const Bytes mapped = CoreAssign(original, kSetA.Points());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string folder = Missing(c.what);
+        for (size_t i = 0; i < c.folders; ++i)
+            folder += kPathSeparator + std::string(140, char('a' + i)) + (i % 2 == 0 ? uebung : japanese);
+        std::filesystem::create_directories(FileSystemPath(folder));
+        const std::string path = folder + kPathSeparator + "Gr\xC3\xB6\xC3\x9F\x65.kon";  // Größe.kon
+        ASSERT_GT(path.size(), c.beyond);
+        WriteFileBytes(path, original);
 
-    const CliResult result = RunCli(Join({"assign", path, "--backup=numbered"}, kSetA.Args()));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
-    EXPECT_EQ(ReadFileBytes(path + ".~1~"), original);
-    const CliResult info = RunCli({"info", path});
-    EXPECT_EQ(info.status, 0) << info.err;
-    EXPECT_EQ(info.out.substr(0, info.out.find('\n')), path);
+        const CliResult dry = RunCli(Join({"assign", "--dry-run", path}, kSetA.Args()));
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.out.rfind(path + ": ", 0), 0u) << dry.out;
+        EXPECT_EQ(ReadFileBytes(path), original);
+
+        for (const char* backup : {"--backup=numbered", "--backup=numbered", "--backup=simple"}) {
+            const CliResult result = RunCli(Join({"assign", path, backup}, kSetA.Args()));
+            EXPECT_EQ(result.status, 0) << backup << ": " << result.err;
+        }
+        EXPECT_EQ(ReadFileBytes(path), mapped);
+        EXPECT_EQ(ReadFileBytes(path + ".~1~"), original);
+        EXPECT_EQ(ReadFileBytes(path + ".~2~"), mapped);
+        EXPECT_EQ(ReadFileBytes(path + "~"), mapped);
+
+        const CliResult check = RunCli({"check", path});
+        EXPECT_EQ(check.status, 0) << check.err;
+        const CliResult info = RunCli({"info", path});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.substr(0, info.out.find('\n')), path);
+
+        const std::string picture = folder + kPathSeparator + "\xE6\x97\xA5\xE6\x9C\xAC.svg";
+        const CliResult preview = RunCli({"preview", path, "-o", picture});
+        EXPECT_EQ(preview.status, 0) << preview.err;
+        const Bytes svg = ReadFileBytes(picture);
+        EXPECT_EQ(std::string(svg.begin(), svg.end()).substr(0, 5), "<?xml");
+
+        const CliResult diff = RunCli({"diff", path + ".~1~", path});
+        EXPECT_EQ(diff.status, 1) << diff.err;
+        EXPECT_NE(diff.out.find("points["), std::string::npos) << diff.out;
+        const CliResult same = RunCli({"diff", path + "~", path});
+        EXPECT_EQ(same.status, 0) << same.out << same.err;
+    }
 }
 
 // A path from the root with forward slashes is a path on every system, not a
@@ -99,7 +140,7 @@ TEST_F(cliNames, WildcardsInAFileNameAreExpandedAsTheSystemDoes)
     const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
     const std::string names[] = {japanese, grosse, grosse + "~", "notes"};
     for (const std::string& name : names)
-        WriteAnyName(Missing(name), GoodFile().Build());
+        WriteFileBytes(Missing(name), GoodFile().Build());
     const struct {
         std::string pattern;
         std::vector<std::string> onWindows;  // empty: the pattern stays as typed
@@ -132,6 +173,55 @@ TEST_F(cliNames, WildcardsInAFileNameAreExpandedAsTheSystemDoes)
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(PathsShown(result.out), paths);
     }
+}
+
+// Where a command takes one file (preview's FILE, diff's OLD and NEW) a
+// pattern is expanded on Windows too and must match one file; an option's
+// value is never a pattern.
+TEST_F(cliNames, APatternWhereOneFileIsWantedStandsForOne)
+{
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC.kon";
+    const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
+    WriteFileBytes(Missing(japanese), GoodFile().Build());
+    WriteFileBytes(Missing(grosse), GoodFile(1).Build());
+    WriteFileBytes(Missing("notes"), Bytes{'n'});
+    const std::string picture = Missing("picture.svg");
+    const std::string several = Missing("*.kon");
+    const std::string none = Missing("*.png");
+    const struct {
+        std::vector<std::string> args;
+        int onWindows;
+        std::string errOnWindows;  // the start of standard error there
+        int elsewhere;             // the shell has expanded: a pattern is a name of no file
+    } cases[] = {
+        {{"preview", Missing("?" + japanese.substr(3)), "-o", picture}, 0, "", 1},
+        {{"preview", several, "-o", picture}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; preview's FILE is one file\n", 1},
+        {{"preview", none, "-o", picture}, 1, "sorbelt-cli: " + none + ": not loaded", 1},
+        {{"diff", Missing("gR??E.KON"), Missing("?" + japanese.substr(3))}, 1, "", 2},
+        {{"diff", several, Missing(japanese)}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; diff's OLD is one file\n", 2},
+        {{"diff", Missing(japanese), several}, 2,
+         "sorbelt-cli: '" + several + "' matches 2 files; diff's NEW is one file\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        const CliResult result = RunCli(c.args);
+#ifdef _WIN32
+        EXPECT_EQ(result.status, c.onWindows) << result.err;
+        EXPECT_EQ(result.err.substr(0, c.errOnWindows.size()), c.errOnWindows);
+#else
+        EXPECT_EQ(result.status, c.elsewhere) << result.err;
+#endif
+    }
+#ifdef _WIN32
+    const Bytes svg = ReadFileBytes(picture);
+    EXPECT_EQ(std::string(svg.begin(), svg.end()).substr(0, 5), "<?xml");
+#endif
+
+    // "not*" as the picture's name: never the file "notes".
+    RunCli({"preview", Missing(japanese), "-o", Missing("not*")});
+    EXPECT_EQ(ReadFileBytes(Missing("notes")), Bytes{'n'});
 }
 
 }  // namespace
