@@ -290,6 +290,7 @@ TEST(Win32VorschauPixels, TheCheckerAndTheMarksStandWhereRsvgDrawsThem)
 
     ScopedCommandLine commandLine({"sorbelt", file});
     TestMainDlg dlg;
+    bool compared = false;
     RunDialog(dlg, [&](HWND window) {
         // The reference points vorschau-pixels.sh gives sorbelt-cli.
         HWND preview = OpenVorschau(window, {L"-2500", L"0", L"0", L"0", L"2500", L"3200", L"2", L"1.5"});
@@ -326,5 +327,9 @@ TEST(Win32VorschauPixels, TheCheckerAndTheMarksStandWhereRsvgDrawsThem)
             SaveBitmap(shot.empty() ? client : ScreenPixels({window, preview}),
                        (shot.empty() ? file + ".window.bmp" : shot).c_str());
         }
+        compared = true;
+        SendMessageW(preview, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
     });
+    EXPECT_TRUE(compared) << "the dialog did not come";
 }

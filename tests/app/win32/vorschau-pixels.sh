@@ -22,7 +22,14 @@ cp "$example" "$file"
 zoom=$(awk "BEGIN { print $dpi / 96 }")
 "$rsvg" -z "$zoom" -o "$work/rsvg.png" "$work/picture.svg"
 
-# A screen large enough for the picture at 150 % beside the dialog.
+# A screen large enough for the picture at 150 % beside the dialog. Wine's
+# desktop keeps the screen of the display it was started on for as long as
+# the prefix's server lives: the server is ended before and after, so that
+# neither this run nor the next one meets a screen of another size.
+WINEPREFIX="$3" wineserver -k 2> /dev/null || true
+status=0
 SORBELT_VORSCHAU_FILE="Z:$file" SORBELT_VORSCHAU_RSVG="Z:$work/rsvg.png" SORBELT_VORSCHAU_DPI=$dpi \
-SORBELT_SCREEN=2400x1600x24 \
-  exec "$here/run-in-display.sh" "$xvfb" "$@" "$test" --gtest_filter='Win32VorschauPixels.*'
+SORBELT_SCREEN=2600x1600x24 \
+  "$here/run-in-display.sh" "$xvfb" "$@" "$test" --gtest_filter='Win32VorschauPixels.*' || status=$?
+WINEPREFIX="$3" wineserver -k 2> /dev/null || true
+exit "$status"
