@@ -110,7 +110,8 @@ TEST(DocumentTest, ALargeFileStoppedPartWayKeepsInitialValuesBehindTheStopAndIsR
     const Bytes whole = file.Build();
     ASSERT_GE(whole.size(), size_t{1} << 20);
     Bytes stopped = whole;
-    const LayoutItem& tag = Find(LayoutOf(file), Section::Formats, Item::Tag, 51);
+    const std::vector<LayoutItem> layout = LayoutOf(file);
+    const LayoutItem& tag = Find(layout, Section::Formats, Item::Tag, 51);
     PatchWord(stopped, tag.offset, static_cast<uint16_t>(tag.tag + 1));
 
     {
