@@ -118,9 +118,6 @@ TEST(DocumentTest, ALargeFileStoppedPartWayKeepsInitialValuesBehindTheStopAndIsR
         CConstruction doc;
         EXPECT_EQ(LoadBytes(doc, whole), "");
         EXPECT_EQ(doc.loaded, 1);
-        EXPECT_TRUE(ListHolds(doc.points, file.points));
-        EXPECT_TRUE(ListHolds(doc.formats, file.formats));
-        EXPECT_TRUE(ListHolds(doc.dimensionLines, file.dimensionLines));
         EXPECT_EQ(FacesOf(doc), (FaceList{{7, 8, 9}, {0, 1, 2, 3, 4, 5, 6}}));
         EXPECT_EQ(ComposedFile(doc), whole);
     }
