@@ -22,14 +22,14 @@ class cliBatch : public CliFiles {
 protected:
     std::string Put(const std::string& name, const Bytes& bytes)
     {
-        WriteAnyName(Missing(name), bytes);
+        WriteFileBytes(Missing(name), bytes);
         return Missing(name);
     }
 };
 
 void WriteText(const std::string& path, const std::string& text)
 {
-    WriteAnyName(path, Bytes(text.begin(), text.end()));
+    WriteFileBytes(path, Bytes(text.begin(), text.end()));
 }
 
 std::vector<nlohmann::json> JsonLines(const std::string& out)
@@ -78,7 +78,7 @@ TEST_F(cliBatch, FileListsNameTheFilesInTheirOrder)
         EXPECT_EQ(objects[0]["path"], first);
         for (size_t i = 0; i < paths.size(); ++i) {
             EXPECT_EQ(objects[i + 1]["path"], paths[i]);
-            EXPECT_EQ(ReadAnyName(paths[i]), CoreAssign(original, kSetA.Points())) << paths[i];
+            EXPECT_EQ(ReadFileBytes(paths[i]), CoreAssign(original, kSetA.Points())) << paths[i];
         }
         EXPECT_EQ(result.err, "sorbelt-cli: 5 files: 5 mapped, 0 unchanged, 0 failed\n");
     }
@@ -129,7 +129,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(ReadAnyName(good), GoodFile(1).Build());
+    EXPECT_EQ(ReadFileBytes(good), GoodFile(1).Build());
 }
 
 // Loaded side by side, the files are still saved, prompted for and reported
@@ -160,12 +160,12 @@ TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
     const auto restore = [&] {
         for (size_t i = 0; i < files.size(); ++i)
             if (i % 4 != 3)
-                WriteAnyName(files[i], originals[i]);
+                WriteFileBytes(files[i], originals[i]);
     };
     const CliResult one = RunCli(Join(Join({"assign"}, files), Join(kSetA.Args(), {"--jobs", "1"})));
     std::vector<Bytes> afterOne;
     for (size_t i = 0; i < files.size(); ++i)
-        afterOne.push_back(i % 4 == 3 ? Bytes{} : ReadAnyName(files[i]));
+        afterOne.push_back(i % 4 == 3 ? Bytes{} : ReadFileBytes(files[i]));
     EXPECT_EQ(one.status, 1);
     EXPECT_NE(one.out.find(EofNotFound(files[1])), std::string::npos);
     EXPECT_LT(one.out.find(EofNotFound(files[1])), one.out.find(CantOpen(files[3])));
@@ -181,7 +181,7 @@ TEST_F(cliBatch, JobsKeepTheOrderOfTheFiles)
         EXPECT_EQ(many.err, one.err);
         for (size_t i = 0; i < files.size(); ++i) {
             if (i % 4 != 3) {
-                EXPECT_EQ(ReadAnyName(files[i]), afterOne[i]) << files[i];
+                EXPECT_EQ(ReadFileBytes(files[i]), afterOne[i]) << files[i];
             }
         }
     }
@@ -209,7 +209,7 @@ TEST_F(cliBatch, JsonGivesOneObjectAFile)
     EXPECT_NE(result.err.find(EofNotFound(trailing)), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("sorbelt-cli: " + broken + ": not loaded: "), std::string::npos);
     EXPECT_EQ(result.err.substr(result.err.rfind("sorbelt-cli: 4")), "sorbelt-cli: 4 files: 2 mapped, 1 unchanged, 1 failed\n");
-    EXPECT_EQ(ReadAnyName(mapped), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(ReadFileBytes(mapped), CoreAssign(original, kSetA.Points()));
 }
 
 TEST_F(cliBatch, ListFromStandardInput)
@@ -232,7 +232,7 @@ TEST_F(cliBatch, ListFromStandardInput)
     ASSERT_EQ(objects.size(), 2u) << result.out;
     EXPECT_EQ(objects[0]["path"], a);
     EXPECT_EQ(objects[1]["path"], b);
-    EXPECT_EQ(ReadAnyName(b), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(ReadFileBytes(b), CoreAssign(original, kSetA.Points()));
 #endif
 }
 

@@ -22,35 +22,6 @@
 
 namespace {
 
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-void WriteAnyName(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(PathOf(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadAnyName(const std::string& path)
-{
-    std::ifstream in(PathOf(path), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// The names in `folder` (UTF-8), sorted.
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
-        const std::u8string name = entry.path().filename().u8string();
-        names.emplace_back(name.begin(), name.end());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Sorbelt(const std::string& path, const std::string& what)
 {
     return "sorbelt-cli: " + path + ": " + what + "\n";
@@ -71,10 +42,8 @@ TEST_F(cliFileEdges, NamesBeyondAsciiGetNumberedBackupsDryRunsAndCauses)
     const Bytes original = GoodFile().Build();
     for (const char* name : kNames) {
         SCOPED_TRACE(name);
-        const std::string path = Missing(name);
-        std::filesystem::create_directories(PathOf(path).parent_path());
-        WriteAnyName(path, original);
-        WriteAnyName(path + ".~1~", Bytes{1, 2, 3});
+        const std::string path = Place(name, original);
+        WriteFileBytes(path + ".~1~", Bytes{1, 2, 3});
 
         const CliResult dry = RunCli(Join({"assign", path, "--dry-run"}, kSetA.Args()));
         EXPECT_EQ(dry.status, 0) << dry.err;
@@ -82,13 +51,13 @@ TEST_F(cliFileEdges, NamesBeyondAsciiGetNumberedBackupsDryRunsAndCauses)
 
         const CliResult numbered = RunCli(Join({"assign", path, "--backup=numbered"}, kSetA.Args()));
         EXPECT_EQ(numbered.status, 0) << numbered.err;
-        EXPECT_EQ(ReadAnyName(path + ".~1~"), (Bytes{1, 2, 3}));
-        EXPECT_EQ(ReadAnyName(path + ".~2~"), original);
-        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(ReadFileBytes(path + ".~1~"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(ReadFileBytes(path + ".~2~"), original);
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
 
         // A folder of that name given as the file: its cause, not a missing file.
         const std::string folder = path + ".d";
-        std::filesystem::create_directory(PathOf(folder));
+        std::filesystem::create_directory(FileSystemPath(folder));
         const CliResult load = RunCli({"check", folder});
         EXPECT_EQ(load.status, 1);
         EXPECT_EQ(load.err, Sorbelt(folder, "not loaded: it is a folder, not a file"));
@@ -100,9 +69,7 @@ TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
     const Bytes original = GoodFile().Build();
     for (const char* name : kNames) {
         SCOPED_TRACE(name);
-        const std::string path = Missing(name);
-        std::filesystem::create_directories(PathOf(path).parent_path());
-        WriteAnyName(path, original);
+        const std::string path = Place(name, original);
         // The same file under a second spelling: through its folder's "." entry.
         std::string again = path;
         again.insert(path.find_last_of("/\\") + 1, std::string(".") + kPathSeparator);
@@ -111,8 +78,8 @@ TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once") +
                                   "sorbelt-cli: 2 files: 1 mapped, 1 unchanged, 0 failed\n");
-        EXPECT_EQ(ReadAnyName(path + "~"), original);
-        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(ReadFileBytes(path + "~"), original);
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
     }
 }
 
@@ -128,13 +95,12 @@ TEST_F(cliFileEdges, ANameAsLongAsTheFolderTakesIsSaved)
     const std::string names[] = {std::string(251, 'a') + ".kon", umlauts};
     for (const std::string& name : names) {
         SCOPED_TRACE(name.size());
-        const std::string path = Missing(name);
-        WriteAnyName(path, original);
+        const std::string path = Place(name, original);
         const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
-        EXPECT_EQ(Names(Folder()), std::vector<std::string>{name});
-        std::filesystem::remove(PathOf(path));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{name});
+        std::filesystem::remove(FileSystemPath(path));
     }
 }
 
@@ -171,14 +137,14 @@ TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& path : {first, second, dashed})
-            WriteAnyName(path, original);
+            WriteFileBytes(path, original);
         const CliResult result = RunCli(c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
         Reference zeroY1 = kSetA;
         zeroY1.texY1 = "";
         for (const std::string& path : c.mapped)
-            EXPECT_EQ(ReadAnyName(path), CoreAssign(original, zeroY1.Points())) << path;
+            EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, zeroY1.Points())) << path;
     }
 }
 
@@ -224,11 +190,11 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAnyName(path, c.file);
+        WriteFileBytes(path, c.file);
         const CliResult result = RunCli(c.command);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, c.said.empty() ? "" : Sorbelt(path, c.said));
-        EXPECT_EQ(ReadAnyName(path), c.after);
+        EXPECT_EQ(ReadFileBytes(path), c.after);
     }
 }
 
@@ -244,9 +210,7 @@ TEST_F(cliFileEdges, AFileAnotherProgramHoldsIsSaidToBeInUse)
         std::string err;
     };
     for (const char* name : kNames) {
-        const std::string path = Missing(name);
-        std::filesystem::create_directories(PathOf(path).parent_path());
-        WriteAnyName(path, original);
+        const std::string path = Place(name, original);
         std::wstring wide;
         ASSERT_TRUE(Utf8ToUtf16(path.c_str(), wide));
         const Case cases[] = {
@@ -263,7 +227,7 @@ TEST_F(cliFileEdges, AFileAnotherProgramHoldsIsSaidToBeInUse)
             ::CloseHandle(held);
             EXPECT_EQ(result.status, c.share == 0 ? 1 : 3);
             EXPECT_EQ(result.err, c.err);
-            EXPECT_EQ(ReadAnyName(path), original);
+            EXPECT_EQ(ReadFileBytes(path), original);
         }
     }
 }

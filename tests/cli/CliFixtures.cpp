@@ -102,13 +102,3 @@ ReferencePoints FitOf(const KonFile& kon)
             .x2 = xMax->x, .y2 = yMax->y, .texX2 = "1", .texY2 = "1"};
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(FileSystemPath(folder))) {
-        const std::u8string name = entry.path().filename().u8string();
-        names.emplace_back(name.begin(), name.end());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}

@@ -61,15 +61,14 @@ Bytes CoreAssign(const Bytes& original, const ReferencePoints& points);
 /// found here from the points themselves.
 ReferencePoints FitOf(const KonFile& kon);
 
-/// The names in `folder`, sorted.
-std::vector<std::string> FolderEntries(const std::string& folder);
-
 /// A folder for one test with helpers to place files in it.
 class CliFiles : public testing::Test {
 protected:
+    /// `bytes` under `name`, which may lie in folders of its own (made here).
     std::string Place(const std::string& name, const Bytes& bytes)
     {
         const std::string path = dir_.File(name);
+        std::filesystem::create_directories(FileSystemPath(path).parent_path());
         WriteFileBytes(path, bytes);
         return path;
     }

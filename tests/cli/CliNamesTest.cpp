@@ -29,10 +29,10 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::string path = Missing(name);
-        WriteAnyName(path, original);
+        WriteFileBytes(path, original);
         CliResult result = RunCli(Join({"assign", path}, kSetA.Args()));
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(ReadAnyName(path), CoreAssign(original, kSetA.Points()));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
 
         // A name that names no file comes back in both messages unchanged.
         const std::string missing = Missing(std::string("missing-") + name);
@@ -140,7 +140,7 @@ TEST_F(cliNames, WildcardsInAFileNameAreExpandedAsTheSystemDoes)
     const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
     const std::string names[] = {japanese, grosse, grosse + "~", "notes"};
     for (const std::string& name : names)
-        WriteAnyName(Missing(name), GoodFile().Build());
+        WriteFileBytes(Missing(name), GoodFile().Build());
     const struct {
         std::string pattern;
         std::vector<std::string> onWindows;  // empty: the pattern stays as typed
@@ -182,9 +182,9 @@ TEST_F(cliNames, APatternWhereOneFileIsWantedStandsForOne)
 {
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC.kon";
     const std::string grosse = "Gr\xC3\xB6\xC3\x9F\x65.kon";
-    WriteAnyName(Missing(japanese), GoodFile().Build());
-    WriteAnyName(Missing(grosse), GoodFile(1).Build());
-    WriteAnyName(Missing("notes"), Bytes{'n'});
+    WriteFileBytes(Missing(japanese), GoodFile().Build());
+    WriteFileBytes(Missing(grosse), GoodFile(1).Build());
+    WriteFileBytes(Missing("notes"), Bytes{'n'});
     const std::string picture = Missing("picture.svg");
     const std::string several = Missing("*.kon");
     const std::string none = Missing("*.png");
@@ -215,13 +215,13 @@ TEST_F(cliNames, APatternWhereOneFileIsWantedStandsForOne)
 #endif
     }
 #ifdef _WIN32
-    const Bytes svg = ReadAnyName(picture);
+    const Bytes svg = ReadFileBytes(picture);
     EXPECT_EQ(std::string(svg.begin(), svg.end()).substr(0, 5), "<?xml");
 #endif
 
     // "not*" as the picture's name: never the file "notes".
     RunCli({"preview", Missing(japanese), "-o", Missing("not*")});
-    EXPECT_EQ(ReadAnyName(Missing("notes")), Bytes{'n'});
+    EXPECT_EQ(ReadFileBytes(Missing("notes")), Bytes{'n'});
 }
 
 }  // namespace

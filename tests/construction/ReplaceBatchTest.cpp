@@ -24,17 +24,6 @@ Bytes Content(char fill, size_t size = 3000)
     return Bytes(size, static_cast<unsigned char>(fill));
 }
 
-std::vector<std::string> Names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(std::u8string(folder.begin(), folder.end())))) {
-        const std::u8string name = entry.path().filename().u8string();
-        names.emplace_back(name.begin(), name.end());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 /// Files in two folders, each with old content, and what the batch says of
 /// each.
 struct Scene {
@@ -50,7 +39,7 @@ struct Scene {
         for (int i = 0; i < count; ++i) {
             TempDir& folder = i % 2 ? second : first;
             paths.push_back(folder.File(std::to_string(i) + names[i % 4]));
-            WriteAnyName(paths.back(), Content('o'));
+            WriteFileBytes(paths.back(), Content('o'));
         }
     }
     void AddAll(ReplaceBatch& batch, const char* backupSuffix = nullptr)
@@ -74,7 +63,7 @@ TEST(ReplaceBatchTest, EveryFileIsOldUntilTheCommitAndNewAfter)
         ReplaceBatch batch;
         scene.AddAll(batch);
         for (const std::string& path : scene.paths) {
-            const Bytes now = ReadAnyName(path);
+            const Bytes now = ReadFileBytes(path);
 #ifdef _WIN32
             // A new file has a name from the start here: each is put in
             // place as it is added, so that no more than one stands beside.
@@ -85,18 +74,18 @@ TEST(ReplaceBatchTest, EveryFileIsOldUntilTheCommitAndNewAfter)
         }
 #ifndef _WIN32
         // The new files have no names until they are put in place.
-        EXPECT_EQ(Names(scene.first.Path()).size(), 3u);
-        EXPECT_EQ(Names(scene.second.Path()).size(), 3u);
+        EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 3u);
+        EXPECT_EQ(FolderEntries(scene.second.Path()).size(), 3u);
 #endif
         batch.Commit();
     }
     ASSERT_EQ(scene.reported.size(), scene.paths.size());
     for (size_t i = 0; i < scene.paths.size(); ++i) {
         EXPECT_EQ(scene.reported[i], std::make_pair(ReplaceResult::Replaced, 0)) << scene.paths[i];
-        EXPECT_EQ(ReadAnyName(scene.paths[i]), scene.NewContentOf(i)) << scene.paths[i];
+        EXPECT_EQ(ReadFileBytes(scene.paths[i]), scene.NewContentOf(i)) << scene.paths[i];
     }
-    EXPECT_EQ(Names(scene.first.Path()).size(), 3u);
-    EXPECT_EQ(Names(scene.second.Path()).size(), 3u);
+    EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 3u);
+    EXPECT_EQ(FolderEntries(scene.second.Path()).size(), 3u);
 }
 
 TEST(ReplaceBatchTest, ABatchNotCommittedLeavesEveryFileOld)
@@ -110,10 +99,10 @@ TEST(ReplaceBatchTest, ABatchNotCommittedLeavesEveryFileOld)
     for (const auto& report : scene.reported)
         EXPECT_EQ(report.second, -1);  // not reported
     for (const std::string& path : scene.paths)
-        EXPECT_EQ(ReadAnyName(path), Content('o')) << path;
+        EXPECT_EQ(ReadFileBytes(path), Content('o')) << path;
 #endif
-    EXPECT_EQ(Names(scene.first.Path()).size(), 2u);
-    EXPECT_EQ(Names(scene.second.Path()).size(), 2u);
+    EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 2u);
+    EXPECT_EQ(FolderEntries(scene.second.Path()).size(), 2u);
 }
 
 TEST(ReplaceBatchTest, BackupsAreMadeAsTheFilesArePutInPlace)
@@ -125,10 +114,10 @@ TEST(ReplaceBatchTest, BackupsAreMadeAsTheFilesArePutInPlace)
         batch.Commit();
     }
     for (size_t i = 0; i < scene.paths.size(); ++i) {
-        EXPECT_EQ(ReadAnyName(scene.paths[i]), scene.NewContentOf(i));
-        EXPECT_EQ(ReadAnyName(scene.paths[i] + "~"), Content('o'));
+        EXPECT_EQ(ReadFileBytes(scene.paths[i]), scene.NewContentOf(i));
+        EXPECT_EQ(ReadFileBytes(scene.paths[i] + "~"), Content('o'));
     }
-    EXPECT_EQ(Names(scene.first.Path()).size(), 4u);
+    EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 4u);
 }
 
 // A failed step fails the files it touches and no other; each file is old or
@@ -164,10 +153,10 @@ TEST(ReplaceBatchTest, AFailedStepLeavesTheFilesItTouchesOld)
         for (size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE(scene.paths[i]);
             EXPECT_EQ(scene.reported[i].first, c.replaced[i] ? ReplaceResult::Replaced : ReplaceResult::CantWrite);
-            EXPECT_EQ(ReadAnyName(scene.paths[i]), c.replaced[i] ? scene.NewContentOf(i) : Content('o'));
+            EXPECT_EQ(ReadFileBytes(scene.paths[i]), c.replaced[i] ? scene.NewContentOf(i) : Content('o'));
         }
-        EXPECT_EQ(Names(scene.first.Path()).size(), 2u);
-        EXPECT_EQ(Names(scene.second.Path()).size(), 2u);
+        EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 2u);
+        EXPECT_EQ(FolderEntries(scene.second.Path()).size(), 2u);
     }
 }
 
@@ -217,7 +206,7 @@ TEST(ReplaceBatchTest, ABatchLargerThanTheOpenFileLimitGoesInGroups)
     ASSERT_EQ(scene.reported.size(), 60u);
     for (size_t i = 0; i < scene.paths.size(); ++i) {
         EXPECT_EQ(scene.reported[i].first, ReplaceResult::Replaced);
-        EXPECT_EQ(ReadAnyName(scene.paths[i]), scene.NewContentOf(i));
+        EXPECT_EQ(ReadFileBytes(scene.paths[i]), scene.NewContentOf(i));
     }
 #endif
 }

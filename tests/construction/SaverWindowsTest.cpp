@@ -26,32 +26,6 @@ std::wstring Wide(const std::string& path)
     return wide;
 }
 
-/// The names in a folder, in UTF-8.
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Wide(folder))) {
-        std::string name;
-        EXPECT_TRUE(Utf16ToUtf8(entry.path().filename().c_str(), name));
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-Bytes ReadAnyName(const std::string& path)
-{
-    std::ifstream in(std::filesystem::path(Wide(path)), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAnyName(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(std::filesystem::path(Wide(path)), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 void Fill(CConstruction& doc)
 {
     std::vector<CObPunkt> points;
@@ -81,7 +55,7 @@ TEST(SaverWindowsTest, TheReadOnlyAttributeMeansTheFileCannotBeOpened)
     EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), original);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"readonly.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"readonly.kon"});
     ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -128,17 +102,17 @@ TEST(SaverWindowsTest, EveryFormOfPathIsSavedBesideItself)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir.File(c.file);
-        WriteAnyName(file, Bytes(10, 0x01));
-        const auto before = Listing(dir.Path());
-        const auto beforeSub = Listing(dir.File("sub"));
+        WriteFileBytes(file, Bytes(10, 0x01));
+        const auto before = FolderEntries(dir.Path());
+        const auto beforeSub = FolderEntries(dir.File("sub"));
         CConstruction doc;
         Fill(doc);
         int result = -1;
         EXPECT_EQ(Save(doc, c.path, result), "");
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(ReadAnyName(file), ComposedFile(doc));
-        EXPECT_EQ(Listing(dir.Path()), before);
-        EXPECT_EQ(Listing(dir.File("sub")), beforeSub);
+        EXPECT_EQ(ReadFileBytes(file), ComposedFile(doc));
+        EXPECT_EQ(FolderEntries(dir.Path()), before);
+        EXPECT_EQ(FolderEntries(dir.File("sub")), beforeSub);
         CConstruction loaded;
         EXPECT_EQ(LoadPath(loaded, c.path), "");
     }
@@ -163,7 +137,7 @@ TEST(SaverWindowsTest, AFileHeldOpenElsewhereIsWrittenInPlace)
     EXPECT_EQ(printed, "");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), ComposedFile(doc));
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"held.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"held.kon"});
 }
 
 }  // namespace

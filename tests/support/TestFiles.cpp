@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,16 +52,6 @@ std::filesystem::path FileSystemPath(const std::string& path)
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
-void WriteAnyName(const std::string& path, const Bytes& bytes)
-{
-    WriteFileBytes(path, bytes);
-}
-
-Bytes ReadAnyName(const std::string& path)
-{
-    return ReadFileBytes(path);
-}
-
 void WriteFileBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(FileSystemPath(path), std::ios::binary | std::ios::trunc);
@@ -73,6 +64,17 @@ Bytes ReadFileBytes(const std::string& path)
 {
     std::ifstream in(FileSystemPath(path), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FileSystemPath(folder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 #ifndef _WIN32

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "KonBuilder.h"
 
@@ -38,9 +39,8 @@ std::filesystem::path FileSystemPath(const std::string& path);
 /// Windows too (through FileSystemPath).
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
-/// The same two under the names the tests of names use.
-void WriteAnyName(const std::string& path, const Bytes& bytes);
-Bytes ReadAnyName(const std::string& path);
+/// The names (UTF-8) in `folder`, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 #ifndef _WIN32
 /// What `command`, run by the shell, writes to standard output.
