@@ -47,10 +47,9 @@ struct FileReport {
     std::string reason;
 };
 
-FileReport ReportOf(const std::string& file, const JobResult& result, const KeptDiagnostics& diagnostics,
-                    ReferenceSource source, const std::string& backupPath)
+FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceSource source,
+                    const std::string& backupPath)
 {
-    const std::string& diagnostic = diagnostics.LastMessage();
     switch (result.outcome) {
     case JobOutcome::Saved:
         return {ExitStatus::Success, ""};
@@ -62,10 +61,11 @@ FileReport ReportOf(const std::string& file, const JobResult& result, const Kept
     case JobOutcome::UnusablePoints:
         return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
     case JobOutcome::SaveFailed:
-        if (diagnostic.rfind("Can't back up ", 0) == 0)
+        if (result.saveFailure.cause == SaveCause::CantBackUp)
             return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
-                                                std::strerror(result.saveError) + "); the file was left as it was"};
-        return {ExitStatus::SaveFailed, NotSavedText(diagnostic, result.saveError) + "; the file was left as it was"};
+                                                std::strerror(result.saveFailure.error) +
+                                                "); the file was left as it was"};
+        return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
     case JobOutcome::Mapped:
     case JobOutcome::EmptyPath:
         break;
@@ -171,7 +171,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-        const FileReport fileReport = ReportOf(file, w.result, diagnostics, settings.source, w.backupPath);
+        const FileReport fileReport = ReportOf(file, w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             ReportCliMessage(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)

@@ -37,13 +37,6 @@ constexpr std::pair<LoadCause, std::string_view> kLoadCauses[] = {
     {LoadCause::ZeroWord, "the word before the dimension lines is not 0"},
 };
 
-constexpr std::string_view kTooManyFaces = "Anzahl Flaechen nicht OK: ";
-
-bool Begins(const std::string& text, std::string_view prefix)
-{
-    return std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
 // Face F names point V, which the file lacks.
 std::string BadPointCause(const LoadFailure& failure, int pointCount)
 {
@@ -70,11 +63,11 @@ std::string LoadFailureCause(const std::string& path, const LoadFailure& failure
     return "";
 }
 
-std::string SaveFailureCause(const std::string& diagnostic, int error)
+std::string SaveFailureCause(const SaveFailure& failure)
 {
-    if (Begins(diagnostic, kTooManyFaces))
+    if (failure.cause == SaveCause::TooManyFaces)
         return "the faces need more than 32767 face index records, more than a file holds";
-    return WritingErrorCause(error);
+    return WritingErrorCause(failure.error);
 }
 
 std::string NotLoadedText(const std::string& path, const LoadFailure& failure, int pointCount)
@@ -83,8 +76,8 @@ std::string NotLoadedText(const std::string& path, const LoadFailure& failure, i
     return cause.empty() ? "not loaded" : "not loaded: " + cause;
 }
 
-std::string NotSavedText(const std::string& diagnostic, int error)
+std::string NotSavedText(const SaveFailure& failure)
 {
-    const std::string cause = SaveFailureCause(diagnostic, error);
+    const std::string cause = SaveFailureCause(failure);
     return cause.empty() ? "not saved" : "not saved: " + cause;
 }

@@ -3,19 +3,20 @@
 #include <string>
 
 #include "LoadFailure.h"
+#include "SaveFailure.h"
 
 /// What made the load of `path` fail, in plain English, from the cause the
 /// loader kept beside its message and the number of points the document held
 /// when it stopped; empty when there is no known cause.
 std::string LoadFailureCause(const std::string& path, const LoadFailure& failure, int pointCount);
 
-/// What made a save fail, in plain English, from the save's diagnostic and
-/// the errno value of the call that failed (0 when none is known); empty
-/// when neither names a cause.
-std::string SaveFailureCause(const std::string& diagnostic, int error);
+/// What made a save fail, in plain English, from the cause the save kept
+/// and the errno value of the call that failed; empty when neither names
+/// one.
+std::string SaveFailureCause(const SaveFailure& failure);
 
 /// "not loaded: CAUSE", or "not loaded" when no cause is known.
 std::string NotLoadedText(const std::string& path, const LoadFailure& failure, int pointCount);
 
 /// "not saved: CAUSE", or "not saved" when no cause is known.
-std::string NotSavedText(const std::string& diagnostic, int error);
+std::string NotSavedText(const SaveFailure& failure);

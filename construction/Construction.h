@@ -8,6 +8,7 @@
 #include "FileState.h"
 #include "LoadFailure.h"
 #include "Records.h"
+#include "SaveFailure.h"
 
 #include <functional>
 
@@ -34,6 +35,10 @@ class CConstruction : public CConstructionBase {
 public:
     CConstruction() = default;
     ~CConstruction();
+
+    /// Room for the arrays of a large file, reserved by the load; the
+    /// lists in it are released before it goes.
+    LargeMemory arrayRoom;
 
     CountedList<LineRecord> dashedLines;
     CountedList<LineRecord> lines;
@@ -76,15 +81,16 @@ public:
     /// backup that cannot be made stops the save before the file is touched.
     int SaveConstruction(const char* path, DiagnosticSink& diagnostics, const char* backup = nullptr) const;
     /// The same as part of `batch`: the new content is written now and put in
-    /// place when the batch is committed. `saved` is then called with 1, or
-    /// with 0 and the errno value of the call that failed after the failure
-    /// was reported to `diagnostics`, which must last until then; this
+    /// place when the batch is committed. `saved` is then called with the
+    /// failure (its cause None for a file saved), after a failure was
+    /// reported to `diagnostics`, which must last until then; this
     /// construction need not.
     void SaveConstruction(const char* path, DiagnosticSink& diagnostics, const char* backup, ReplaceBatch& batch,
-                          std::function<void(int saved, int error)> saved) const;
-    /// The errno value of the call that made the last save fail, 0 when the
-    /// save succeeded or failed before touching the file.
-    mutable int lastSaveError = 0;
+                          std::function<void(const SaveFailure& failure)> saved) const;
+    /// Why the last save failed (its cause None when it succeeded) and the
+    /// errno value of the call that failed, 0 when it failed before
+    /// touching the file.
+    mutable SaveFailure lastSaveFailure;
     /// The file this document was read from and what it was then: a save
     /// to that path is refused once another program has changed the file.
     std::string loadedPath;

@@ -94,6 +94,8 @@ constexpr size_t kFramingRoom = 256;
 // The pieces a save hands on: few enough for few writes, small enough that
 // one buffer, used again for every piece, costs the process few fresh pages.
 constexpr size_t kPieceBytes = size_t{256} << 10;
+/// From this size on the buffer is worth a room of its own.
+constexpr size_t kLargeBuffer = size_t{512} << 10;
 
 /// The file as it is saved, made a piece at a time, so that no more than a
 /// piece (or the face index section) is held at once.
@@ -106,6 +108,11 @@ public:
         const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
         const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
         BinaryOutput file;
+        // A large buffer in large pages, where the system has them: a few
+        // faults instead of one for every 4 KiB.
+        LargeMemory pages;
+        if (room >= kLargeBuffer && pages.Reserve(room + kFramingRoom))
+            file.Reserve(room + kFramingRoom, pages);
         // Sections smaller than a piece go on together, so that a small file
         // is one write.
         const auto handOn = [&] {
@@ -141,20 +148,38 @@ int CConstruction::SaveConstruction(const char* path) const
 
 namespace {
 
-/// 1 for a file replaced; otherwise 0 after the failure was reported.
-int Reported(ReplaceResult result, const char* path, DiagnosticSink& d)
+/// The cause a replacement's result stands for.
+SaveCause CauseOf(ReplaceResult result)
 {
     switch (result) {
     case ReplaceResult::Replaced:
-        return 1;
+        return SaveCause::None;
     case ReplaceResult::CantOpen:
     case ReplaceResult::NotAFile:
-        return Fail(d, "Can't open %s!\n", path);
+        return SaveCause::CantOpen;
     case ReplaceResult::CantBackUp:
-        return Fail(d, "Can't back up %s!\n", path);
+        return SaveCause::CantBackUp;
     case ReplaceResult::CantWrite:
     case ReplaceResult::Changed:
     case ReplaceResult::CantHold:
+        break;
+    }
+    return SaveCause::CantWrite;
+}
+
+/// 1 for a file saved; otherwise 0 after its failure was reported.
+int Reported(const SaveFailure& failure, const char* path, DiagnosticSink& d)
+{
+    switch (failure.cause) {
+    case SaveCause::None:
+        return 1;
+    case SaveCause::TooManyFaces:
+        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
+    case SaveCause::CantOpen:
+        return Fail(d, "Can't open %s!\n", path);
+    case SaveCause::CantBackUp:
+        return Fail(d, "Can't back up %s!\n", path);
+    case SaveCause::CantWrite:
         break;
     }
     return Fail(d, "Can't write %s!\n", path);
@@ -170,27 +195,32 @@ const FileState* CConstruction::ExpectedState(const char* path) const
 
 int CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup) const
 {
+    lastSaveFailure = {};
     // A face list that needs more index records than a count word can hold
     // cannot be written faithfully; the file is left alone.
     if (CountFaceIndexRecordsWide() > kMaxCount)
-        return Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path);
-
-    lastSaveError = 0;
-    return Reported(ReplaceFileContents(path, ConstructionContent(*this), &lastSaveError, backup, ExpectedState(path)),
-                    path, d);
+        lastSaveFailure.cause = SaveCause::TooManyFaces;
+    else
+        lastSaveFailure.cause = CauseOf(ReplaceFileContents(path, ConstructionContent(*this), &lastSaveFailure.error,
+                                                            backup, ExpectedState(path)));
+    return Reported(lastSaveFailure, path, d);
 }
 
 void CConstruction::SaveConstruction(const char* path, DiagnosticSink& d, const char* backup, ReplaceBatch& batch,
-                                     std::function<void(int saved, int error)> saved) const
+                                     std::function<void(const SaveFailure& failure)> saved) const
 {
     if (CountFaceIndexRecordsWide() > kMaxCount) {
-        saved(Fail(d, "Anzahl Flaechen nicht OK: %s!\n", path), 0);
+        const SaveFailure failure{.cause = SaveCause::TooManyFaces, .error = 0};
+        Reported(failure, path, d);
+        saved(failure);
         return;
     }
     batch.Add(
         path, ConstructionContent(*this), backup,
         [path = std::string(path), &d, saved = std::move(saved)](ReplaceResult result, int error) {
-            saved(Reported(result, path.c_str(), d), error);
+            const SaveFailure failure{.cause = CauseOf(result), .error = result == ReplaceResult::Replaced ? 0 : error};
+            Reported(failure, path.c_str(), d);
+            saved(failure);
         },
         ExpectedState(path));
 }

@@ -77,7 +77,7 @@ void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construc
 {
     const int saved = construction.SaveConstruction(job.m_path.c_str(), diagnostics,
                                                     job.backupPath.empty() ? nullptr : job.backupPath.c_str());
-    result.saveError = construction.lastSaveError;
+    result.saveFailure = construction.lastSaveFailure;
     result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
 }
 
@@ -86,9 +86,10 @@ void SaveTextureCoordinates(const TextureJob& job, const CConstruction& construc
 {
     construction.SaveConstruction(job.m_path.c_str(), diagnostics,
                                   job.backupPath.empty() ? nullptr : job.backupPath.c_str(), batch,
-                                  [&result](int saved, int error) {
-                                      result.saveError = saved ? 0 : error;
-                                      result.outcome = saved ? JobOutcome::Saved : JobOutcome::SaveFailed;
+                                  [&result](const SaveFailure& failure) {
+                                      result.saveFailure = failure;
+                                      result.outcome = failure.cause == SaveCause::None ? JobOutcome::Saved
+                                                                                        : JobOutcome::SaveFailed;
                                   });
 }
 

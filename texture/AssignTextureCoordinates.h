@@ -4,6 +4,7 @@
 
 #include "LoadFailure.h"
 #include "ReferencePoints.h"
+#include "SaveFailure.h"
 #include "TexturePlan.h"
 
 class DiagnosticSink;
@@ -34,9 +35,9 @@ struct JobResult {
     /// the given ones or those fitted to the loaded points. Planned from the
     /// given points also when the file was not loaded.
     TexturePlan plan;
-    /// After a failed save, the errno value of the call that failed (0 when
-    /// none is known).
-    int saveError = 0;
+    /// Why the save failed (its cause None when the file was saved or not
+    /// yet), and the errno value of the call that failed.
+    SaveFailure saveFailure;
     /// Why the load stopped (its cause None when the file loaded), and the
     /// points the construction held then, so that a front end can name the
     /// range a wrong point index left.

@@ -1,27 +1,10 @@
 #include "SaveHelpers.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 
 #include "CapturedDiagnostics.h"
 #include "KonBuilder.h"
 #include "LoadHelpers.h"
-
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void FillSample(CConstruction& doc, int points)
 {

@@ -13,6 +13,3 @@ void FillSample(CConstruction& doc, int points);
 /// Saves to `path` and returns what the console would have shown; the last
 /// message reported goes to `lastMessage` when one is given.
 std::string Save(const CConstruction& doc, const std::string& path, int& result, std::string* lastMessage = nullptr);
-
-/// The names in `folder` but "." and "..", sorted.
-std::vector<std::string> Listing(const std::string& folder);

@@ -18,15 +18,6 @@
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 /// A construction of some thousand points: its file takes several writes.
 void Fill(CConstruction& doc)
 {
@@ -82,7 +73,7 @@ TEST_P(SaverFaultTest, AFailedStepLeavesTheOriginalAndNoTemporaryFile)
 
     ExpectFailedSave(doc, path, GetParam());
     EXPECT_EQ(ReadFileBytes(path), original);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"part.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"part.kon"});
 
     // Without the fault the same save goes through.
     CapturedDiagnostics quiet;
@@ -108,7 +99,7 @@ TEST_P(SaverInPlaceFaultTest, AFileOfTwoNamesGetsItsOldBytesBackUnderBoth)
     ExpectFailedSave(doc, path, GetParam());
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(ReadFileBytes(other), original);
-    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"other-name.kon", "part.kon"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"other-name.kon", "part.kon"}));
 
     CapturedDiagnostics quiet;
     EXPECT_EQ(doc.SaveConstruction(path.c_str(), quiet), 1);

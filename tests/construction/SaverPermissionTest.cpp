@@ -32,7 +32,7 @@ TEST(SaverPermissionTest, APathThatCannotBeOpenedIsReportedAndNothingIsWritten)
         EXPECT_EQ(Save(doc, path, result, &last), "Can't open " + path + "!\nReturn->");
         EXPECT_EQ(result, 0);
         EXPECT_EQ(last, "Can't open " + path + "!\n");
-        EXPECT_TRUE(Listing(dir.Path()).empty());
+        EXPECT_TRUE(FolderEntries(dir.Path()).empty());
     }
 }
 
@@ -96,7 +96,7 @@ TEST(SaverPermissionTest, AWriteThatFailsLeavesTheOriginalAndNoTemporaryFile)
         EXPECT_EQ(output, "Can't write " + path + "!\nReturn->");
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ReadFileBytes(path), c.original);
-        EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"full.kon"});
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"full.kon"});
     }
 }
 
@@ -137,7 +137,7 @@ TEST(SaverPermissionTest, AReadOnlyFileCannotBeOpenedAndStaysUnchanged)
     EXPECT_EQ(Save(doc, path, result), "Can't open " + path + "!\nReturn->");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), original);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"readonly.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"readonly.kon"});
 }
 
 
@@ -163,7 +163,7 @@ TEST(SaverPermissionTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace)
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Listing(folder), std::vector<std::string>{"inplace.kon"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"inplace.kon"});
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST(SaverTest, ASaveChangesNeitherTheConstructionNorAnythingButTheFile)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(ComposedFile(doc), before);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"saved.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"saved.kon"});
 }
 
 // The saver writes the file a section at a time; whichever sections are
@@ -231,8 +231,9 @@ TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
     EXPECT_EQ(result, 0);
     EXPECT_NE(output.find(path), std::string::npos) << output;
     EXPECT_EQ(output.substr(output.size() - 8), "Return->");
+    EXPECT_EQ(doc.lastSaveFailure.cause, SaveCause::TooManyFaces);
     EXPECT_EQ(ReadFileBytes(path), original);
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"faces.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"faces.kon"});
 
     // One face fewer fits exactly.
     CConstruction fits;
@@ -240,6 +241,7 @@ TEST(SaverTest, FacesThatNeedMoreIndexRecordsThanACountHoldsAreNotWritten)
     EXPECT_EQ(fits.CountFaceIndexRecords(), 32767);
     EXPECT_EQ(Save(fits, path, result), "");
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(fits.lastSaveFailure.cause, SaveCause::None);
 }
 
 #ifndef _WIN32  // links, the working folder and owners of POSIX
@@ -268,8 +270,8 @@ TEST(SaverTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheContent)
     EXPECT_EQ(ReadFileBytes(target), ComposedFile(doc));
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(Listing(dir.File("links")), std::vector<std::string>{"link.kon"});
-    EXPECT_EQ(Listing(dir.File("files")), std::vector<std::string>{"target.kon"});
+    EXPECT_EQ(FolderEntries(dir.File("links")), std::vector<std::string>{"link.kon"});
+    EXPECT_EQ(FolderEntries(dir.File("files")), std::vector<std::string>{"target.kon"});
 }
 
 TEST(SaverTest, ARelativePathIsSavedBesideItself)
@@ -287,7 +289,7 @@ TEST(SaverTest, ARelativePathIsSavedBesideItself)
     EXPECT_EQ(output, "");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(dir.File("relative.kon")), ComposedFile(doc));
-    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"relative.kon"});
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"relative.kon"});
 }
 
 TEST(SaverTest, TheOwnerOfTheFileIsKept)
@@ -366,7 +368,8 @@ TEST(SaverTest, AFileChangedSinceItWasReadIsNotWrittenOver)
             continue;
         }
         EXPECT_EQ(last, "Can't write " + path + "!\n");
-        EXPECT_EQ(doc.lastSaveError, kChangedSinceRead);
+        EXPECT_EQ(doc.lastSaveFailure.cause, SaveCause::CantWrite);
+        EXPECT_EQ(doc.lastSaveFailure.error, kChangedSinceRead);
         EXPECT_EQ(ReadFileBytes(path), std::string(c.name) == "removed" ? Bytes{} : theirs);
         // Elsewhere it saves.
         const std::string other = dir.File("other.kon");
