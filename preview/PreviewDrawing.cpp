@@ -10,6 +10,7 @@
 #include "DrawnPixels.h"
 #include "PreviewGeometry.h"
 #include "PreviewCanvas.h"
+#include "SvgCanvas.h"
 #include "SvgText.h"
 
 namespace {
@@ -104,10 +105,13 @@ struct WrittenPosition {
     bool operator==(const WrittenPosition&) const = default;
 };
 
-/// The construction as the picture needs it.
+/// The construction as the picture needs it, drawn on a `Canvas`: the
+/// PreviewCanvas of any output, or the SvgCanvas itself, whose calls for
+/// each of hundreds of thousands of positions are then made directly.
+template <typename Canvas>
 class PreviewWriter {
 public:
-    PreviewWriter(const CConstruction& construction, const PreviewRequest& request, PreviewCanvas& canvas)
+    PreviewWriter(const CConstruction& construction, const PreviewRequest& request, Canvas& canvas)
         : c_(construction), request_(request), canvas_(canvas)
     {
     }
@@ -174,7 +178,7 @@ private:
 
     const CConstruction& c_;
     const PreviewRequest& request_;
-    PreviewCanvas& canvas_;
+    Canvas& canvas_;
     ViewFrame frame_;
     std::optional<Extent> pointExtent_;
     long long faceVertices_ = 0;
@@ -185,7 +189,8 @@ private:
     PreviewPicture picture_;
 };
 
-const std::vector<WrittenPosition>& PreviewWriter::Positions()
+template <typename Canvas>
+const std::vector<WrittenPosition>& PreviewWriter<Canvas>::Positions()
 {
     std::vector<WrittenPosition>& positions = positions_[canvas_.Coarse() ? 1 : 0];
     if (positions.empty() && PointCount() > 0) {
@@ -199,7 +204,8 @@ const std::vector<WrittenPosition>& PreviewWriter::Positions()
     return positions;
 }
 
-void PreviewWriter::WriteOutline(const Face& face)
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteOutline(const Face& face)
 {
     const std::vector<WrittenPosition>& positions = Positions();
     WrittenPosition last;
@@ -215,7 +221,8 @@ void PreviewWriter::WriteOutline(const Face& face)
     }
 }
 
-bool PreviewWriter::FaceDrawable(const Face& face) const
+template <typename Canvas>
+bool PreviewWriter<Canvas>::FaceDrawable(const Face& face) const
 {
     if (face.count > 4 && face.overflow == nullptr)
         return false;
@@ -225,7 +232,8 @@ bool PreviewWriter::FaceDrawable(const Face& face) const
     return true;
 }
 
-void PreviewWriter::FitFrame()
+template <typename Canvas>
+void PreviewWriter<Canvas>::FitFrame()
 {
     for (int i = 0; i < PointCount(); ++i) {
         const CObPunkt& p = c_.points[i];
@@ -244,7 +252,8 @@ void PreviewWriter::FitFrame()
     height_ = kMarginTop + frame_.plotHeight + kMarginBottom;
 }
 
-void PreviewWriter::WriteMappedFaces()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteMappedFaces()
 {
     const PreviewMap& map = *request_.map;
     // Picture x = a texX + e, picture y = d texY + f.
@@ -286,7 +295,8 @@ void PreviewWriter::WriteMappedFaces()
     WriteEdges(INT32_MAX);
 }
 
-void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform)
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteExplicitChecker(const PatternAxis& u, const PatternAxis& v, const AffineMap& transform)
 {
     // The faces' extent in the picture.
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
@@ -359,7 +369,8 @@ void PreviewWriter::WriteExplicitChecker(const PatternAxis& u, const PatternAxis
     WriteEdges(3);
 }
 
-void PreviewWriter::WriteStoredFaces()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteStoredFaces()
 {
     // One tile size for the whole picture, from the texture's extent beside
     // the points' extent; each triangle's map then stretches it as its own
@@ -494,7 +505,8 @@ void PreviewWriter::WriteStoredFaces()
 }
 
 
-void PreviewWriter::WriteEdges(int32_t fewest)
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteEdges(int32_t fewest)
 {
     canvas_.SetCoarse(faceVertices_ > kFineElements);
     canvas_.BeginPath(kEdges.Named({"id", "edges"}));
@@ -513,7 +525,8 @@ void PreviewWriter::WriteEdges(int32_t fewest)
     canvas_.EndPath();
 }
 
-void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, std::string_view id, const Style& style, bool ticks)
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteLines(const CountedList<LineRecord>& lines, std::string_view id, const Style& style, bool ticks)
 {
     const bool dense = lines.count > kFineElements;
     canvas_.SetCoarse(dense);
@@ -563,7 +576,8 @@ void PreviewWriter::WriteLines(const CountedList<LineRecord>& lines, std::string
     canvas_.EndGroup();
 }
 
-void PreviewWriter::WritePoints()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WritePoints()
 {
     // A dot per point: a zero-length stroke with round caps. In a dense
     // picture, one dot per whole pixel: a second one there changes nothing.
@@ -590,7 +604,8 @@ void PreviewWriter::WritePoints()
     canvas_.EndPath();
 }
 
-void PreviewWriter::WriteAxes()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteAxes()
 {
     canvas_.SetCoarse(false);
     const Extent& shown = frame_.shown;
@@ -642,7 +657,8 @@ void PreviewWriter::WriteAxes()
     canvas_.EndGroup();
 }
 
-void PreviewWriter::WriteTextureLabels()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteTextureLabels()
 {
     const PreviewMap& map = *request_.map;
     const double left = frame_.left, top = frame_.top;
@@ -678,7 +694,8 @@ void PreviewWriter::WriteTextureLabels()
     canvas_.EndGroup();
 }
 
-void PreviewWriter::WriteMarks()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteMarks()
 {
     canvas_.BeginGroup({{"id", "reference-points"}, {"font-family", "sans-serif"}, {"font-size", "13"}, {"fill", "#b0003a"}});
     for (const PreviewMark& mark : request_.map->marks) {
@@ -707,7 +724,8 @@ void PreviewWriter::WriteMarks()
     canvas_.EndGroup();
 }
 
-void PreviewWriter::WriteNotes()
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteNotes()
 {
     std::vector<std::string> notes;
     if (flatMap_)
@@ -741,7 +759,8 @@ void PreviewWriter::WriteNotes()
     canvas_.EndGroup();
 }
 
-int PreviewWriter::NotesToCome() const
+template <typename Canvas>
+int PreviewWriter<Canvas>::NotesToCome() const
 {
     bool lineLeftOut = false;
     for (const CountedList<LineRecord>* lines : {&c_.dashedLines, &c_.lines, &c_.dimensionLines})
@@ -751,7 +770,8 @@ int PreviewWriter::NotesToCome() const
     return (drawnFlat ? 1 : 0) + (picture_.skippedFaces > 0 ? 1 : 0) + (lineLeftOut ? 1 : 0);
 }
 
-bool PreviewWriter::AnyFlatTriangle() const
+template <typename Canvas>
+bool PreviewWriter<Canvas>::AnyFlatTriangle() const
 {
     bool found = false;
     ForEachDrawableFace(3, [&](const Face& face) {
@@ -764,7 +784,8 @@ bool PreviewWriter::AnyFlatTriangle() const
     return found;
 }
 
-void PreviewWriter::WriteHead(const PictureContent& content)
+template <typename Canvas>
+void PreviewWriter<Canvas>::WriteHead(const PictureContent& content)
 {
     canvas_.BeginPicture(std::ceil(width_), std::ceil(height_), request_.title, content);
     canvas_.Text({{"id", "title"}, {"font-family", "sans-serif"}, {"font-size", "15"}, {"font-weight", "bold"}}, 10.0,
@@ -774,7 +795,8 @@ void PreviewWriter::WriteHead(const PictureContent& content)
                               : "texture coordinates stored in the file");
 }
 
-PreviewPicture PreviewWriter::Write()
+template <typename Canvas>
+PreviewPicture PreviewWriter<Canvas>::Write()
 {
     FitFrame();
     for (int i = 0; i < c_.faces.count && c_.faces.items != nullptr; ++i) {
@@ -818,5 +840,10 @@ PreviewPicture PreviewWriter::Write()
 
 PreviewPicture DrawPreview(const CConstruction& construction, const PreviewRequest& request, PreviewCanvas& canvas)
 {
-    return PreviewWriter(construction, request, canvas).Write();
+    return PreviewWriter<PreviewCanvas>(construction, request, canvas).Write();
+}
+
+PreviewPicture DrawPreview(const CConstruction& construction, const PreviewRequest& request, SvgCanvas& canvas)
+{
+    return PreviewWriter<SvgCanvas>(construction, request, canvas).Write();
 }

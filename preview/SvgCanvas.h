@@ -21,8 +21,8 @@ public:
     void DefineChecker(const CheckerPattern& pattern) override;
     void BeginGroup(const Style& style) override;
     void EndGroup() override;
-    void BeginPath(const Style& style, const AffineMap* transform) override;
-    void EndPath(bool lineBreak) override;
+    void BeginPath(const Style& style, const AffineMap* transform = nullptr) override;
+    void EndPath(bool lineBreak = true) override;
     void MoveTo(long long x, long long y) override { svg_.Command('M', x, y); }
     void LineTo(long long x, long long y) override { svg_.Command('L', x, y); }
     void HorizontalTo(long long x) override;
