@@ -7,8 +7,12 @@ CConstructionBase::~CConstructionBase()
     formats.Release();
 }
 
+// Every list released before the room some of them are in.
 CConstruction::~CConstruction()
 {
+    points.Release();
+    faces.Release();
+    formats.Release();
     dashedLines.Release();
     lines.Release();
     dimensionLines.Release();

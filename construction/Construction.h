@@ -36,6 +36,10 @@ public:
     CConstruction() = default;
     ~CConstruction();
 
+    /// Room for the arrays of a large file, reserved by the load; the
+    /// lists in it are released before it goes.
+    LargeMemory arrayRoom;
+
     CountedList<LineRecord> dashedLines;
     CountedList<LineRecord> lines;
     CountedList<LineRecord> dimensionLines;

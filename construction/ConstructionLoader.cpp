@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -73,7 +74,7 @@ int ReadClassHeader(BinaryInput& file, const char* name, const HeaderChecks& che
 
 // Reads one of the three line sections and advances the running tag.
 int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char* name, uint16_t& tag,
-                    LoadFailure& f, DiagnosticSink& d)
+                    LargeMemory& room, LoadFailure& f, DiagnosticSink& d)
 {
     if (!ReadCount(file, list.count, f, d))
         return 0;
@@ -81,7 +82,7 @@ int ReadLineSection(BinaryInput& file, CountedList<LineRecord>& list, const char
         return 1;
     if (!ReadClassHeader(file, name, kListHeader, f, d))
         return 0;
-    if (!list.Create(list.count))
+    if (!list.Create(list.count, &room))
         return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
     switch (ReadFramedRecords(file, list.items, list.count, tag, d)) {
     case FramedRead::Read:
@@ -144,8 +145,8 @@ int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
     if (formatHeader)
         tag = AdvanceClassTag(tag, formatCount);
 
-    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, f, d) ||
-        !ReadLineSection(file, c.lines, kLineClass, tag, f, d))
+    if (!ReadLineSection(file, c.dashedLines, kDashedLineClass, tag, c.arrayRoom, f, d) ||
+        !ReadLineSection(file, c.lines, kLineClass, tag, c.arrayRoom, f, d))
         return 0;
 
     // Read and compared directly, not with CheckWord: no "I: S:" line.
@@ -155,7 +156,7 @@ int ReadSections(CConstruction& c, BinaryInput& file, DiagnosticSink& d)
     if (zero != 0)
         return Stop(f, LoadCause::ZeroWord, Fail(d, "Formatfehler Juhu in %s!\n", path));
 
-    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, f, d);
+    return ReadLineSection(file, c.dimensionLines, kDimensionLineClass, tag, c.arrayRoom, f, d);
 }
 
 }  // namespace
@@ -180,6 +181,15 @@ void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
 
 void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
 {
+    // A large file's arrays take their fresh memory at once, in large pages
+    // where the system has them; a small file's come from the heap. Room
+    // for 2.5 bytes of arrays a byte of the file (a face of one index
+    // record takes 2.4), and never more than the fullest lists take.
+    constexpr uint64_t kLargeFile = uint64_t{1} << 20;
+    constexpr uint64_t kFullest =
+        uint64_t{kMaxCount} * (sizeof(CObPunkt) + sizeof(Face) + sizeof(CObFormat) + 3 * sizeof(LineRecord)) + 4096;
+    if (file.Size() >= kLargeFile)
+        arrayRoom.Reserve(static_cast<size_t>(std::min(file.Size() / 2 * 5, kFullest)));
     if (!ReadSections(*this, file, d))
         return;
     loaded = 1;
@@ -193,7 +203,7 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
 
 int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!points.Create(points.count))
+    if (!points.Create(points.count, &arrayRoom))
         return Stop(loadFailure, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
     switch (ReadFramedRecords(file, points.items, points.count, classTag, d)) {
     case FramedRead::Read:
@@ -210,7 +220,7 @@ int CConstruction::ReadPointArray(BinaryInput& file, uint16_t classTag, Diagnost
 
 int CConstruction::ReadFormatArray(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
-    if (!formats.Create(recordCount))
+    if (!formats.Create(recordCount, &arrayRoom))
         return Stop(loadFailure, LoadCause::NoMemory, Fail(d, kNoMemory, file.Path()));
     const FramedRead read = ReadFramedRecords(file, formats.items, recordCount, classTag, d);
     if (read == FramedRead::Read)

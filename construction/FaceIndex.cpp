@@ -149,7 +149,7 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
     if (faceCount > kMaxCount)
         return Stop(f, LoadCause::TooManyFaces, Fail(d, "Anzahl Flaechen nicht OK!\n"));
 
-    if (!faces.Create(static_cast<int16_t>(faceCount)))
+    if (!faces.Create(static_cast<int16_t>(faceCount), &arrayRoom))
         return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
 
     int next = 0;

@@ -93,4 +93,43 @@ TEST(DocumentTest, ReleasesFacesWithAndWithoutOverflowLists)
     EXPECT_NE(doc.faces.items[3].overflow, nullptr);
 }
 
+// A file of a megabyte or more: its lists take their memory together, in
+// large pages where the system has them. Stopped part-way, the records
+// behind the stop keep their initial values; whole or not, every list goes
+// with the document, the faces' overflow lists with them.
+TEST(DocumentTest, ALargeFileStoppedPartWayKeepsInitialValuesBehindTheStopAndIsReleasedWhole)
+{
+    KonFile file;
+    for (int n = 0; n < 32767; ++n)
+        file.points.push_back(SamplePoint(n % 251));
+    file.index = CanonicalIndex({{0, 1, 2, 3, 4, 5, 6}, {7, 8, 9}});
+    for (int n = 0; n < 100; ++n)
+        file.formats.push_back(SampleFormat(n));
+    file.dashedLines = {SampleLine(1), SampleLine(2)};
+    file.dimensionLines = {SampleLine(3)};
+    const Bytes whole = file.Build();
+    ASSERT_GE(whole.size(), size_t{1} << 20);
+    Bytes stopped = whole;
+    const std::vector<LayoutItem> layout = LayoutOf(file);
+    const LayoutItem& tag = Find(layout, Section::Formats, Item::Tag, 51);
+    PatchWord(stopped, tag.offset, static_cast<uint16_t>(tag.tag + 1));
+
+    {
+        CConstruction doc;
+        EXPECT_EQ(LoadBytes(doc, whole), "");
+        EXPECT_EQ(doc.loaded, 1);
+        EXPECT_EQ(FacesOf(doc), (FaceList{{7, 8, 9}, {0, 1, 2, 3, 4, 5, 6}}));
+        EXPECT_EQ(ComposedFile(doc), whole);
+    }
+    CConstruction doc;
+    LoadBytes(doc, stopped);
+    EXPECT_EQ(doc.loaded, 0);
+    ASSERT_EQ(doc.formats.count, 100);
+    EXPECT_TRUE(SameBits(doc.formats[50], file.formats[50]));
+    for (int n = 51; n < 100; ++n)
+        ASSERT_TRUE(SameBits(doc.formats[n], CObFormat{})) << "format " << n;
+    EXPECT_EQ(doc.faces.count, 2);
+    EXPECT_EQ(doc.dashedLines.items, nullptr);
+}
+
 }  // namespace

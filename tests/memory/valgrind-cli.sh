@@ -3,9 +3,11 @@
 # invalid read or write, no use of an unset value, no leak. Valgrind's own
 # verdict is status 99, apart from the tool's statuses (1: a file that does
 # not load).
-# Usage: valgrind-cli.sh VALGRIND SORBELT_CLI EXAMPLE
+# With MAKER (sorbelt-make-construction), the largest legal file too, whole
+# and cut short inside its last section.
+# Usage: valgrind-cli.sh VALGRIND SORBELT_CLI EXAMPLE [MAKER]
 set -eu
-valgrind=$1 cli=$2 example=$3
+valgrind=$1 cli=$2 example=$3 maker=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -54,4 +56,15 @@ for broken in cut misnamed negative empty; do
   expect 1 preview "$work/$broken.kon" -o "$work/$broken.svg"
   expect 2 diff "$work/example.kon" "$work/$broken.kon"
 done
+if [ -n "$maker" ]; then
+  "$maker" "$work/largest.kon" > /dev/null
+  size=$(wc -c < "$work/largest.kon")
+  head -c $((size - 30)) "$work/largest.kon" > "$work/largest-cut.kon"
+  expect 0 check "$work/largest.kon"
+  # shellcheck disable=SC2086
+  expect 0 assign "$work/largest.kon" $points
+  expect 1 check "$work/largest-cut.kon"
+  # shellcheck disable=SC2086
+  expect 1 assign "$work/largest-cut.kon" $points
+fi
 exit $failed
