@@ -60,6 +60,19 @@ awk -F, '
     line("dd / cp:", "dd", "cp")
   }' "$dir/times.csv"
 
+# cp's time moves with what the page allocator was left with, by a third
+# from one hyperfine run to the next here: five more runs of the two side by
+# side, and the median of their ratios.
+ratios=()
+for _ in 1 2 3 4 5; do
+  hyperfine -N --warmup 10 --min-runs 60 --style none --export-csv "$dir/round.csv" \
+    --command-name cp "cp $largest $dir/copy.kon" \
+    --command-name assign "$cli assign $largest ${assign_args[*]}" > /dev/null
+  ratios+=("$(awk -F, 'NR > 1 { m[$1] = $4 } END { printf "%.2f", m["assign"] / m["cp"] }' "$dir/round.csv")")
+done
+printf '\nassign / cp in five more runs: %s; median %s (target <= 1.5)\n' "${ratios[*]}" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)"
+
 peak() {  # peak resident set of one run, in kilobytes
   /usr/bin/time -v "$@" 2>&1 > /dev/null < /dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
 }

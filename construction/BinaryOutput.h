@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "LargeMemory.h"
+
 /// A little-endian byte sink in memory. The saver composes the file here, a
 /// section at a time, and hands each to the file layer.
 class BinaryOutput {
@@ -17,13 +19,17 @@ public:
             return;
         if (capacity_ - size_ < n)
             Grow(n);
-        std::memcpy(bytes_.get() + size_, data, n);
+        std::memcpy(data_ + size_, data, n);
         size_ += n;
     }
     void WriteWord(uint16_t value) { StoreWord(Extend(2), value); }
 
     /// Makes room for n more bytes in one step.
     void Reserve(size_t n);
+    /// Makes room for n more bytes in one step in `room` (never-used memory,
+    /// large pages where the system has them) when it has space for them;
+    /// otherwise as Reserve.
+    void Reserve(size_t n, LargeMemory& room);
 
     /// Appends n bytes for the caller to fill at once, a whole record for
     /// instance; the pointer holds until the next write.
@@ -31,7 +37,7 @@ public:
     {
         if (capacity_ - size_ < n)
             Grow(n);
-        unsigned char* at = bytes_.get() + size_;
+        unsigned char* at = data_ + size_;
         size_ += n;
         return at;
     }
@@ -63,17 +69,19 @@ public:
     /// that hands its bytes on piece by piece.
     void Clear() { size_ = 0; }
 
-    const unsigned char* Data() const { return bytes_.get(); }
+    const unsigned char* Data() const { return data_; }
     size_t Size() const { return size_; }
     /// A copy of the bytes written so far.
-    std::vector<unsigned char> Bytes() const { return {bytes_.get(), bytes_.get() + size_}; }
+    std::vector<unsigned char> Bytes() const { return {data_, data_ + size_}; }
 
 private:
     void Grow(size_t n);
 
-    // Room for capacity_ bytes, left uninitialised: every byte below size_
-    // has been written, none above it is ever read.
-    std::unique_ptr<unsigned char[]> bytes_;
+    // Room for capacity_ bytes at data_, left uninitialised: every byte
+    // below size_ has been written, none above it is ever read. data_ is
+    // owned_, or memory of a room that outlives this.
+    std::unique_ptr<unsigned char[]> owned_;
+    unsigned char* data_ = nullptr;
     size_t capacity_ = 0;
     size_t size_ = 0;
 };

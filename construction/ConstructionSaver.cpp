@@ -94,6 +94,8 @@ constexpr size_t kFramingRoom = 256;
 // The pieces a save hands on: few enough for few writes, small enough that
 // one buffer, used again for every piece, costs the process few fresh pages.
 constexpr size_t kPieceBytes = size_t{256} << 10;
+/// From this size on the buffer is worth a room of its own.
+constexpr size_t kLargeBuffer = size_t{512} << 10;
 
 /// The file as it is saved, made a piece at a time, so that no more than a
 /// piece (or the face index section) is held at once.
@@ -106,6 +108,11 @@ public:
         const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
         const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
         BinaryOutput file;
+        // A large buffer in large pages, where the system has them: a few
+        // faults instead of one for every 4 KiB.
+        LargeMemory pages;
+        if (room >= kLargeBuffer && pages.Reserve(room + kFramingRoom))
+            file.Reserve(room + kFramingRoom, pages);
         // Sections smaller than a piece go on together, so that a small file
         // is one write.
         const auto handOn = [&] {
