@@ -138,9 +138,7 @@ void CMainDlg::OnPreview()
     PreviewRequest request;
     request.title = slash == std::string::npos ? members.m_path : members.m_path.substr(slash + 1);
     request.map = PreviewMapOf(plan);
-    // Qt's SVG module draws no patterns.
-    request.explicitChecker = true;
-    preview_->ShowPicture(RenderPreviewSvg(construction, request).svg, CString(texts));
+    preview_->ShowPicture(construction, request, CString(texts));
 }
 
 void CMainDlg::OnEditKillFocus(int id)

@@ -70,3 +70,14 @@ std::optional<AffineMap> MapTriangle(const PlanePoint from[3], const PlanePoint 
 /// Whether the picture triangle's height over its longest side is less than
 /// `height`; true when its corners coincide.
 bool TriangleThinnerThan(const PlanePoint corner[3], double height);
+
+/// A picture coordinate in whole tenths of a pixel, or in whole pixels when
+/// `coarse`, rounded half away from zero; 0 for one that is not finite or
+/// beyond any picture.
+inline long long RoundPixel(double value, bool coarse)
+{
+    const double scaled = coarse ? value : value * 10.0;
+    if (!(scaled > -1e15 && scaled < 1e15))
+        return 0;
+    return static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
+}

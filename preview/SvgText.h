@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FileReplace.h"
+#include "PreviewGeometry.h"
 
 /// A growing SVG text. Numbers are written in the C form (a point, never a
 /// comma), whatever locale the process has. With a sink, the text is handed
@@ -27,13 +28,7 @@ public:
     /// A picture coordinate as Pixel() writes it: in whole tenths of a pixel,
     /// or in whole pixels after SetCoarse(true); 0 for one that is not
     /// finite or beyond any picture.
-    long long Round(double value) const
-    {
-        const double scaled = coarse_ ? value : value * 10.0;
-        if (!(scaled > -1e15 && scaled < 1e15))
-            return 0;
-        return static_cast<long long>(scaled + (scaled < 0.0 ? -0.5 : 0.5));
-    }
+    long long Round(double value) const { return RoundPixel(value, coarse_); }
     /// Appends a coordinate that Round() gave.
     SvgText& Rounded(long long value)
     {

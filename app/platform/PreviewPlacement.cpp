@@ -59,3 +59,11 @@ CRect PlaceBeside(const CRect& dialog, const CRect& workArea, int width, int hei
     }
     return place;
 }
+
+PicturePlace FitPicture(int left, int top, int areaWidth, int areaHeight, double width, double height)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || !(width > 0.0) || !(height > 0.0))
+        return {static_cast<double>(left), static_cast<double>(top), 0.0};
+    const double scale = std::min(areaWidth / width, areaHeight / height);
+    return {left + (areaWidth - width * scale) / 2.0, top + (areaHeight - height * scale) / 2.0, scale};
+}

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "Afx.h"
 
-/// A window of its own beside a dialog that shows a picture, given as SVG
-/// text, or instead a text that says why there is none. It opens with the
+class CConstruction;
+struct PreviewRequest;
+
+/// A window of its own beside a dialog that shows the preview picture of a
+/// construction, scaled to the window, or instead a text that says why
+/// there is none. It opens with the
 /// first Show beside its parent (PlaceBeside), never over it, and stays
 /// open; each Show replaces what it shows. Its parent owns it: it stays
 /// above the parent and is destroyed with it at the latest.
@@ -17,11 +20,15 @@ public:
     CPreviewWindow(const CPreviewWindow&) = delete;
     CPreviewWindow& operator=(const CPreviewWindow&) = delete;
 
-    /// The picture, with `note` (when not empty) beside it.
-    void ShowPicture(const std::string& svg, const CString& note = CString());
+    /// The picture, with `note` (when not empty) beside it. The window holds
+    /// what it shows: the construction may go after the call.
+    void ShowPicture(const CConstruction& construction, const PreviewRequest& request,
+                     const CString& note = CString());
     void ShowText(const CString& text);
 
-private:
+    /// What the backend shows it with.
     struct Window;
+
+private:
     std::unique_ptr<Window> window_;
 };

@@ -10,6 +10,7 @@
 
 #include "Dialog.h"
 #include "PreviewPlacement.h"
+#include "PreviewSvg.h"
 #include "QtString.h"
 
 /// The window: a picture with a note above it, or a text.
@@ -75,8 +76,13 @@ CPreviewWindow::CPreviewWindow(CWnd* parent, const CString& title) : window_(std
 
 CPreviewWindow::~CPreviewWindow() = default;
 
-void CPreviewWindow::ShowPicture(const std::string& svg, const CString& note)
+void CPreviewWindow::ShowPicture(const CConstruction& construction, const PreviewRequest& request, const CString& note)
 {
+    // Qt draws the picture from its SVG text, the checker as squares: its
+    // SVG module draws no patterns.
+    PreviewRequest squares = request;
+    squares.explicitChecker = true;
+    const std::string svg = RenderPreviewSvg(construction, squares).svg;
     window_->picture->load(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
     window_->picture->renderer()->setAspectRatioMode(Qt::KeepAspectRatio);
     window_->note->setText(ToQString(note));

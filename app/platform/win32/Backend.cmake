@@ -14,6 +14,8 @@ add_library(sorbelt_app STATIC
   platform/win32/DialogResource.h
   platform/win32/FileDialog.cpp
   platform/win32/FileFilter.h
+  platform/win32/GdiplusCanvas.cpp
+  platform/win32/GdiplusCanvas.h
   platform/win32/PreviewWindow.cpp
   platform/win32/WideText.cpp
   platform/win32/WideText.h
@@ -23,7 +25,7 @@ target_include_directories(sorbelt_app PUBLIC
   ${CMAKE_CURRENT_SOURCE_DIR}/platform
   ${CMAKE_CURRENT_SOURCE_DIR}/platform/win32)
 target_compile_definitions(sorbelt_app PUBLIC UNICODE _UNICODE)
-target_link_libraries(sorbelt_app PUBLIC sorbelt_texture sorbelt_preview comctl32 comdlg32 shell32)
+target_link_libraries(sorbelt_app PUBLIC sorbelt_texture sorbelt_preview comctl32 comdlg32 gdiplus)
 
 # Icon 128 at every size the shell asks for (icoutils): 16 and 32 the Qt
 # backend's own pictures, 24, 48 and 256 rendered from the full one

@@ -1,5 +1,8 @@
 #include "DialogDriver.h"
 
+#include <gdiplus.h>
+
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -230,4 +233,111 @@ std::string Utf8(const std::wstring& wide)
                                            static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8.resize(static_cast<size_t>(length));
     return utf8;
+}
+
+namespace {
+
+/// The pixels of `bitmap`, drawn on `dc`'s device.
+Pixels PixelsOf(HDC dc, HBITMAP bitmap, int width, int height)
+{
+    Pixels pixels{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height))};
+    // Top row first: a negative height.
+    BITMAPINFOHEADER info{sizeof info, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.rgb.data(), reinterpret_cast<BITMAPINFO*>(&info),
+              DIB_RGB_COLORS);
+    for (uint32_t& p : pixels.rgb)
+        p &= 0xFFFFFF;
+    return pixels;
+}
+
+/// Draws with `paint` on a bitmap of `width` × `height` compatible with the screen.
+template <typename Paint>
+Pixels Drawn(int width, int height, Paint paint)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    paint(memory, screen);
+    SelectObject(memory, old);
+    Pixels pixels = PixelsOf(memory, bitmap, width, height);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+Pixels ScreenPixels(std::initializer_list<HWND> windows)
+{
+    RECT all{}, one{};
+    for (HWND w : windows) {
+        GetWindowRect(w, &one);
+        UnionRect(&all, &all, &one);
+    }
+    return Drawn(all.right - all.left, all.bottom - all.top, [&](HDC memory, HDC screen) {
+        BitBlt(memory, 0, 0, all.right - all.left, all.bottom - all.top, screen, all.left, all.top, SRCCOPY);
+    });
+}
+
+Pixels ClientPixels(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return Drawn(client.right, client.bottom, [&](HDC memory, HDC) {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    });
+}
+
+Pixels PictureFile(const std::wstring& path)
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok)
+        return {};
+    Pixels pixels;
+    {
+        Gdiplus::Bitmap picture(path.c_str());
+        Gdiplus::BitmapData data{};
+        const Gdiplus::Rect all(0, 0, static_cast<INT>(picture.GetWidth()), static_cast<INT>(picture.GetHeight()));
+        if (picture.GetLastStatus() == Gdiplus::Ok &&
+            picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppRGB, &data) == Gdiplus::Ok) {
+            pixels.width = all.Width, pixels.height = all.Height;
+            for (int y = 0; y < all.Height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+                for (int x = 0; x < all.Width; ++x)
+                    pixels.rgb.push_back(row[x] & 0xFFFFFF);
+            }
+            picture.UnlockBits(&data);
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return pixels;
+}
+
+bool SaveBitmap(const Pixels& pixels, const char* path)
+{
+    const int width = pixels.width, height = pixels.height;
+    const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
+    std::vector<unsigned char> bytes(static_cast<size_t>(row) * static_cast<size_t>(height));
+    // Bottom row first, blue green red.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixels.At(x, height - 1 - y);
+            unsigned char* out = &bytes[static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3];
+            out[0] = static_cast<unsigned char>(p), out[1] = static_cast<unsigned char>(p >> 8);
+            out[2] = static_cast<unsigned char>(p >> 16);
+        }
+    BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + bytes.size()), 0, 0,
+                          static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info)};
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr)
+        return false;
+    bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&info, sizeof info, 1, out) == 1 &&
+                   std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -57,3 +59,21 @@ RECT ClientRectOf(HWND control);
 /// UTF-8 to UTF-16 and back, for comparing with what the controls show.
 std::wstring Wide(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
+
+/// A picture of pixels, each 0xRRGGBB, the top row first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> rgb;
+
+    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+/// The screen under `windows`.
+Pixels ScreenPixels(std::initializer_list<HWND> windows);
+/// The client area of `window` as it paints it (WM_PRINTCLIENT).
+Pixels ClientPixels(HWND window);
+/// A picture file that GDI+ reads (PNG, BMP); empty when it cannot.
+Pixels PictureFile(const std::wstring& path);
+/// The pixels as a 24-bit BMP file; whether it was written.
+bool SaveBitmap(const Pixels& pixels, const char* path);

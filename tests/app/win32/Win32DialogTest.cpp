@@ -79,39 +79,6 @@ size_t FilesIn(const std::string& folder)
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
-/// The screen under the windows, as a 24-bit BMP file at `path`.
-void SaveScreenBitmap(std::initializer_list<HWND> windows, const char* path)
-{
-    RECT all{}, one{};
-    for (HWND w : windows) {
-        GetWindowRect(w, &one);
-        UnionRect(&all, &all, &one);
-    }
-    const int width = all.right - all.left, height = all.bottom - all.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, all.left, all.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const DWORD row = static_cast<DWORD>((width * 3 + 3) & ~3);
-    std::vector<unsigned char> pixels(static_cast<size_t>(row) * static_cast<size_t>(height));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info + pixels.size()), 0, 0,
-                          static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof info)};
-    std::FILE* out = std::fopen(path, "wb");
-    ASSERT_NE(out, nullptr) << path;
-    std::fwrite(&file, sizeof file, 1, out);
-    std::fwrite(&info, sizeof info, 1, out);
-    std::fwrite(pixels.data(), 1, pixels.size(), out);
-    std::fclose(out);
-}
-
 }  // namespace
 
 struct CommandLineCase {
@@ -419,7 +386,7 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
             HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
             ASSERT_NE(preview, nullptr);
             Sleep(500);  // drawn
-            SaveScreenBitmap({window, preview}, shot);
+            EXPECT_TRUE(SaveBitmap(ScreenPixels({window, preview}), shot)) << shot;
             PostMessageW(preview, WM_CLOSE, 0, 0);
         }
         // Corrected, the warning goes.
@@ -486,34 +453,6 @@ TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReadFileBytes(path), expected);
-}
-
-// Wine has no program for SVG pictures: the window says so instead of
-// saying the picture is open, names where it lies, and the picture goes
-// when the dialog ends.
-TEST(Win32Dialog, VorschauSaysWhereThePictureLiesWhenNoProgramOpensIt)
-{
-    TempDir dir;
-    const std::string path = dir.File("Gr\xC3\xB6\xC3\x9F\x65.kon");  // Größe.kon
-    WriteFileBytes(path, SampleConstruction());
-    ScopedCommandLine commandLine({"sorbelt", path});
-    auto dlg = std::make_unique<TestMainDlg>();
-    std::wstring picture;
-    RunDialog(*dlg, [&](HWND window) {
-        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
-        HWND preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
-        ASSERT_NE(preview, nullptr);
-        const std::wstring lead = L"Kein Programm f\u00fcr SVG-Bilder hat die Vorschau ge\u00f6ffnet. Sie liegt in:\n";
-        const std::wstring text = WindowText(GetWindow(preview, GW_CHILD));
-        ASSERT_EQ(text.rfind(lead, 0), 0u) << Utf8(text);
-        picture = text.substr(lead.size());
-        const std::string svg = ReadFileBytes(Utf8(picture)).empty() ? "" : "svg";
-        EXPECT_EQ(svg, "svg") << Utf8(picture);
-        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
-    });
-    dlg.reset();
-    ASSERT_FALSE(picture.empty());
-    EXPECT_EQ(GetFileAttributesW(picture.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
