@@ -5,6 +5,7 @@
 #include "CliRun.h"
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -152,9 +153,13 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     BOOL started = FALSE;
     {
         ChildEnvironment childEnvironment(environment);
-        started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                   &startup, &process);
+        // A start that Wine itself failed (now and then under load) is tried
+        // again; a child that started is never run twice.
+        for (int attempt = 0; attempt < 3 && !started; ++attempt)
+            started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                       nullptr, &startup, &process);
     }
+    const DWORD startError = started ? 0 : ::GetLastError();
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     ::CloseHandle(input);
@@ -163,7 +168,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     if (!started) {
         ::CloseHandle(outRead);
         ::CloseHandle(errRead);
-        throw std::runtime_error("cannot start sorbelt-cli");
+        throw std::runtime_error("cannot start sorbelt-cli (error " + std::to_string(startError) + ")");
     }
 
     CliResult result;
