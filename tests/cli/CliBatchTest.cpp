@@ -214,26 +214,21 @@ TEST_F(cliBatch, JsonGivesOneObjectAFile)
 
 TEST_F(cliBatch, ListFromStandardInput)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the test runner gives standard input from a file only on POSIX systems";
-#else
     const Bytes original = GoodFile(4).Build();
     const std::string a = Put("Größe.kon", original);
     const std::string b = Put("日本.kon", original);
     const std::string list = Missing("list.txt");
     WriteText(list, a + std::string(1, '\0') + b + std::string(1, '\0'));
-    const CliResult result = RunCliOnTerminal(Join({"assign", "--files-from", "-", "-0", "--json"}, kSetA.Args()), list);
-    EXPECT_EQ(result.status, 0);
-    // The terminal shows the summary line of standard error after them.
-    const std::string summary = "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n";
-    ASSERT_GE(result.out.size(), summary.size());
-    EXPECT_EQ(result.out.substr(result.out.size() - summary.size()), summary);
-    const std::vector<nlohmann::json> objects = JsonLines(result.out.substr(0, result.out.size() - summary.size()));
+    CliRunOptions options;
+    options.standardInput = list;
+    const CliResult result = RunCli(Join({"assign", "--files-from", "-", "-0", "--json"}, kSetA.Args()), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n");
+    const std::vector<nlohmann::json> objects = JsonLines(result.out);
     ASSERT_EQ(objects.size(), 2u) << result.out;
     EXPECT_EQ(objects[0]["path"], a);
     EXPECT_EQ(objects[1]["path"], b);
     EXPECT_EQ(ReadFileBytes(b), CoreAssign(original, kSetA.Points()));
-#endif
 }
 
 }  // namespace

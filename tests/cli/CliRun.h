@@ -34,7 +34,7 @@ struct CliRunOptions {
     bool unprivileged = false;             ///< run as nobody when the test runs as root (POSIX)
     std::string standardOutput;            ///< a file standard output goes to, not `out`
     bool errorsWithOutput = false;         ///< standard error where standard output goes, as 2>&1
-    std::string standardInput;             ///< a file (a pipe) standard input comes from, not /dev/null (POSIX)
+    std::string standardInput;             ///< a file (on POSIX also a pipe) standard input comes from, not /dev/null or NUL
     bool fileSizeSignal = false;           ///< leave SIGXFSZ as the system has it: a write beyond the limit ends the child (POSIX)
     unsigned alarmSeconds = 0;             ///< above 0: the child is ended (SIGALRM) after so many seconds (POSIX)
     long memoryLimit = 0;                  ///< above 0: the child's address space in bytes (RLIMIT_AS, POSIX)

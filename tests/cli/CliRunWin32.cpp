@@ -130,8 +130,11 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
         throw std::runtime_error("CreatePipe failed");
     ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    const std::wstring inputName = options.standardInput.empty() ? L"NUL" : Wide(options.standardInput);
+    const HANDLE input = ::CreateFileW(inputName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                        OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + options.standardInput);
 
     // Standard output to a file of the test's, standard error where standard
     // output goes (cmd's "> file 2>&1").
