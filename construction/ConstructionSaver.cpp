@@ -107,10 +107,11 @@ public:
         const SectionSizes s = SizesOf(construction_);
         const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
         const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
-        BinaryOutput file;
         // A large buffer in large pages, where the system has them: a few
-        // faults instead of one for every 4 KiB.
+        // faults instead of one for every 4 KiB. The room outlives the
+        // buffer that points into it.
         LargeMemory pages;
+        BinaryOutput file;
         if (room >= kLargeBuffer && pages.Reserve(room + kFramingRoom))
             file.Reserve(room + kFramingRoom, pages);
         // Sections smaller than a piece go on together, so that a small file

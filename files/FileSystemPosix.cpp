@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -431,7 +432,7 @@ int Name(NewFile& made, const Spot& spot, int& error)
         return 1;
     // The descriptor itself is linked where the system allows it (with the
     // privilege to look up any file); otherwise its name under /proc.
-    static bool byDescriptor = true;
+    static std::atomic<bool> byDescriptor = true;
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", Fd(made.file));
     const unsigned long long seed = Seed();

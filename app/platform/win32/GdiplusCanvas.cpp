@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "WideText.h"
+
 using namespace Gdiplus;
 
 namespace {
@@ -28,15 +30,6 @@ std::optional<Color> ColourOf(std::string_view text, double opacity = 1.0)
         return std::nullopt;
     const auto alpha = static_cast<BYTE>(255.0 * std::clamp(opacity, 0.0, 1.0) + 0.5);
     return Color(alpha, static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value));
-}
-
-std::wstring Wide(std::string_view text)
-{
-    std::wstring wide(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                           static_cast<int>(wide.size()));
-    wide.resize(static_cast<size_t>(std::max(length, 0)));
-    return wide;
 }
 
 /// `outer` after `inner`: x -> outer(inner(x)).
@@ -291,9 +284,10 @@ void GdiplusCanvas::Text(const Style& style, double x, double y, std::initialize
     };
     std::vector<Piece> pieces;
     const std::string_view fill = Inherited("fill");
-    for (const TextSpan& span : spans)
-        pieces.push_back({Wide(span.text), ColourOf(span.fill.empty() ? (fill.empty() ? "#000000" : fill) : span.fill)
-                                               .value_or(Color(255, 0, 0, 0))});
+    for (const TextSpan& span : spans) {
+        const std::string_view colour = !span.fill.empty() ? span.fill : !fill.empty() ? fill : "#000000";
+        pieces.push_back({WideText(CString(std::string(span.text))), ColourOf(colour).value_or(Color(255, 0, 0, 0))});
+    }
     const REAL size = static_cast<REAL>(Number(Inherited("font-size"), 16.0));
     const INT fontStyle = Inherited("font-weight") == "bold" ? FontStyleBold : FontStyleRegular;
     const std::string_view anchor = Inherited("text-anchor");
