@@ -218,27 +218,11 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::close(static_cast<int>(handle)) == 0 || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error)
+namespace {
+
+/// Opens the folder of `target` and names the spot in it.
+int OpenFolderOf(const std::string& target, Spot& spot, int& error)
 {
-    std::string target = path;
-    struct stat info;
-    spot.followed = followLink;
-    // A symbolic link stays a link: its target gets the new content.
-    if (followLink && ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path, nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        } else {
-            // A dangling link: its target is created where it points.
-            std::vector<char> link(4096);
-            const ssize_t size = ::readlink(path, link.data(), link.size() - 1);
-            if (size <= 0)
-                return Refused(error);
-            const std::string pointed(link.data(), static_cast<size_t>(size));
-            const size_t slash = target.find_last_of('/');
-            target = pointed[0] == '/' || slash == std::string::npos ? pointed : target.substr(0, slash + 1) + pointed;
-        }
-    }
     const size_t slash = target.find_last_of('/');
     spot.folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     spot.name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -251,6 +235,37 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error)
         return Refused(error);
     spot.folder = SystemFile(fd);
     return 1;
+}
+
+}  // namespace
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error)
+{
+    spot.followed = followLink;
+    if (!OpenFolderOf(path, spot, error))
+        return 0;
+    // A symbolic link stays a link: its target gets the new content. Asked
+    // in the folder just opened, so that the path is walked once.
+    struct stat info;
+    if (!followLink || ::fstatat(Fd(spot.folder), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(info.st_mode))
+        return 1;
+    std::string target;
+    if (char* resolved = ::realpath(path, nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    } else {
+        // A dangling link: its target is created where it points.
+        std::vector<char> link(4096);
+        const ssize_t size = ::readlink(path, link.data(), link.size() - 1);
+        if (size <= 0)
+            return Refused(error);
+        const std::string pointed(link.data(), static_cast<size_t>(size));
+        const std::string whole = path;
+        const size_t slash = whole.find_last_of('/');
+        target = pointed[0] == '/' || slash == std::string::npos ? pointed : whole.substr(0, slash + 1) + pointed;
+    }
+    return OpenFolderOf(target, spot, error);
 }
 
 int Examine(const Spot& spot, Examined& examined, int& error)
