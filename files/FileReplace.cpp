@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -56,6 +60,7 @@ int Overwrite(const SystemFile& file, const ContentSource& content, int& error)
 void Discard(NewFile& made, const Spot& spot)
 {
     made.file = SystemFile();
+    made.replaced = SystemFile();
     if (!made.temporary.empty())
         RemoveName(spot, made.temporary);
     made.temporary.clear();
@@ -467,6 +472,76 @@ int WritingRefusal(const char* path)
 // ---------------------------------------------------------------------------
 // A batch: every new file written, one flush for all, then each put in place
 
+namespace {
+
+/// Closes up to `most` files on a thread of its own, in the order handed
+/// over, so that what a close costs the system (giving back the space of a
+/// file just replaced) overlaps the renames that follow; at once where no
+/// thread can be had. All are closed when it goes.
+class BackgroundCloser {
+public:
+    explicit BackgroundCloser(size_t most) : files_(most) {}
+    ~BackgroundCloser()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        more_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    BackgroundCloser(const BackgroundCloser&) = delete;
+    BackgroundCloser& operator=(const BackgroundCloser&) = delete;
+
+    void Close(SystemFile file)
+    {
+        if (!file.IsOpen() || handed_ == files_.size())
+            return;
+        if (!thread_.joinable() && !alone_) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                alone_ = true;
+            }
+        }
+        if (alone_)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            files_[handed_++] = std::move(file);
+        }
+        more_.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        size_t closed = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [&] { return ending_ || closed < handed_; });
+            const size_t upTo = handed_;
+            if (closed == upTo)
+                return;
+            lock.unlock();
+            for (; closed < upTo; ++closed)
+                files_[closed] = SystemFile();
+            lock.lock();
+        }
+    }
+
+    std::vector<SystemFile> files_;  ///< each slot written once by Close, then emptied by the thread
+    size_t handed_ = 0;              ///< guarded by mutex_
+    bool ending_ = false;            ///< guarded by mutex_
+    bool alone_ = false;             ///< no thread could be had
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::thread thread_;
+};
+
+}  // namespace
+
 struct ReplaceBatch::Waiting {
     struct Entry {
         WaitingReplacement replacement;
@@ -530,6 +605,9 @@ void ReplaceBatch::Commit()
     };
     std::vector<Outcome> outcomes;
     std::vector<const Spot*> folders;
+    // The old files replaced are closed beside the renames that follow, and
+    // all of them before the next group is opened.
+    BackgroundCloser closer(entries.size());
     {
         // Held once for the whole group rather than once for each file.
         HeldSignals held;
@@ -548,6 +626,7 @@ void ReplaceBatch::Commit()
                     error = ENOMEM;
                 }
             }
+            closer.Close(std::move(r.written.made.replaced));
             outcomes.push_back({result, result == ReplaceResult::Replaced ? 0 : error});
             // Each folder's names flushed once, after every rename there.
             const bool seen = std::any_of(folders.begin(), folders.end(),

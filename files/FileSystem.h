@@ -106,12 +106,17 @@ int Flush(const SystemFile& file, int& error);
 struct NewFile {
     SystemFile file;
     std::string temporary;  ///< its name in the folder while it has one, UTF-8
+    /// The file it is to replace, held open from GiveIdentity on where the
+    /// system gives one (POSIX), so that the old file's space is given back
+    /// when this is closed rather than within the rename.
+    SystemFile replaced;
 };
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error);
 /// Gives the new file everything that makes the file at `spot` its user's
 /// besides its content (owner, group, extended attributes, flags and
-/// permission bits on POSIX); 0 where any of it cannot be kept.
+/// permission bits on POSIX), and holds that file in `made.replaced`; 0
+/// where any of it cannot be kept.
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error);
 /// Gives the new file the permission bits (POSIX) of the file `like`
 /// describes, or those any new file gets without one.

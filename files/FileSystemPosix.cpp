@@ -424,7 +424,7 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // The permission bits last: a change of owner clears the set-ID bits.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
-    ::close(original);
+    made.replaced = SystemFile(original);
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
     if (given && (mode & S_ISGID) != 0)
@@ -561,9 +561,9 @@ size_t OpenFileRoom()
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1024;
-    // Each waiting replacement holds its new file and its folder; room is
-    // left for everything else the program opens.
-    const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 2 : 1;
+    // Each waiting replacement holds its new file, the file it replaces and
+    // its folder; room is left for everything else the program opens.
+    const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 3 : 1;
     return static_cast<size_t>(std::min<rlim_t>(room, 4096));
 }
 
