@@ -388,7 +388,7 @@ ReplaceResult Refusal(const Examined& examined, int& error)
 }
 
 ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr)
+                      bool* waits = nullptr, const Spot* beside = nullptr)
 {
     Spot spot;
     Examined examined;
@@ -396,7 +396,7 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         error = ENOENT;
         return ReplaceResult::CantOpen;
     }
-    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+    if (!Locate(path, true, spot, error, beside) || !Examine(spot, examined, error))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
@@ -564,8 +564,15 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     ReplaceResult result = ReplaceResult::CantWrite;
     Waiting::Entry entry;
     bool waits = false;
+    // A file whose loaded state is known shares the folder of the one added
+    // before it where the path is the same. Should that path name another
+    // folder by now, the file is replaced only where it is still the one
+    // loaded, in the folder the batch found it in; any other is refused as
+    // changed.
+    const bool known = expected != nullptr && expected->known;
+    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
     try {
-        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits);
+        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
     } catch (const std::bad_alloc&) {
         failure = ENOMEM;
     }

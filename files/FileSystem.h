@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ private:
 /// that the folder renamed meanwhile cannot send a call elsewhere), and the
 /// name in the system's own form.
 struct Spot {
-    bool followed = true;    ///< located through a link, if one stood there
-    SystemFile folder;     ///< POSIX: the folder, open; Windows: not used
+    bool followed = true;  ///< located through a link, if one stood there
+    /// POSIX: the folder, open (shared with the spots found beside it, see
+    /// Locate); Windows: not used
+    std::shared_ptr<const SystemFile> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8
 };
@@ -61,8 +64,11 @@ struct Spot {
 /// Finds where `path` is. With `followLink`, a symbolic link is followed to
 /// the file it names (the link then stays as it is); without, the name
 /// itself is the spot, and Examine takes a link there for a name that no
-/// file of its own has (Missing): a new file takes it.
-int Locate(const char* path, bool followLink, Spot& spot, int& error);
+/// file of its own has (Missing): a new file takes it. With `beside`, a spot
+/// found before, its folder is shared where the folder's path is the same,
+/// rather than opened again: should that path name another folder by now,
+/// the spot stays in the folder `beside` found.
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside = nullptr);
 
 /// What stands at a spot, as the replacement chooses its way by it.
 struct Examined {

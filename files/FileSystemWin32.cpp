@@ -61,7 +61,7 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error)
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot*)
 {
     std::wstring wide;
     if (!Utf8ToUtf16(path, wide)) {
