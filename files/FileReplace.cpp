@@ -202,10 +202,12 @@ enum class Begun {
     Failed,   ///< a write failed; nothing is left of the new file
 };
 
-Begun BeginNewFile(const Spot& spot, const Examined& examined, const ContentSource& content, WrittenNewFile& written,
-                   int& error)
+/// `held`: the file at `spot`, where Examine held it open.
+Begun BeginNewFile(const Spot& spot, const Examined& examined, SystemFile held, const ContentSource& content,
+                   WrittenNewFile& written, int& error)
 {
     int ignored = 0;
+    written.made.replaced = std::move(held);
     if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
         Discard(written.made, spot);
         return Begun::InPlace;
@@ -311,14 +313,14 @@ struct WaitingReplacement {
 /// there for the batch to finish (`*waiting` true); one that has a name from
 /// the start is finished at once, so that a batch ended early leaves no more
 /// names behind than a single save.
-ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, const Request& request, int& error,
-                              WaitingReplacement* waiting = nullptr, bool* waits = nullptr)
+ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile held, const Request& request,
+                              int& error, WaitingReplacement* waiting = nullptr, bool* waits = nullptr)
 {
     if (!RenameMayKeepIdentity(spot, examined))
         return WriteInPlace(spot, examined, request, error);
 
     WrittenNewFile written;
-    switch (BeginNewFile(spot, examined, request.content, written, error)) {
+    switch (BeginNewFile(spot, examined, std::move(held), request.content, written, error)) {
     case Begun::InPlace:
         return WriteInPlace(spot, examined, request, error);
     case Begun::Failed:
@@ -392,11 +394,12 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
 {
     Spot spot;
     Examined examined;
+    SystemFile held;
     if (path == nullptr || path[0] == '\0') {
         error = ENOENT;
         return ReplaceResult::CantOpen;
     }
-    if (!Locate(path, true, spot, error, beside) || !Examine(spot, examined, error))
+    if (!Locate(path, true, spot, error, beside) || !Examine(spot, examined, error, &held))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
@@ -405,7 +408,7 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
         return changed;
-    return ReplaceExisting(spot, examined, request, error, waiting, waits);
+    return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
@@ -511,7 +514,9 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             files_[handed_++] = std::move(file);
         }
-        more_.notify_one();
+        // Woken for a few at a time: each waking is a call of its own.
+        if (handed_ % kFewAtATime == 0)
+            more_.notify_one();
     }
 
 private:
@@ -531,6 +536,7 @@ private:
         }
     }
 
+    static constexpr size_t kFewAtATime = 16;
     std::vector<SystemFile> files_;  ///< each slot written once by Close, then emptied by the thread
     size_t handed_ = 0;              ///< guarded by mutex_
     bool ending_ = false;            ///< guarded by mutex_

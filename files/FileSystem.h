@@ -80,7 +80,9 @@ struct Examined {
     uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
 };
 
-int Examine(const Spot& spot, Examined& examined, int& error);
+/// With `held`, a regular file this user may open for writing is kept open
+/// there, where the system allows (POSIX), for GiveIdentity.
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.
@@ -121,8 +123,9 @@ struct NewFile {
 int CreateBeside(const Spot& spot, NewFile& made, int& error);
 /// Gives the new file everything that makes the file at `spot` its user's
 /// besides its content (owner, group, extended attributes, flags and
-/// permission bits on POSIX), and holds that file in `made.replaced`; 0
-/// where any of it cannot be kept.
+/// permission bits on POSIX), read from `made.replaced` where Examine held
+/// the file there already, and otherwise from the file opened and then held
+/// there; 0 where any of it cannot be kept.
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error);
 /// Gives the new file the permission bits (POSIX) of the file `like`
 /// describes, or those any new file gets without one.

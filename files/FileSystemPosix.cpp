@@ -281,7 +281,7 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     return OpenFolderOf(target, spot, beside, error);
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error)
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
 {
     struct stat info;
     const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
@@ -299,7 +299,9 @@ int Examine(const Spot& spot, Examined& examined, int& error)
         const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
+        if (probe >= 0 && held != nullptr)
+            *held = SystemFile(probe);
+        else if (probe >= 0)
             ::close(probe);
     }
     return 1;
@@ -425,10 +427,14 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
 {
     const int fd = Fd(made.file);
-    const int original =
-        ::openat(FolderFd(spot), spot.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (original < 0)
-        return Refused(error);
+    if (!made.replaced.IsOpen()) {
+        const int opened =
+            ::openat(FolderFd(spot), spot.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (opened < 0)
+            return Refused(error);
+        made.replaced = SystemFile(opened);
+    }
+    const int original = Fd(made.replaced);
     struct stat was;
     struct stat now;
     int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
@@ -437,7 +443,6 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // The permission bits last: a change of owner clears the set-ID bits.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
-    made.replaced = SystemFile(original);
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
     if (given && (mode & S_ISGID) != 0)

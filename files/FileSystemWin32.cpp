@@ -77,7 +77,9 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     return 1;
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error)
+// Nothing is held: a handle open on the file would keep ReplaceFileW from
+// replacing it.
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
 {
     const std::wstring path = PathOf(spot);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
