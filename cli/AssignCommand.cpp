@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <exception>
 #include <memory>
@@ -90,22 +89,16 @@ std::string Plural(size_t count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-/// The jobs asked for; by default one for each core where the files are
-/// large enough to pay for the threads: a small file loads in less time
-/// than handing it from one thread to another costs, and the saves take
-/// their turns one by one anyway.
-unsigned JobsFor(unsigned asked, const std::vector<std::string>& files)
+/// The jobs asked for; by default one for each core where the files (of
+/// `bytes` together) are large enough to pay for the threads: a small file
+/// loads in less time than handing it from one thread to another costs, and
+/// the saves take their turns one by one anyway.
+unsigned JobsFor(unsigned asked, uintmax_t bytes, size_t files)
 {
     if (asked > 0)
         return asked;
     constexpr uintmax_t kBytesForAJob = uintmax_t{512} << 10;
-    uintmax_t bytes = 0;
-    for (const std::string& file : files) {
-        std::error_code unknown;
-        const uintmax_t size = std::filesystem::file_size(std::u8string(file.begin(), file.end()), unknown);
-        bytes += unknown ? 0 : size;
-    }
-    if (files.empty() || bytes / files.size() < kBytesForAJob)
+    if (files == 0 || bytes / files < kBytesForAJob)
         return 1;
     return std::max(1u, std::thread::hardware_concurrency());
 }
@@ -127,7 +120,6 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     // More than one file is a batch: their saves become durable together,
     // and each file is reported once its save is done, in the order given.
     const bool batched = files.size() > 1;
-    const unsigned jobs = batched ? JobsFor(settings.jobs, files) : 1;
     std::vector<FileWork> work(files.size());
     BatchProgress progress(files.size());
     ReplaceBatch batch;
@@ -135,13 +127,18 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     Tally tally;
     // One file named twice (under one name or two) is mapped once: a second
     // save would put the first one's result in its backup. Found before any
-    // save, which gives a file a new identity.
+    // save, which gives a file a new identity; the same look gives the sizes
+    // the number of jobs is chosen by.
     std::vector<size_t> firstOf(files.size());
     std::map<FileIdentity, size_t> first;
+    uintmax_t bytes = 0;
     for (size_t i = 0; i < files.size(); ++i) {
         FileIdentity identity;
-        firstOf[i] = IdentityOf(files[i].c_str(), identity) ? first.emplace(identity, i).first->second : i;
+        uint64_t size = 0;
+        firstOf[i] = batched && IdentityOf(files[i].c_str(), identity, &size) ? first.emplace(identity, i).first->second : i;
+        bytes += size;
     }
+    const unsigned jobs = batched ? JobsFor(settings.jobs, bytes, files.size()) : 1;
 
     const auto load = [&](size_t i, DiagnosticSink& diagnostics) {
         FileWork& w = work[i];

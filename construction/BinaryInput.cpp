@@ -50,12 +50,15 @@ void BinaryInput::Close()
 // Straight from the descriptor: the reader has a buffer of its own, and
 // stdio's would split many refills into two reads.
 // A read that came back short has met the end of the file (or an error):
-// the reader asks the system no more.
+// the reader asks the system no more. The size the file had when opened
+// says where that end is to be expected.
 size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 {
     if (ended_)
         return 0;
-    const size_t got = ::ReadFromFile(file_, to, n, readError_);
+    const uint64_t size = Size();
+    const size_t enough = fromFile_ < size ? static_cast<size_t>(std::min<uint64_t>(size - fromFile_, n)) : 0;
+    const size_t got = ::ReadFromFile(file_, to, n, enough, readError_);
     fromFile_ += got;
     ended_ = got < n;
     return got;

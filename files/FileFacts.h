@@ -42,8 +42,9 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
-/// The identity of the file `path` names; false when it cannot be looked at.
-bool IdentityOf(const char* path, FileIdentity& identity);
+/// The identity of the file `path` names, and its size in `size` when
+/// asked; false when it cannot be looked at.
+bool IdentityOf(const char* path, FileIdentity& identity, uint64_t* size = nullptr);
 
 /// The last part of `path`, after its folder ("\" and "C:" too on Windows).
 std::string FileNameOf(const std::string& path);

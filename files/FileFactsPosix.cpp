@@ -44,12 +44,14 @@ int ReadingRefusal(const char* path)
     return OpenRefusal(path, O_RDONLY);
 }
 
-bool IdentityOf(const char* path, FileIdentity& identity)
+bool IdentityOf(const char* path, FileIdentity& identity, uint64_t* size)
 {
     struct stat info;
     if (::stat(path, &info) != 0)
         return false;
     identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    if (size != nullptr)
+        *size = static_cast<uint64_t>(info.st_size);
     return true;
 }
 

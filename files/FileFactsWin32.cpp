@@ -73,7 +73,7 @@ int ReadingRefusal(const char* path)
     return OpenRefusal(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
-bool IdentityOf(const char* path, FileIdentity& identity)
+bool IdentityOf(const char* path, FileIdentity& identity, uint64_t* size)
 {
     std::wstring wide;
     if (!SystemPath(path, wide))
@@ -87,6 +87,8 @@ bool IdentityOf(const char* path, FileIdentity& identity)
     if (known)
         identity = {info.dwVolumeSerialNumber,
                     (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (known && size != nullptr)
+        *size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return known;
 }
 

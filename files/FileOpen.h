@@ -13,5 +13,9 @@
 std::FILE* OpenForReading(const char* path, FileState* state = nullptr);
 
 /// Reads up to `n` bytes of `file` straight from its descriptor, fewer only
-/// at the end of the file or on an error, which sets `failed`.
-size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed);
+/// at the end of the file, on an error, which sets `failed`, or when a read
+/// came back short with at least `enough` bytes done: the bytes to the end
+/// the file had when it was opened, so that a file read whole is not asked
+/// once more for an end already reached. A file cut short meanwhile is read
+/// on to its end; one that grew is read as far as the read takes it.
+size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, size_t enough, bool& failed);

@@ -16,8 +16,8 @@ std::FILE* OpenForReading(const char* path, FileState* state)
     if (fd < 0)
         return nullptr;
     struct stat info;
-    // Its status flags are known: O_NONBLOCK is the one to take away.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    // O_NONBLOCK stays: it changes nothing for a regular file.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
     }
@@ -29,7 +29,7 @@ std::FILE* OpenForReading(const char* path, FileState* state)
     return file;
 }
 
-size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
+size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, size_t enough, bool& failed)
 {
     const int fd = ::fileno(file);
     size_t done = 0;
@@ -44,6 +44,8 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         if (got == 0)
             break;
         done += static_cast<size_t>(got);
+        if (done < n && done >= enough)
+            break;
     }
     return done;
 }

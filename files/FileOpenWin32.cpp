@@ -36,7 +36,7 @@ std::FILE* OpenForReading(const char* path, FileState* state)
     return file;
 }
 
-size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
+size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, size_t enough, bool& failed)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
     size_t done = 0;
@@ -50,6 +50,8 @@ size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, bool& failed)
         if (got == 0)
             break;
         done += got;
+        if (done < n && done >= enough)
+            break;
     }
     return done;
 }

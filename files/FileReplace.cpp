@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -56,6 +60,7 @@ int Overwrite(const SystemFile& file, const ContentSource& content, int& error)
 void Discard(NewFile& made, const Spot& spot)
 {
     made.file = SystemFile();
+    made.replaced = SystemFile();
     if (!made.temporary.empty())
         RemoveName(spot, made.temporary);
     made.temporary.clear();
@@ -197,10 +202,12 @@ enum class Begun {
     Failed,   ///< a write failed; nothing is left of the new file
 };
 
-Begun BeginNewFile(const Spot& spot, const Examined& examined, const ContentSource& content, WrittenNewFile& written,
-                   int& error)
+/// `held`: the file at `spot`, where Examine held it open.
+Begun BeginNewFile(const Spot& spot, const Examined& examined, SystemFile held, const ContentSource& content,
+                   WrittenNewFile& written, int& error)
 {
     int ignored = 0;
+    written.made.replaced = std::move(held);
     if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
         Discard(written.made, spot);
         return Begun::InPlace;
@@ -306,14 +313,14 @@ struct WaitingReplacement {
 /// there for the batch to finish (`*waiting` true); one that has a name from
 /// the start is finished at once, so that a batch ended early leaves no more
 /// names behind than a single save.
-ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, const Request& request, int& error,
-                              WaitingReplacement* waiting = nullptr, bool* waits = nullptr)
+ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile held, const Request& request,
+                              int& error, WaitingReplacement* waiting = nullptr, bool* waits = nullptr)
 {
     if (!RenameMayKeepIdentity(spot, examined))
         return WriteInPlace(spot, examined, request, error);
 
     WrittenNewFile written;
-    switch (BeginNewFile(spot, examined, request.content, written, error)) {
+    switch (BeginNewFile(spot, examined, std::move(held), request.content, written, error)) {
     case Begun::InPlace:
         return WriteInPlace(spot, examined, request, error);
     case Begun::Failed:
@@ -383,15 +390,16 @@ ReplaceResult Refusal(const Examined& examined, int& error)
 }
 
 ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr)
+                      bool* waits = nullptr, const Spot* beside = nullptr)
 {
     Spot spot;
     Examined examined;
+    SystemFile held;
     if (path == nullptr || path[0] == '\0') {
         error = ENOENT;
         return ReplaceResult::CantOpen;
     }
-    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+    if (!Locate(path, true, spot, error, beside) || !Examine(spot, examined, error, &held))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
@@ -400,7 +408,7 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
         return changed;
-    return ReplaceExisting(spot, examined, request, error, waiting, waits);
+    return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
@@ -467,6 +475,79 @@ int WritingRefusal(const char* path)
 // ---------------------------------------------------------------------------
 // A batch: every new file written, one flush for all, then each put in place
 
+namespace {
+
+/// Closes up to `most` files on a thread of its own, in the order handed
+/// over, so that what a close costs the system (giving back the space of a
+/// file just replaced) overlaps the renames that follow; at once where no
+/// thread can be had. All are closed when it goes.
+class BackgroundCloser {
+public:
+    explicit BackgroundCloser(size_t most) : files_(most) {}
+    ~BackgroundCloser()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        more_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    BackgroundCloser(const BackgroundCloser&) = delete;
+    BackgroundCloser& operator=(const BackgroundCloser&) = delete;
+
+    void Close(SystemFile file)
+    {
+        if (!file.IsOpen() || handed_ == files_.size())
+            return;
+        if (!thread_.joinable() && !alone_) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                alone_ = true;
+            }
+        }
+        if (alone_)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            files_[handed_++] = std::move(file);
+        }
+        // Woken for a few at a time: each waking is a call of its own.
+        if (handed_ % kFewAtATime == 0)
+            more_.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        size_t closed = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [&] { return ending_ || closed < handed_; });
+            const size_t upTo = handed_;
+            if (closed == upTo)
+                return;
+            lock.unlock();
+            for (; closed < upTo; ++closed)
+                files_[closed] = SystemFile();
+            lock.lock();
+        }
+    }
+
+    static constexpr size_t kFewAtATime = 16;
+    std::vector<SystemFile> files_;  ///< each slot written once by Close, then emptied by the thread
+    size_t handed_ = 0;              ///< guarded by mutex_
+    bool ending_ = false;            ///< guarded by mutex_
+    bool alone_ = false;             ///< no thread could be had
+    std::mutex mutex_;
+    std::condition_variable more_;
+    std::thread thread_;
+};
+
+}  // namespace
+
 struct ReplaceBatch::Waiting {
     struct Entry {
         WaitingReplacement replacement;
@@ -489,8 +570,15 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     ReplaceResult result = ReplaceResult::CantWrite;
     Waiting::Entry entry;
     bool waits = false;
+    // A file whose loaded state is known shares the folder of the one added
+    // before it where the path is the same. Should that path name another
+    // folder by now, the file is replaced only where it is still the one
+    // loaded, in the folder the batch found it in; any other is refused as
+    // changed.
+    const bool known = expected != nullptr && expected->known;
+    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
     try {
-        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits);
+        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
     } catch (const std::bad_alloc&) {
         failure = ENOMEM;
     }
@@ -530,6 +618,9 @@ void ReplaceBatch::Commit()
     };
     std::vector<Outcome> outcomes;
     std::vector<const Spot*> folders;
+    // The old files replaced are closed beside the renames that follow, and
+    // all of them before the next group is opened.
+    BackgroundCloser closer(entries.size());
     {
         // Held once for the whole group rather than once for each file.
         HeldSignals held;
@@ -548,6 +639,7 @@ void ReplaceBatch::Commit()
                     error = ENOMEM;
                 }
             }
+            closer.Close(std::move(r.written.made.replaced));
             outcomes.push_back({result, result == ReplaceResult::Replaced ? 0 : error});
             // Each folder's names flushed once, after every rename there.
             const bool seen = std::any_of(folders.begin(), folders.end(),

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,10 @@ private:
 /// that the folder renamed meanwhile cannot send a call elsewhere), and the
 /// name in the system's own form.
 struct Spot {
-    bool followed = true;    ///< located through a link, if one stood there
-    SystemFile folder;     ///< POSIX: the folder, open; Windows: not used
+    bool followed = true;  ///< located through a link, if one stood there
+    /// POSIX: the folder, open (shared with the spots found beside it, see
+    /// Locate); Windows: not used
+    std::shared_ptr<const SystemFile> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8
 };
@@ -61,8 +64,11 @@ struct Spot {
 /// Finds where `path` is. With `followLink`, a symbolic link is followed to
 /// the file it names (the link then stays as it is); without, the name
 /// itself is the spot, and Examine takes a link there for a name that no
-/// file of its own has (Missing): a new file takes it.
-int Locate(const char* path, bool followLink, Spot& spot, int& error);
+/// file of its own has (Missing): a new file takes it. With `beside`, a spot
+/// found before, its folder is shared where the folder's path is the same,
+/// rather than opened again: should that path name another folder by now,
+/// the spot stays in the folder `beside` found.
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside = nullptr);
 
 /// What stands at a spot, as the replacement chooses its way by it.
 struct Examined {
@@ -74,7 +80,9 @@ struct Examined {
     uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
 };
 
-int Examine(const Spot& spot, Examined& examined, int& error);
+/// With `held`, a regular file this user may open for writing is kept open
+/// there, where the system allows (POSIX), for GiveIdentity.
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.
@@ -106,12 +114,18 @@ int Flush(const SystemFile& file, int& error);
 struct NewFile {
     SystemFile file;
     std::string temporary;  ///< its name in the folder while it has one, UTF-8
+    /// The file it is to replace, held open from GiveIdentity on where the
+    /// system gives one (POSIX), so that the old file's space is given back
+    /// when this is closed rather than within the rename.
+    SystemFile replaced;
 };
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error);
 /// Gives the new file everything that makes the file at `spot` its user's
 /// besides its content (owner, group, extended attributes, flags and
-/// permission bits on POSIX); 0 where any of it cannot be kept.
+/// permission bits on POSIX), read from `made.replaced` where Examine held
+/// the file there already, and otherwise from the file opened and then held
+/// there; 0 where any of it cannot be kept.
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error);
 /// Gives the new file the permission bits (POSIX) of the file `like`
 /// describes, or those any new file gets without one.

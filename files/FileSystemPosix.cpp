@@ -31,6 +31,11 @@ int Fd(const SystemFile& file)
     return static_cast<int>(file.Get());
 }
 
+int FolderFd(const Spot& spot)
+{
+    return Fd(*spot.folder);
+}
+
 int Refused(int& error)
 {
     error = errno;
@@ -54,7 +59,7 @@ mode_t DefaultFileMode()
 /// The longest name the folder takes.
 size_t LongestName(const Spot& spot)
 {
-    const long longest = ::fpathconf(Fd(spot.folder), _PC_NAME_MAX);
+    const long longest = ::fpathconf(FolderFd(spot), _PC_NAME_MAX);
     return longest > 0 ? static_cast<size_t>(longest) : 255;
 }
 
@@ -74,9 +79,11 @@ std::string HiddenName(const Spot& spot, const std::string& name, unsigned long 
 
 unsigned long long Seed()
 {
+    // The program never forks: its process ID is asked once.
+    static const unsigned long long process = static_cast<unsigned long long>(::getpid());
     timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(::getpid()) << 32);
+    return static_cast<unsigned long long>(now.tv_nsec) ^ (process << 32);
 }
 
 constexpr unsigned long long kStep = 0x9E3779B97F4A7C15ull;
@@ -218,30 +225,19 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::close(static_cast<int>(handle)) == 0 || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error)
+namespace {
+
+/// Opens the folder of `target` (or takes that of `beside`, where it has the
+/// same path) and names the spot in it.
+int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int& error)
 {
-    std::string target = path;
-    struct stat info;
-    spot.followed = followLink;
-    // A symbolic link stays a link: its target gets the new content.
-    if (followLink && ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path, nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        } else {
-            // A dangling link: its target is created where it points.
-            std::vector<char> link(4096);
-            const ssize_t size = ::readlink(path, link.data(), link.size() - 1);
-            if (size <= 0)
-                return Refused(error);
-            const std::string pointed(link.data(), static_cast<size_t>(size));
-            const size_t slash = target.find_last_of('/');
-            target = pointed[0] == '/' || slash == std::string::npos ? pointed : target.substr(0, slash + 1) + pointed;
-        }
-    }
     const size_t slash = target.find_last_of('/');
     spot.folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     spot.name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (beside != nullptr && beside->folder != nullptr && beside->folderPath == spot.folderPath) {
+        spot.folder = beside->folder;
+        return 1;
+    }
     int fd = ::open(spot.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #ifdef O_PATH
     if (fd < 0 && errno == EACCES)  // a folder that may be entered but not listed
@@ -249,15 +245,47 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error)
 #endif
     if (fd < 0)
         return Refused(error);
-    spot.folder = SystemFile(fd);
+    SystemFile folder(fd);
+    spot.folder = std::make_shared<const SystemFile>(std::move(folder));
     return 1;
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error)
+}  // namespace
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
+{
+    spot.followed = followLink;
+    if (!OpenFolderOf(path, spot, beside, error))
+        return 0;
+    // A symbolic link stays a link: its target gets the new content. Asked
+    // in the folder just opened, so that the path is walked once.
+    struct stat info;
+    if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(info.st_mode))
+        return 1;
+    std::string target;
+    if (char* resolved = ::realpath(path, nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    } else {
+        // A dangling link: its target is created where it points.
+        std::vector<char> link(4096);
+        const ssize_t size = ::readlink(path, link.data(), link.size() - 1);
+        if (size <= 0)
+            return Refused(error);
+        const std::string pointed(link.data(), static_cast<size_t>(size));
+        const std::string whole = path;
+        const size_t slash = whole.find_last_of('/');
+        target = pointed[0] == '/' || slash == std::string::npos ? pointed : whole.substr(0, slash + 1) + pointed;
+    }
+    return OpenFolderOf(target, spot, beside, error);
+}
+
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
 {
     struct stat info;
     const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::fstatat(Fd(spot.folder), spot.name.c_str(), &info, flags) != 0) {
+    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0) {
         examined.kind = FileKind::Missing;
         return errno == ENOENT ? 1 : Refused(error);
     }
@@ -268,10 +296,12 @@ int Examine(const Spot& spot, Examined& examined, int& error)
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
-        const int probe = ::openat(Fd(spot.folder), spot.name.c_str(),
+        const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
+        if (probe >= 0 && held != nullptr)
+            *held = SystemFile(probe);
+        else if (probe >= 0)
             ::close(probe);
     }
     return 1;
@@ -281,7 +311,7 @@ int StateAt(const Spot& spot, FileKind& kind, FileState& state)
 {
     struct stat info;
     const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::fstatat(Fd(spot.folder), spot.name.c_str(), &info, flags) != 0)
+    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0)
         return 0;
     kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
     state = StateOfStat(info);
@@ -293,10 +323,10 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
     // Not blocking, and never a terminal: it was a regular file a moment ago.
     constexpr int kHow = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     const char* name = spot.name.c_str();
-    int fd = ::openat(Fd(spot.folder), name, O_RDWR | kHow);
+    int fd = ::openat(FolderFd(spot), name, O_RDWR | kHow);
     readable = fd >= 0;
     if (fd < 0 && errno == EACCES)
-        fd = ::openat(Fd(spot.folder), name, O_WRONLY | kHow);
+        fd = ::openat(FolderFd(spot), name, O_WRONLY | kHow);
     if (fd < 0)
         return Refused(error);
     struct stat info;
@@ -371,7 +401,7 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;
     if (named) {
-        const int fd = ::openat(Fd(spot.folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const int fd = ::openat(FolderFd(spot), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             made.file = SystemFile(fd);
             return 1;
@@ -382,7 +412,7 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = HiddenName(spot, spot.name, seed + attempt * kStep);
         // Held from its name on: ended before the rename, it would stay.
-        const int fd = ::openat(Fd(spot.folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(FolderFd(spot), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             made.file = SystemFile(fd);
             made.temporary = name;
@@ -397,10 +427,14 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
 {
     const int fd = Fd(made.file);
-    const int original =
-        ::openat(Fd(spot.folder), spot.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (original < 0)
-        return Refused(error);
+    if (!made.replaced.IsOpen()) {
+        const int opened =
+            ::openat(FolderFd(spot), spot.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+        if (opened < 0)
+            return Refused(error);
+        made.replaced = SystemFile(opened);
+    }
+    const int original = Fd(made.replaced);
     struct stat was;
     struct stat now;
     int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
@@ -409,7 +443,6 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // The permission bits last: a change of owner clears the set-ID bits.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
-    ::close(original);
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
     if (given && (mode & S_ISGID) != 0)
@@ -440,13 +473,13 @@ int Name(NewFile& made, const Spot& spot, int& error)
         const std::string name = HiddenName(spot, spot.name, seed + attempt * kStep);
         int linked = -1;
         if (byDescriptor) {
-            linked = ::linkat(Fd(made.file), "", Fd(spot.folder), name.c_str(), AT_EMPTY_PATH);
+            linked = ::linkat(Fd(made.file), "", FolderFd(spot), name.c_str(), AT_EMPTY_PATH);
             // Without the privilege the system finds no such file.
             if (linked != 0 && (errno == ENOENT || errno == EPERM || errno == EINVAL))
                 byDescriptor = false;
         }
         if (!byDescriptor)
-            linked = ::linkat(AT_FDCWD, self, Fd(spot.folder), name.c_str(), AT_SYMLINK_FOLLOW);
+            linked = ::linkat(AT_FDCWD, self, FolderFd(spot), name.c_str(), AT_SYMLINK_FOLLOW);
         if (linked == 0) {
             made.temporary = name;
             return 1;
@@ -463,7 +496,7 @@ int PutInPlace(NewFile& made, const Spot& spot, const Examined&, int& error)
         return 0;
     if (StepFails(FileStep::Replace, error))
         return 0;
-    const int folder = Fd(spot.folder);
+    const int folder = FolderFd(spot);
     if (::renameat(folder, made.temporary.c_str(), folder, spot.name.c_str()) != 0)
         return Refused(error);
     made.temporary.clear();
@@ -472,7 +505,7 @@ int PutInPlace(NewFile& made, const Spot& spot, const Examined&, int& error)
 
 void RemoveName(const Spot& spot, const std::string& name)
 {
-    ::unlinkat(Fd(spot.folder), name.c_str(), 0);
+    ::unlinkat(FolderFd(spot), name.c_str(), 0);
 }
 
 int LinkAs(const Spot& from, const Spot& to, int& error)
@@ -480,17 +513,17 @@ int LinkAs(const Spot& from, const Spot& to, int& error)
     const unsigned long long seed = Seed();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = HiddenName(to, to.name, seed + attempt * kStep);
-        if (::linkat(Fd(from.folder), from.name.c_str(), Fd(to.folder), name.c_str(), 0) == 0) {
+        if (::linkat(FolderFd(from), from.name.c_str(), FolderFd(to), name.c_str(), 0) == 0) {
             struct stat linked;
             struct stat there;
             // A backup name that is the file already keeps it; the rename
             // would do nothing and leave the second name.
-            const bool same = ::fstatat(Fd(to.folder), to.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              ::fstatat(Fd(to.folder), name.c_str(), &linked, 0) == 0 &&
+            const bool same = ::fstatat(FolderFd(to), to.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              ::fstatat(FolderFd(to), name.c_str(), &linked, 0) == 0 &&
                               there.st_dev == linked.st_dev && there.st_ino == linked.st_ino;
-            if (same || ::renameat(Fd(to.folder), name.c_str(), Fd(to.folder), to.name.c_str()) != 0) {
+            if (same || ::renameat(FolderFd(to), name.c_str(), FolderFd(to), to.name.c_str()) != 0) {
                 const int failed = same ? 0 : errno;
-                ::unlinkat(Fd(to.folder), name.c_str(), 0);
+                ::unlinkat(FolderFd(to), name.c_str(), 0);
                 error = failed;
                 return same;
             }
@@ -504,7 +537,7 @@ int LinkAs(const Spot& from, const Spot& to, int& error)
 
 void SyncFolder(const Spot& spot)
 {
-    ::fsync(Fd(spot.folder));
+    ::fsync(FolderFd(spot));
 }
 
 void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
@@ -534,7 +567,7 @@ void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>
 
 int OpenNewFileForReading(const NewFile& made, const Spot& spot, SystemFile& file, int& error)
 {
-    const int fd = ::openat(Fd(spot.folder), made.temporary.c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(FolderFd(spot), made.temporary.c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return Refused(error);
     file = SystemFile(fd);
@@ -546,9 +579,9 @@ size_t OpenFileRoom()
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1024;
-    // Each waiting replacement holds its new file and its folder; room is
-    // left for everything else the program opens.
-    const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 2 : 1;
+    // Each waiting replacement holds its new file, the file it replaces and
+    // its folder; room is left for everything else the program opens.
+    const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 3 : 1;
     return static_cast<size_t>(std::min<rlim_t>(room, 4096));
 }
 
@@ -556,7 +589,7 @@ bool FolderAppendOnly(const Spot& spot)
 {
 #ifdef FS_IOC_GETFLAGS
     int flags = 0;
-    return ::ioctl(Fd(spot.folder), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    return ::ioctl(FolderFd(spot), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 #else
     (void)spot;
     return false;

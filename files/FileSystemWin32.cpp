@@ -61,7 +61,7 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error)
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot*)
 {
     std::wstring wide;
     if (!Utf8ToUtf16(path, wide)) {
@@ -77,7 +77,9 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error)
     return 1;
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error)
+// Nothing is held: a handle open on the file would keep ReplaceFileW from
+// replacing it.
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
 {
     const std::wstring path = PathOf(spot);
     const DWORD attributes = ::GetFileAttributesW(path.c_str());

@@ -1,12 +1,17 @@
 // A file on disk is read through a buffer that is refilled as records are
 // decoded in place; a record, class tag or cut that falls across a refill
 // must read exactly as the same bytes do from memory.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "BinaryInput.h"
+#include "CapturedDiagnostics.h"
 #include "Construction.h"
 #include "FileLayout.h"
+#include "FileReplace.h"
 #include "LoadHelpers.h"
 #include "TestFiles.h"
 
@@ -107,6 +112,72 @@ TEST(ReaderBufferTest, AWrongClassTagNearARefillReadsAsFromMemory)
         ++tested;
     }
     EXPECT_GT(tested, 0);
+}
+
+// The reader expects the end at the size the file had when it was opened;
+// a file cut short or grown after that is still read to where it really
+// ends: cut short, it loads as those bytes do from memory (reported cut
+// short where they are); grown, it is seen whole, and its state as opened
+// no longer matches, so that a save with it is refused.
+TEST(ReaderBufferTest, AFileCutShortOrGrownAfterItWasOpenedIsReadToItsRealEnd)
+{
+    const Bytes whole = LongSections().Build();
+    const Bytes more(kBuffer + 5, 0x5A);
+    const struct {
+        const char* what;
+        size_t size;  // the file's size once changed
+    } cases[] = {
+        {"cut short within the first read", 1000},
+        {"cut short within a later read", 2 * kBuffer + 1000},
+        {"cut short by one byte", whole.size() - 1},
+        {"grown by a few bytes", whole.size() + 3},
+        {"grown by more than a read", whole.size() + more.size()},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("Größe.kon");
+        WriteFileBytes(path, whole);
+        Bytes now = whole;
+        now.insert(now.end(), more.begin(), more.end());
+        now.resize(c.size);
+
+        BinaryInput input;
+        BinaryInput counted;
+        ASSERT_EQ(input.Open(path.c_str()), 1);
+        ASSERT_EQ(counted.Open(path.c_str()), 1);
+        if (c.size < whole.size()) {
+            std::filesystem::resize_file(FileSystemPath(path), c.size);
+        } else {
+            std::ofstream grow(FileSystemPath(path), std::ios::binary | std::ios::app);
+            grow.write(reinterpret_cast<const char*>(now.data() + whole.size()),
+                       static_cast<std::streamsize>(c.size - whole.size()));
+        }
+        size_t read = 0;
+        for (unsigned char byte = 0; counted.ReadBytes(&byte, 1);)
+            ++read;
+        EXPECT_EQ(read, c.size);
+        CConstruction fromDisk;
+        CapturedDiagnostics captured;
+        fromDisk.LoadConstruction(input, captured);
+        CConstruction fromMemory;
+        std::string memoryMessage;
+        LoadBytes(fromMemory, now, path.c_str(), &memoryMessage);
+        EXPECT_EQ(fromDisk.loaded, fromMemory.loaded);
+        if (c.size < whole.size()) {
+            EXPECT_EQ(fromDisk.loaded, 0);
+            EXPECT_EQ(captured.LastMessage(), memoryMessage);
+            continue;
+        }
+        EXPECT_EQ(ComposedFile(fromDisk), whole);
+        const FileState opened = input.State();
+        input.Close();
+        counted.Close();
+        int error = 0;
+        EXPECT_EQ(ReplaceFileContents(path.c_str(), whole.data(), whole.size(), &error, nullptr, &opened),
+                  ReplaceResult::Changed);
+        EXPECT_EQ(ReadFileBytes(path), now);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "FileOpen.h"
 #include "InjectedFileFaults.h"
 #include "ReplaceBatch.h"
 #include "TestFiles.h"
@@ -118,6 +119,69 @@ TEST(ReplaceBatchTest, BackupsAreMadeAsTheFilesArePutInPlace)
         EXPECT_EQ(ReadFileBytes(scene.paths[i] + "~"), Content('o'));
     }
     EXPECT_EQ(FolderEntries(scene.first.Path()).size(), 4u);
+}
+
+/// The state of the file at `path` as a load finds it.
+FileState StateOfFile(const std::string& path)
+{
+    FileState state;
+    if (std::FILE* file = OpenForReading(path.c_str(), &state))
+        std::fclose(file);
+    return state;
+}
+
+// Files added one after another in one folder may share it. Should its path
+// name another folder before the next file is added, the file another
+// program put there under that name is never written over: a file read
+// before is replaced only while it is the one read, and a file given by its
+// path alone is the one the path names.
+TEST(ReplaceBatchTest, AFolderReplacedBetweenTwoFilesOfABatchGetsNoContentMeantForAnother)
+{
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read before" : "given by its path");
+        TempDir dir;
+        const std::string folder = dir.File("Größe");
+        const std::string moved = dir.File("日本");
+        std::filesystem::create_directory(FileSystemPath(folder));
+        const std::string first = folder + kPathSeparator + "a.kon";
+        const std::string second = folder + kPathSeparator + "zwei teile.kon";
+        WriteFileBytes(first, Content('o'));
+        WriteFileBytes(second, Content('o'));
+        const FileState firstState = StateOfFile(first);
+        const FileState secondState = StateOfFile(second);
+        ASSERT_TRUE(firstState.known && secondState.known);
+
+        std::vector<std::pair<ReplaceResult, int>> reported(2, {ReplaceResult::CantOpen, -1});
+        const Bytes content = Content('n');
+        const BytesSource source(content.data(), content.size());
+        ReplaceBatch batch;
+        batch.Add(first.c_str(), source, nullptr, [&](ReplaceResult r, int e) { reported[0] = {r, e}; },
+                  read ? &firstState : nullptr);
+        std::filesystem::rename(FileSystemPath(folder), FileSystemPath(moved));
+        std::filesystem::create_directory(FileSystemPath(folder));
+        WriteFileBytes(second, Content('x'));  // another program's file, under the same path
+        batch.Add(second.c_str(), source, nullptr, [&](ReplaceResult r, int e) { reported[1] = {r, e}; },
+                  read ? &secondState : nullptr);
+        batch.Commit();
+
+        EXPECT_EQ(reported[0], std::make_pair(ReplaceResult::Replaced, 0));
+        EXPECT_EQ(ReadFileBytes(moved + kPathSeparator + "a.kon"), content);
+        const Bytes movedSecond = ReadFileBytes(moved + kPathSeparator + "zwei teile.kon");
+        if (read) {
+            EXPECT_EQ(ReadFileBytes(second), Content('x'));
+            // Replaced where the batch found the folder, or refused: never elsewhere.
+            if (reported[1].first == ReplaceResult::Replaced)
+                EXPECT_EQ(movedSecond, content);
+            else
+                EXPECT_EQ(reported[1], std::make_pair(ReplaceResult::Changed, kChangedSinceRead));
+        } else {
+            EXPECT_EQ(reported[1], std::make_pair(ReplaceResult::Replaced, 0));
+            EXPECT_EQ(ReadFileBytes(second), content);
+            EXPECT_EQ(movedSecond, Content('o'));
+        }
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"zwei teile.kon"});
+        EXPECT_EQ(FolderEntries(moved), (std::vector<std::string>{"a.kon", "zwei teile.kon"}));
+    }
 }
 
 // A failed step fails the files it touches and no other; each file is old or
