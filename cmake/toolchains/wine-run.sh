@@ -38,14 +38,29 @@ mkdir -p "$(dirname "$prefix")"
 # when it never got there: Wine now and then fails a program at its very
 # start (about once in a thousand runs). A program that reached its main is
 # never tried again, whatever it did after.
-[ "${SORBELT_MARKS_START:-}" = 1 ] || exec wine "$@"
+#
+# With SORBELT_WINE_ALONE=1 (a program shown on a display of its own) the
+# prefix's Wine session ends with the program, while that display still
+# stands: a desktop process kept by the server would hold on to it, and the
+# windows of the next program there would open on a display that is gone.
+run() {
+  if [ "${SORBELT_WINE_ALONE:-}" = 1 ]; then
+    status=0
+    wine "$@" || status=$?
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    return "$status"
+  fi
+  wine "$@"
+}
+[ "${SORBELT_MARKS_START:-}" = 1 ] || { run "$@"; exit; }
 marker=$(mktemp "${TMPDIR:-/tmp}/sorbelt-started.XXXXXX")
 trap 'rm -f "$marker"' EXIT
 export SORBELT_STARTED_MARKER="Z:$marker"
 for try in 1 2 3; do
   rm -f "$marker"
   status=0
-  wine "$@" || status=$?
+  run "$@" || status=$?
   if [ "$status" -eq 0 ] || [ -e "$marker" ] || [ "$try" -eq 3 ]; then
     exit "$status"
   fi

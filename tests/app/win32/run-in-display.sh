@@ -5,8 +5,11 @@
 # shutdown)." on the standard error it inherited; that one line is dropped,
 # everything else passes through.
 # Usage: run-in-display.sh XVFB_RUN COMMAND [ARGUMENT...]
-# SORBELT_SCREEN sets the screen (default 1024x768x24).
+# SORBELT_SCREEN sets the screen (default 1024x768x24). A Wine program run
+# so ends its Wine session with it, while the display stands
+# (cmake/toolchains/wine-run.sh).
 set -u
+export SORBELT_WINE_ALONE=1
 xvfb_run=$1
 shift
 # Standard output stays as it is; standard error goes through the filter.
