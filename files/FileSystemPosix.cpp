@@ -24,6 +24,14 @@
 #endif
 
 
+// Asked once when the folder is opened: the spots a batch finds in it one
+// after another share it.
+struct HeldFolder {
+    SystemFile file;
+    size_t longestName = 255;  ///< the longest name it takes
+    bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
+};
+
 namespace {
 
 int Fd(const SystemFile& file)
@@ -33,8 +41,14 @@ int Fd(const SystemFile& file)
 
 int FolderFd(const Spot& spot)
 {
-    return Fd(*spot.folder);
+    return Fd(spot.folder->file);
 }
+
+size_t LongestName(const Spot& spot)
+{
+    return spot.folder->longestName;
+}
+
 
 int Refused(int& error)
 {
@@ -56,12 +70,6 @@ mode_t DefaultFileMode()
     return 0666 & ~mask;
 }
 
-/// The longest name the folder takes.
-size_t LongestName(const Spot& spot)
-{
-    const long longest = ::fpathconf(FolderFd(spot), _PC_NAME_MAX);
-    return longest > 0 ? static_cast<size_t>(longest) : 255;
-}
 
 /// A hidden name for a new file beside `name`: "." + name + "." + six
 /// letters, the name cut short (at a character's start) so that the whole
@@ -245,24 +253,41 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
 #endif
     if (fd < 0)
         return Refused(error);
-    SystemFile folder(fd);
-    spot.folder = std::make_shared<const SystemFile>(std::move(folder));
+    SystemFile held(fd);
+    auto folder = std::make_shared<HeldFolder>();
+    folder->file = std::move(held);
+    const long longest = ::fpathconf(fd, _PC_NAME_MAX);
+    if (longest > 0)
+        folder->longestName = static_cast<size_t>(longest);
+#ifdef FS_IOC_GETFLAGS
+    int flags = 0;
+    folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+#endif
+    spot.folder = std::move(folder);
     return 1;
 }
 
 }  // namespace
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
+namespace {
+
+/// Locate, telling in `looked` whether `info` holds what stands at the spot
+/// found: the name in the folder just opened, looked at without following a
+/// link, so that the path is walked once.
+int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside, struct stat& info,
+                  bool& looked)
 {
+    looked = false;
     spot.followed = followLink;
     if (!OpenFolderOf(path, spot, beside, error))
         return 0;
-    // A symbolic link stays a link: its target gets the new content. Asked
-    // in the folder just opened, so that the path is walked once.
-    struct stat info;
-    if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(info.st_mode))
+    // A symbolic link stays a link: its target gets the new content.
+    if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return 1;
+    if (!S_ISLNK(info.st_mode)) {
+        looked = true;
+        return 1;
+    }
     std::string target;
     if (char* resolved = ::realpath(path, nullptr)) {
         target = resolved;
@@ -281,14 +306,9 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     return OpenFolderOf(target, spot, beside, error);
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
+/// Examine with what stands at the spot looked at already (`info`).
+void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
-    struct stat info;
-    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0) {
-        examined.kind = FileKind::Missing;
-        return errno == ENOENT ? 1 : Refused(error);
-    }
     examined.kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
     examined.state = StateOfStat(info);
     examined.links = static_cast<uint32_t>(info.st_nlink);
@@ -304,6 +324,39 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
         else if (probe >= 0)
             ::close(probe);
     }
+}
+
+}  // namespace
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
+{
+    struct stat info;
+    bool looked = false;
+    return LocateLooking(path, followLink, spot, error, beside, info, looked);
+}
+
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
+{
+    struct stat info;
+    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0) {
+        examined.kind = FileKind::Missing;
+        return errno == ENOENT ? 1 : Refused(error);
+    }
+    ExamineLooked(spot, info, examined, held);
+    return 1;
+}
+
+int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
+         SystemFile* held)
+{
+    struct stat info;
+    bool looked = false;
+    if (!LocateLooking(path, followLink, spot, error, beside, info, looked))
+        return 0;
+    if (!looked)
+        return Examine(spot, examined, error, held);
+    ExamineLooked(spot, info, examined, held);
     return 1;
 }
 
@@ -587,13 +640,7 @@ size_t OpenFileRoom()
 
 bool FolderAppendOnly(const Spot& spot)
 {
-#ifdef FS_IOC_GETFLAGS
-    int flags = 0;
-    return ::ioctl(FolderFd(spot), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-#else
-    (void)spot;
-    return false;
-#endif
+    return spot.folder->appendOnly;
 }
 
 bool PutRefused(int error)
