@@ -147,16 +147,20 @@ int ReadAttributeValue(Get get, std::vector<char>& value)
 
 /// Gives the file open as `fd` exactly the extended attributes of the file
 /// open as `original`, its POSIX ACLs among them, removing any it got from
-/// its folder.
-int CopyAttributes(int original, int fd)
+/// its folder; `changed` tells whether any was set or removed.
+int CopyAttributes(int original, int fd, bool& changed)
 {
+    changed = false;
     std::vector<std::string> wanted;
     std::vector<std::string> present;
     if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
         !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
         return 0;
     for (const std::string& name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(fd, name.c_str()) != 0)
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
+            continue;
+        changed = true;
+        if (::fremovexattr(fd, name.c_str()) != 0)
             return 0;
     }
     std::vector<char> value;
@@ -171,6 +175,7 @@ int CopyAttributes(int original, int fd)
         // system gave it) is left alone: setting it may need a privilege.
         const bool same = std::find(present.begin(), present.end(), name) != present.end() &&
                           ReadAttributeValue(ofNew, current) && current == value;
+        changed = changed || !same;
         if (!same && ::fsetxattr(fd, n, value.data(), value.size(), 0) != 0)
             return 0;
     }
@@ -454,7 +459,9 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;
     if (named) {
-        const int fd = ::openat(FolderFd(spot), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // With the permission bits of any new file, which most files have
+        // and so keep; an unnamed file cannot be opened by others meanwhile.
+        const int fd = ::openat(FolderFd(spot), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             made.file = SystemFile(fd);
             return 1;
@@ -491,11 +498,17 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     struct stat was;
     struct stat now;
     int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
-    if (given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid))
+    const bool chowned = given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid);
+    if (chowned)
         given = ::fchown(fd, was.st_uid, was.st_gid) == 0;
-    // The permission bits last: a change of owner clears the set-ID bits.
+    // The permission bits last: a change of owner clears the set-ID bits,
+    // and an access list set or removed changes the group's. Left alone
+    // where the new file was made with them and nothing changed them since.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
-    given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
+    bool attributesChanged = false;
+    given = given && CopyAttributes(original, fd, attributesChanged) && CopyFlags(original, fd);
+    if (given && (chowned || attributesChanged || (now.st_mode & 07777) != mode))
+        given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
     if (given && (mode & S_ISGID) != 0)
