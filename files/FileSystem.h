@@ -81,6 +81,8 @@ struct Examined {
     int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
     uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
+    uint32_t owner = 0;        ///< POSIX: its owner and group
+    uint32_t group = 0;
 };
 
 /// With `held`, a regular file this user may open for writing is kept open

@@ -318,6 +318,8 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.state = StateOfStat(info);
     examined.links = static_cast<uint32_t>(info.st_nlink);
     examined.attributes = static_cast<uint32_t>(info.st_mode);
+    examined.owner = static_cast<uint32_t>(info.st_uid);
+    examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
@@ -495,12 +497,13 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
         made.replaced = SystemFile(opened);
     }
     const int original = Fd(made.replaced);
-    struct stat was;
+    const uid_t owner = static_cast<uid_t>(examined.owner);
+    const gid_t group = static_cast<gid_t>(examined.group);
     struct stat now;
-    int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
-    const bool chowned = given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid);
+    int given = ::fstat(fd, &now) == 0;
+    const bool chowned = given && (now.st_uid != owner || now.st_gid != group);
     if (chowned)
-        given = ::fchown(fd, was.st_uid, was.st_gid) == 0;
+        given = ::fchown(fd, owner, group) == 0;
     // The permission bits last: a change of owner clears the set-ID bits,
     // and an access list set or removed changes the group's. Left alone
     // where the new file was made with them and nothing changed them since.
