@@ -1,8 +1,6 @@
 #include "DryRun.h"
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
@@ -14,15 +12,6 @@
 #include "TexturePlan.h"
 #include "TrailingBytes.h"
 #include "UnspannedAxes.h"
-
-namespace {
-
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-}  // namespace
 
 ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, ReferenceSource source)
 {
@@ -43,14 +32,10 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     }
 
     const int count = construction.points.items != nullptr ? construction.points.count : 0;
-    std::vector<CObPunkt> before(construction.points.items, construction.points.items + count);
-    MapTextureCoordinates(construction, plan);
-    if (const int saturated = CountSaturatedTextureValues(construction, plan.x, plan.y))
-        ReportCliMessage(file, SaturatedValuesText(saturated, false));
-    int changed = 0;
-    for (int i = 0; i < count; ++i)
-        changed += !SameBits(before[i].texX, construction.points[i].texX) ||
-                   !SameBits(before[i].texY, construction.points[i].texY);
+    const MappingTally tally = MapAndTallyTextureCoordinates(construction, plan);
+    if (tally.saturatedValues > 0)
+        ReportCliMessage(file, SaturatedValuesText(tally.saturatedValues, false));
+    const int changed = tally.changedPoints;
 
     const ConstructionInfo info = CollectConstructionInfo(construction, file);
     const std::string line = file + ": " + std::to_string(changed) + " of " + std::to_string(count) +

@@ -8,20 +8,15 @@ void BinaryOutput::Reserve(size_t n)
         Grow(n);
 }
 
-void BinaryOutput::Reserve(size_t n, LargeMemory& room)
+void BinaryOutput::MoveInto(unsigned char* memory, size_t capacity)
 {
-    if (capacity_ - size_ >= n)
+    if (memory == nullptr || capacity < size_)
         return;
-    auto* const taken = static_cast<unsigned char*>(room.Take(size_ + n));
-    if (taken == nullptr) {
-        Grow(n);
-        return;
-    }
     if (size_ > 0)
-        std::memcpy(taken, data_, size_);
+        std::memcpy(memory, data_, size_);
     owned_.reset();
-    data_ = taken;
-    capacity_ = size_ + n;
+    data_ = memory;
+    capacity_ = capacity;
 }
 
 // Moves the bytes into a larger block: what is asked for, and at least twice

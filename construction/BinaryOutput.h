@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "LargeMemory.h"
 
 /// A little-endian byte sink in memory. The saver composes the file here, a
 /// section at a time, and hands each to the file layer.
@@ -26,10 +25,10 @@ public:
 
     /// Makes room for n more bytes in one step.
     void Reserve(size_t n);
-    /// Makes room for n more bytes in one step in `room` (never-used memory,
-    /// large pages where the system has them) when it has space for them;
-    /// otherwise as Reserve.
-    void Reserve(size_t n, LargeMemory& room);
+    /// Composes in the `capacity` bytes at `memory` from now on, memory that
+    /// the caller keeps for this alone while it is used (never-used memory,
+    /// large pages where the system has them); the bytes so far move there.
+    void MoveInto(unsigned char* memory, size_t capacity);
 
     /// Appends n bytes for the caller to fill at once, a whole record for
     /// instance; the pointer holds until the next write.
@@ -79,7 +78,7 @@ private:
 
     // Room for capacity_ bytes at data_, left uninitialised: every byte
     // below size_ has been written, none above it is ever read. data_ is
-    // owned_, or memory of a room that outlives this.
+    // owned_, or memory given to MoveInto.
     std::unique_ptr<unsigned char[]> owned_;
     unsigned char* data_ = nullptr;
     size_t capacity_ = 0;

@@ -37,8 +37,10 @@ public:
     ~CConstruction();
 
     /// Room for the arrays of a large file, reserved by the load; the
-    /// lists in it are released before it goes.
-    LargeMemory arrayRoom;
+    /// lists in it are released before it goes. A save borrows the space
+    /// they leave for the buffer it composes in, so one construction is
+    /// saved by one thread at a time.
+    mutable LargeMemory arrayRoom;
 
     CountedList<LineRecord> dashedLines;
     CountedList<LineRecord> lines;

@@ -108,12 +108,19 @@ public:
         const size_t whole = s.points + s.faceIndex + s.formats + s.dashedLines + s.lines + s.dimensionLines;
         const size_t room = std::min(whole, std::max(s.faceIndex, kPieceBytes) + kPieceBytes);
         // A large buffer in large pages, where the system has them: a few
-        // faults instead of one for every 4 KiB. The room outlives the
-        // buffer that points into it.
+        // faults instead of one for every 4 KiB. The space the lists left
+        // in their own room serves first, on pages they have brought in
+        // already; else a room of its own, which outlives the buffer that
+        // points into it.
         LargeMemory pages;
         BinaryOutput file;
-        if (room >= kLargeBuffer && pages.Reserve(room + kFramingRoom))
-            file.Reserve(room + kFramingRoom, pages);
+        if (room >= kLargeBuffer) {
+            const size_t bytes = room + kFramingRoom;
+            void* memory = construction_.arrayRoom.Lend(bytes);
+            if (memory == nullptr && pages.Reserve(bytes))
+                memory = pages.Take(bytes);
+            file.MoveInto(static_cast<unsigned char*>(memory), bytes);
+        }
         // Sections smaller than a piece go on together, so that a small file
         // is one write.
         const auto handOn = [&] {

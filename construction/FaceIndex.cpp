@@ -1,5 +1,3 @@
-#include <memory>
-#include <new>
 
 #include "BinaryInput.h"
 #include "BinaryOutput.h"
@@ -91,14 +89,16 @@ private:
 int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint16_t classTag, DiagnosticSink& d)
 {
     const int n = recordCount > 0 ? recordCount : 0;
-    std::unique_ptr<CObIndex[]> array(new (std::nothrow) CObIndex[static_cast<size_t>(n)]);
+    // The records serve only while the faces are made from them; a large
+    // file's come from the room of its lists, on pages already brought in.
+    CountedList<CObIndex> records;
     LoadFailure& f = loadFailure;
-    if (!array)
+    if (!records.Create(static_cast<int16_t>(n), &arrayRoom))
         return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
 
     // Every record is read, and every class tag tested, before any record is
     // interpreted.
-    const FramedRead one = ReadFramedRecords(file, array.get(), n, classTag, d);
+    const FramedRead one = ReadFramedRecords(file, records.items, n, classTag, d);
     switch (one) {
     case FramedRead::Read:
         break;
@@ -110,7 +110,7 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
                     Fail(d, "Falscher Trenner1: %x!\n", static_cast<unsigned>(static_cast<int16_t>(classTag))));
     }
 
-    const IndexRecords seq{array.get(), n};
+    const IndexRecords seq{records.items, n};
     int sectionStart[4];
     int sectionLength[4];
     int at = 0;
@@ -159,7 +159,7 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
             Face& face = faces[next++];
             face.count = size;
             for (int k = 0; k < size; ++k)
-                face.vertices[k] = PointIndex(array[sectionStart[s] + r + k]);
+                face.vertices[k] = PointIndex(records[sectionStart[s] + r + k]);
         }
     }
     at = polygonsStart;
@@ -169,7 +169,7 @@ int CConstruction::DecodeFaceIndex(BinaryInput& file, int16_t recordCount, uint1
         if (!face.Resize(length))
             return Stop(f, LoadCause::NoMemory, Fail(d, kNoMemoryMessage, file.Path()));
         for (int k = 0; k < length; ++k)
-            face.SetVertex(k, PointIndex(array[at + k]));
+            face.SetVertex(k, PointIndex(records[at + k]));
         at += length + 1;  // the vertices and the polygon's closing marker
     }
 

@@ -7,7 +7,8 @@
 /// ask for (transparent huge pages on Linux), the room is backed by them, so
 /// that its first touch costs a fault for every 2 MiB instead of one for
 /// every 4 KiB; only the pages touched take memory. Memory handed out has
-/// never been used and reads as zero. Released as a whole when it goes.
+/// never been used and reads as zero, unless it was lent before. Released
+/// as a whole when it goes.
 class LargeMemory {
 public:
     LargeMemory() = default;
@@ -24,9 +25,17 @@ public:
     /// left of it is too small (or nothing was reserved).
     void* Take(size_t bytes);
 
+    /// `bytes` of the room that are not handed out, lent until the next Take
+    /// or Lend: scratch memory for a while, on pages the pieces handed out
+    /// have mostly brought in already. nullptr when less is left.
+    void* Lend(size_t bytes);
+
 private:
+    void EndLoan();
+
     void* mapping_ = nullptr;
     size_t mapped_ = 0;
     unsigned char* next_ = nullptr;  ///< the first byte not handed out
     unsigned char* end_ = nullptr;
+    size_t lent_ = 0;  ///< the bytes at next_ lent last
 };

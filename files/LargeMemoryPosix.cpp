@@ -77,6 +77,7 @@ int LargeMemory::Reserve(size_t bytes)
 
 void* LargeMemory::Take(size_t bytes)
 {
+    EndLoan();
     const size_t left = static_cast<size_t>(end_ - next_);
     if (bytes == 0 || bytes > left)
         return nullptr;
@@ -87,6 +88,23 @@ void* LargeMemory::Take(size_t bytes)
     InBounds(taken, bytes);
     next_ += advance;
     return taken;
+}
+
+void* LargeMemory::Lend(size_t bytes)
+{
+    EndLoan();
+    if (bytes == 0 || bytes > static_cast<size_t>(end_ - next_))
+        return nullptr;
+    InBounds(next_, bytes);
+    lent_ = bytes;
+    return next_;
+}
+
+void LargeMemory::EndLoan()
+{
+    if (lent_ > 0)
+        OutOfBounds(next_, lent_);
+    lent_ = 0;
 }
 
 LargeMemory::~LargeMemory()

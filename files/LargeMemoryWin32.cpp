@@ -12,4 +12,9 @@ void* LargeMemory::Take(size_t)
     return nullptr;
 }
 
+void* LargeMemory::Lend(size_t)
+{
+    return nullptr;
+}
+
 LargeMemory::~LargeMemory() = default;

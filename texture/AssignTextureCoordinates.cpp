@@ -1,36 +1,6 @@
 #include "AssignTextureCoordinates.h"
 
-#include <cstring>
-#include <vector>
-
 #include "Construction.h"
-
-namespace {
-
-struct TexturePair {
-    float texX, texY;
-};
-
-std::vector<TexturePair> TexturesOf(const CConstruction& construction)
-{
-    const int count = construction.points.items != nullptr ? construction.points.count : 0;
-    std::vector<TexturePair> textures(static_cast<size_t>(count > 0 ? count : 0));
-    for (size_t i = 0; i < textures.size(); ++i)
-        textures[i] = {construction.points.items[i].texX, construction.points.items[i].texY};
-    return textures;
-}
-
-int ChangedPoints(const std::vector<TexturePair>& before, const CConstruction& construction)
-{
-    int changed = 0;
-    for (size_t i = 0; i < before.size(); ++i) {
-        const TexturePair after{construction.points.items[i].texX, construction.points.items[i].texY};
-        changed += std::memcmp(&before[i], &after, sizeof after) != 0;
-    }
-    return changed;
-}
-
-}  // namespace
 
 JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& construction,
                                        DiagnosticSink& diagnostics)
@@ -64,10 +34,9 @@ JobResult LoadAndMapTextureCoordinates(const TextureJob& job, CConstruction& con
         break;
     }
 
-    const std::vector<TexturePair> before = TexturesOf(construction);
-    MapTextureCoordinates(construction, result.plan);
-    result.changedPoints = ChangedPoints(before, construction);
-    result.saturatedValues = CountSaturatedTextureValues(construction, result.plan.x, result.plan.y);
+    const MappingTally tally = MapAndTallyTextureCoordinates(construction, result.plan);
+    result.changedPoints = tally.changedPoints;
+    result.saturatedValues = tally.saturatedValues;
     result.outcome = JobOutcome::Mapped;
     return result;
 }

@@ -108,7 +108,7 @@ using Float2 = float __attribute__((vector_size(8)));
 
 constexpr Mask2 kSignBit = {INT64_MIN, INT64_MIN};
 
-Float2 QuantizeTexturePair(Int2 c, Double2 s, Double2 o)
+Float2 QuantizeTexturePair(Int2 c, Double2 s, Double2 o, int& saturated)
 {
     const Double2 p = __builtin_convertvector(c, Double2) * s;
     const Double2 q = p + o;
@@ -118,6 +118,10 @@ Float2 QuantizeTexturePair(Int2 c, Double2 s, Double2 o)
     const Mask2 sign = reinterpret_cast<Mask2>(v) & kSignBit;
     const Double2 half = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(Double2{0.5, 0.5}) | sign);
     const Double2 w = v + half;
+    // The values RoundScaledTextureValue holds at the int32 limits; a lane
+    // compares true as -1.
+    const Mask2 beyond = (w >= 2147483648.0) | (w <= -2147483649.0);
+    saturated -= static_cast<int>(beyond[0] + beyond[1]);
     // Beyond the int32 range, and for NaN, RoundScaledTextureValue decides;
     // that never happens for texture values within +-2147.
     const Double2 magnitude = reinterpret_cast<Double2>(reinterpret_cast<Mask2>(w) & ~kSignBit);
@@ -136,12 +140,13 @@ static_assert(offsetof(CObPunkt, y) == offsetof(CObPunkt, x) + 4 &&
 
 }  // namespace
 
-void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY)
+MappingTally MapAndTallyTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY)
 {
     CObPunkt* const points = construction.points.items;
     const int count = construction.points.count;
+    MappingTally tally;
     if (points == nullptr)
-        return;
+        return tally;
 
     // The coefficients are read back as the float32 values they are: GCC 12,
     // widening both axes' coefficients together into one vector, drops their
@@ -153,15 +158,30 @@ void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap ma
         CObPunkt& point = points[i];
         Int2 position;
         std::memcpy(&position, &point.x, sizeof position);
-        const Float2 tex = QuantizeTexturePair(position, scale, offset);
+        const Float2 tex = QuantizeTexturePair(position, scale, offset, tally.saturatedValues);
+        uint64_t before;
+        uint64_t after;
+        std::memcpy(&before, &point.texX, sizeof before);
+        std::memcpy(&after, &tex, sizeof after);
+        tally.changedPoints += before != after;
         std::memcpy(&point.texX, &tex, sizeof tex);
     }
+    return tally;
+}
+
+MappingTally MapAndTallyTextureCoordinates(CConstruction& construction, const TexturePlan& plan)
+{
+    return plan.Ready() ? MapAndTallyTextureCoordinates(construction, plan.x, plan.y) : MappingTally{};
+}
+
+void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY)
+{
+    MapAndTallyTextureCoordinates(construction, mapX, mapY);
 }
 
 void MapTextureCoordinates(CConstruction& construction, const TexturePlan& plan)
 {
-    if (plan.Ready())
-        MapTextureCoordinates(construction, plan.x, plan.y);
+    MapAndTallyTextureCoordinates(construction, plan);
 }
 
 void MapTextureCoordinates(CConstruction& construction,

@@ -48,6 +48,19 @@ int CountSaturatedTextureValues(const CConstruction& construction, AxisMap mapX,
 /// (`mapX` of x, `mapY` of y). For a point count of 0 or less nothing changes.
 void MapTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY);
 
+/// What a mapping did to the points.
+struct MappingTally {
+    /// The points whose texX or texY is not the same bits as before.
+    int changedPoints = 0;
+    /// The values held at the int32 limits, as CountSaturatedTextureValues
+    /// counts them.
+    int saturatedValues = 0;
+};
+
+/// MapTextureCoordinates, telling what it did, in the same one pass over the
+/// points.
+MappingTally MapAndTallyTextureCoordinates(CConstruction& construction, AxisMap mapX, AxisMap mapY);
+
 /// Gives texX and texY of every point the value of the affine map per axis
 /// that takes (x1, y1) to (texX1, texY1) and (x2, y2) to (texX2, texY2), as
 /// planned by PlanTexture (TexturePlan.h). Expects points that span both

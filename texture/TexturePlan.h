@@ -48,3 +48,5 @@ TexturePlan PlanTexture(const CConstruction& construction, const ReferencePoints
 /// Gives texX and texY of every point the quantised value of the plan's map.
 /// A plan that is not ready changes nothing.
 void MapTextureCoordinates(CConstruction& construction, const TexturePlan& plan);
+/// The same, telling what it did (MapTextureCoordinates.h).
+MappingTally MapAndTallyTextureCoordinates(CConstruction& construction, const TexturePlan& plan);

@@ -41,10 +41,39 @@ TEST(LargeMemoryTest, HandsOutFreshAlignedPiecesApartUntilItIsFull)
     EXPECT_NE(room.Take(4096), nullptr);
 }
 
+// What is lent is the space after the pieces handed out, for a while: a
+// later piece may be that space again, and a piece is never lent.
+TEST(LargeMemoryTest, LendsTheSpaceLeftUntilTheNextPiece)
+{
+    constexpr size_t kRoom = size_t{2} << 20;  // one large page
+    LargeMemory room;
+    if (!room.Reserve(kRoom))
+        GTEST_SKIP() << "this system gives no room of large pages (Windows: they need a privilege)";
+    auto* const first = static_cast<unsigned char*>(room.Take(1000));
+    ASSERT_NE(first, nullptr);
+    std::fill(first, first + 1000, 0x5A);
+
+    auto* const lent = static_cast<unsigned char*>(room.Lend(kRoom / 2));
+    ASSERT_NE(lent, nullptr);
+    EXPECT_GE(lent, first + 1000);
+    std::fill(lent, lent + kRoom / 2, 0xC3);
+    EXPECT_EQ(room.Lend(kRoom), nullptr) << "more than is left";
+    EXPECT_EQ(room.Lend(0), nullptr);
+    EXPECT_EQ(room.Lend(kRoom / 2), lent) << "lent again, the same space";
+
+    auto* const second = static_cast<unsigned char*>(room.Take(4096));
+    EXPECT_EQ(second, lent) << "the next piece is where the loan was";
+    EXPECT_TRUE(std::all_of(first, first + 1000, [](unsigned char b) { return b == 0x5A; }));
+    auto* const after = static_cast<unsigned char*>(room.Lend(4096));
+    ASSERT_NE(after, nullptr);
+    EXPECT_GE(after, second + 4096) << "a piece handed out is never lent";
+}
+
 TEST(LargeMemoryTest, UnreservedRoomGivesNothing)
 {
     LargeMemory room;
     EXPECT_EQ(room.Take(1), nullptr);
+    EXPECT_EQ(room.Lend(1), nullptr);
 }
 
 }  // namespace

@@ -118,7 +118,14 @@ void ExpectMapping(const MappingCase& c)
     for (const MappedPoint& p : c.points)
         positions.emplace_back(p.x, p.y);
     SetPoints(construction, positions);
-    Map(construction, c.references);
+    const TexturePlan plan = PlanTexture(c.references);
+    // The pattern's NaNs are never a mapped value: every point changes.
+    const MappingTally tally = MapAndTallyTextureCoordinates(construction, plan);
+    EXPECT_EQ(tally.changedPoints, static_cast<int>(c.points.size()));
+    EXPECT_EQ(tally.saturatedValues, CountSaturatedTextureValues(construction, plan.x, plan.y));
+    const MappingTally again = MapAndTallyTextureCoordinates(construction, plan);
+    EXPECT_EQ(again.changedPoints, 0) << "mapped a second time";
+    EXPECT_EQ(again.saturatedValues, tally.saturatedValues) << "mapped a second time";
     for (size_t i = 0; i < c.points.size(); ++i) {
         const MappedPoint& p = c.points[i];
         const CObPunkt& mapped = construction.points.items[i];
@@ -226,6 +233,29 @@ TEST(MapTextureCoordinatesTest, EdgeCases)
     };
     for (const MappingCase& c : cases)
         ExpectMapping(c);
+}
+
+// A point counts as changed when the bits of its texX or texY change: -0 and
+// +0 are different bits, and the values held at the int32 limits count as
+// saturated on each axis apart.
+TEST(MapTextureCoordinatesTest, TellsWhichPointsChangedAndWhichValuesSaturated)
+{
+    const ReferencePoints saturating = {.x1 = 0, .y1 = 0, .texX1 = "0", .texY1 = "0",
+                                        .x2 = 1, .y2 = 1, .texX2 = "1000", .texY2 = "-1000"};
+    CConstruction construction;
+    SetPoints(construction, {{0, 0}, {1, 1}, {2, -3}, {-3, 2}, {3, 3}});
+    const TexturePlan plan = PlanTexture(saturating);
+    MapTextureCoordinates(construction, plan);
+    // Point 0 got +0 on both axes, point 2 +3000 on Y (held at the limit).
+    construction.points.items[0].texX = -0.0f;
+    construction.points.items[2].texY = 1.0f;
+    const MappingTally tally = MapAndTallyTextureCoordinates(construction, plan);
+    EXPECT_EQ(tally.changedPoints, 2);
+    // 2000 and -2000 lie within the limits; -3000 of point 3 on X, 3000 of
+    // point 2 on Y and both of point 4 do not.
+    EXPECT_EQ(tally.saturatedValues, 4);
+    EXPECT_EQ(tally.saturatedValues, CountSaturatedTextureValues(construction, plan.x, plan.y));
+    EXPECT_TRUE(HasBits(construction.points.items[0].texX, kZero));
 }
 
 TEST(MapTextureCoordinatesTest, LeavesEveryOtherPartOfTheConstructionAlone)
