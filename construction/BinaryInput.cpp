@@ -10,8 +10,8 @@ int BinaryInput::Open(const char* path)
 {
     Close();
     path_ = path;
-    file_ = OpenForReading(path, &state_);
-    if (file_ == nullptr)
+    file_ = OpenFileForReading(path, &state_);
+    if (file_ == kNotOpened)
         return 0;
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];
     if (buffer_ == nullptr) {
@@ -33,9 +33,9 @@ void BinaryInput::OpenMemory(const void* data, size_t size, const char* name)
 
 void BinaryInput::Close()
 {
-    if (file_ != nullptr)
-        std::fclose(file_);
-    file_ = nullptr;
+    if (file_ != kNotOpened)
+        CloseFileForReading(file_);
+    file_ = kNotOpened;
     delete[] buffer_;
     buffer_ = nullptr;
     memory_ = nullptr;
@@ -67,7 +67,7 @@ size_t BinaryInput::ReadFromFile(unsigned char* to, size_t n)
 // Refills the buffer from the file. Returns 1 when at least one byte came.
 int BinaryInput::Fill()
 {
-    if (file_ == nullptr)
+    if (file_ == kNotOpened)
         return 0;
     const size_t got = ReadFromFile(buffer_, kBufferSize);
     if (got == 0)
@@ -96,7 +96,7 @@ int BinaryInput::ReadAcrossBuffer(void* out, size_t n)
 // bytes stand together.
 const unsigned char* BinaryInput::PeekAcrossBuffer(size_t n)
 {
-    if (file_ == nullptr || n > kBufferSize)
+    if (file_ == kNotOpened || n > kBufferSize)
         return nullptr;
     const size_t left = static_cast<size_t>(end_ - begin_);
     if (left > 0)

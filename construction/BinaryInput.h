@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "FileOpen.h"
 #include "FileState.h"
 
 /// A little-endian byte stream read from a file or from memory, through a
@@ -120,7 +121,7 @@ private:
     int ReadWordAcrossBuffer(uint16_t& out);
     const unsigned char* PeekAcrossBuffer(size_t n);
 
-    std::FILE* file_ = nullptr;
+    intptr_t file_ = kNotOpened;  ///< the file layer's descriptor or handle
     std::string path_;
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;

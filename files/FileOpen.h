@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "FileState.h"
@@ -12,10 +13,17 @@
 /// the system tells none).
 std::FILE* OpenForReading(const char* path, FileState* state = nullptr);
 
+/// Opens the file as OpenForReading does, for a reader with a buffer of its
+/// own: the system's descriptor (POSIX) or handle (Windows), kNotOpened when
+/// it cannot be opened. Closed with CloseFileForReading.
+intptr_t OpenFileForReading(const char* path, FileState* state = nullptr);
+void CloseFileForReading(intptr_t file);
+constexpr intptr_t kNotOpened = -1;
+
 /// Reads up to `n` bytes of `file` straight from its descriptor, fewer only
 /// at the end of the file, on an error, which sets `failed`, or when a read
 /// came back short with at least `enough` bytes done: the bytes to the end
 /// the file had when it was opened, so that a file read whole is not asked
 /// once more for an end already reached. A file cut short meanwhile is read
 /// on to its end; one that grew is read as far as the read takes it.
-size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, size_t enough, bool& failed);
+size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, bool& failed);

@@ -9,36 +9,44 @@
 #include "FileSystem.h"
 #include "SystemPath.h"
 
-std::FILE* OpenForReading(const char* path, FileState* state)
+intptr_t OpenFileForReading(const char* path, FileState* state)
 {
     std::wstring wide;
     if (!SystemPath(path, wide))
-        return nullptr;
+        return kNotOpened;
     // Shared as the C library shares a file it opens for reading.
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return nullptr;
+        return kNotOpened;
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
-        return nullptr;
+        return kNotOpened;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (state != nullptr)
+        *state = StateOfHandle(reinterpret_cast<intptr_t>(handle));
+    return reinterpret_cast<intptr_t>(handle);
+}
+
+std::FILE* OpenForReading(const char* path, FileState* state)
+{
+    const intptr_t handle = OpenFileForReading(path, state);
+    if (handle == kNotOpened)
+        return nullptr;
+    const int fd = ::_open_osfhandle(handle, _O_RDONLY | _O_BINARY);
     if (fd < 0) {
-        ::CloseHandle(handle);
+        CloseFileForReading(handle);
         return nullptr;
     }
     std::FILE* file = ::_fdopen(fd, "rb");
     if (file == nullptr)
         ::_close(fd);
-    else if (state != nullptr)
-        *state = StateOfHandle(reinterpret_cast<intptr_t>(handle));
     return file;
 }
 
-size_t ReadFromFile(std::FILE* file, unsigned char* to, size_t n, size_t enough, bool& failed)
+size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, bool& failed)
 {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+    const HANDLE handle = reinterpret_cast<HANDLE>(file);
     size_t done = 0;
     while (done < n) {
         const DWORD piece = n - done > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(n - done);

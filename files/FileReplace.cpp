@@ -399,7 +399,7 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         error = ENOENT;
         return ReplaceResult::CantOpen;
     }
-    if (!Locate(path, true, spot, error, beside) || !Examine(spot, examined, error, &held))
+    if (!Find(path, true, spot, examined, error, beside, &held))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
@@ -419,7 +419,7 @@ int WriteBackup(const char* backup, const std::vector<unsigned char>& original, 
 {
     Spot spot;
     Examined examined;
-    if (!Locate(backup, false, spot, error) || !Examine(spot, examined, error))
+    if (!Find(backup, false, spot, examined, error))
         return 0;
     if (examined.kind != FileKind::Missing && examined.kind != FileKind::Regular) {
         error = examined.kind == FileKind::Folder ? EISDIR : ENXIO;
@@ -464,7 +464,7 @@ int WritingRefusal(const char* path)
     Spot spot;
     Examined examined;
     int error = 0;
-    if (!Locate(path, true, spot, error) || !Examine(spot, examined, error))
+    if (!Find(path, true, spot, examined, error))
         return error != 0 ? error : EINVAL;
     if (examined.kind == FileKind::Missing)
         return ENOENT;

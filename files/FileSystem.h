@@ -52,11 +52,14 @@ private:
 /// A name in a folder: the folder held open where the system allows it (so
 /// that the folder renamed meanwhile cannot send a call elsewhere), and the
 /// name in the system's own form.
+/// POSIX: a folder held open, with what a save asks of it.
+struct HeldFolder;
+
 struct Spot {
     bool followed = true;  ///< located through a link, if one stood there
     /// POSIX: the folder, open (shared with the spots found beside it, see
     /// Locate); Windows: not used
-    std::shared_ptr<const SystemFile> folder;
+    std::shared_ptr<const HeldFolder> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8
 };
@@ -78,11 +81,17 @@ struct Examined {
     int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
     uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
+    uint32_t owner = 0;        ///< POSIX: its owner and group
+    uint32_t group = 0;
 };
 
 /// With `held`, a regular file this user may open for writing is kept open
 /// there, where the system allows (POSIX), for GiveIdentity.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
+/// Locate and Examine in one, as a replacement begins (POSIX: with one look
+/// at the name fewer).
+int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside = nullptr,
+         SystemFile* held = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.

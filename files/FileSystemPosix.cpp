@@ -24,6 +24,14 @@
 #endif
 
 
+// Asked once when the folder is opened: the spots a batch finds in it one
+// after another share it.
+struct HeldFolder {
+    SystemFile file;
+    size_t longestName = 255;  ///< the longest name it takes
+    bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
+};
+
 namespace {
 
 int Fd(const SystemFile& file)
@@ -33,8 +41,14 @@ int Fd(const SystemFile& file)
 
 int FolderFd(const Spot& spot)
 {
-    return Fd(*spot.folder);
+    return Fd(spot.folder->file);
 }
+
+size_t LongestName(const Spot& spot)
+{
+    return spot.folder->longestName;
+}
+
 
 int Refused(int& error)
 {
@@ -56,12 +70,6 @@ mode_t DefaultFileMode()
     return 0666 & ~mask;
 }
 
-/// The longest name the folder takes.
-size_t LongestName(const Spot& spot)
-{
-    const long longest = ::fpathconf(FolderFd(spot), _PC_NAME_MAX);
-    return longest > 0 ? static_cast<size_t>(longest) : 255;
-}
 
 /// A hidden name for a new file beside `name`: "." + name + "." + six
 /// letters, the name cut short (at a character's start) so that the whole
@@ -139,16 +147,20 @@ int ReadAttributeValue(Get get, std::vector<char>& value)
 
 /// Gives the file open as `fd` exactly the extended attributes of the file
 /// open as `original`, its POSIX ACLs among them, removing any it got from
-/// its folder.
-int CopyAttributes(int original, int fd)
+/// its folder; `changed` tells whether any was set or removed.
+int CopyAttributes(int original, int fd, bool& changed)
 {
+    changed = false;
     std::vector<std::string> wanted;
     std::vector<std::string> present;
     if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
         !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
         return 0;
     for (const std::string& name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && ::fremovexattr(fd, name.c_str()) != 0)
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
+            continue;
+        changed = true;
+        if (::fremovexattr(fd, name.c_str()) != 0)
             return 0;
     }
     std::vector<char> value;
@@ -163,6 +175,7 @@ int CopyAttributes(int original, int fd)
         // system gave it) is left alone: setting it may need a privilege.
         const bool same = std::find(present.begin(), present.end(), name) != present.end() &&
                           ReadAttributeValue(ofNew, current) && current == value;
+        changed = changed || !same;
         if (!same && ::fsetxattr(fd, n, value.data(), value.size(), 0) != 0)
             return 0;
     }
@@ -245,24 +258,41 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
 #endif
     if (fd < 0)
         return Refused(error);
-    SystemFile folder(fd);
-    spot.folder = std::make_shared<const SystemFile>(std::move(folder));
+    SystemFile held(fd);
+    auto folder = std::make_shared<HeldFolder>();
+    folder->file = std::move(held);
+    const long longest = ::fpathconf(fd, _PC_NAME_MAX);
+    if (longest > 0)
+        folder->longestName = static_cast<size_t>(longest);
+#ifdef FS_IOC_GETFLAGS
+    int flags = 0;
+    folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+#endif
+    spot.folder = std::move(folder);
     return 1;
 }
 
 }  // namespace
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
+namespace {
+
+/// Locate, telling in `looked` whether `info` holds what stands at the spot
+/// found: the name in the folder just opened, looked at without following a
+/// link, so that the path is walked once.
+int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside, struct stat& info,
+                  bool& looked)
 {
+    looked = false;
     spot.followed = followLink;
     if (!OpenFolderOf(path, spot, beside, error))
         return 0;
-    // A symbolic link stays a link: its target gets the new content. Asked
-    // in the folder just opened, so that the path is walked once.
-    struct stat info;
-    if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(info.st_mode))
+    // A symbolic link stays a link: its target gets the new content.
+    if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return 1;
+    if (!S_ISLNK(info.st_mode)) {
+        looked = true;
+        return 1;
+    }
     std::string target;
     if (char* resolved = ::realpath(path, nullptr)) {
         target = resolved;
@@ -281,18 +311,15 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     return OpenFolderOf(target, spot, beside, error);
 }
 
-int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
+/// Examine with what stands at the spot looked at already (`info`).
+void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
-    struct stat info;
-    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0) {
-        examined.kind = FileKind::Missing;
-        return errno == ENOENT ? 1 : Refused(error);
-    }
     examined.kind = S_ISLNK(info.st_mode) ? FileKind::Missing : KindOfMode(info.st_mode);
     examined.state = StateOfStat(info);
     examined.links = static_cast<uint32_t>(info.st_nlink);
     examined.attributes = static_cast<uint32_t>(info.st_mode);
+    examined.owner = static_cast<uint32_t>(info.st_uid);
+    examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
@@ -304,6 +331,39 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
         else if (probe >= 0)
             ::close(probe);
     }
+}
+
+}  // namespace
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
+{
+    struct stat info;
+    bool looked = false;
+    return LocateLooking(path, followLink, spot, error, beside, info, looked);
+}
+
+int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
+{
+    struct stat info;
+    const int flags = spot.followed ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(FolderFd(spot), spot.name.c_str(), &info, flags) != 0) {
+        examined.kind = FileKind::Missing;
+        return errno == ENOENT ? 1 : Refused(error);
+    }
+    ExamineLooked(spot, info, examined, held);
+    return 1;
+}
+
+int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
+         SystemFile* held)
+{
+    struct stat info;
+    bool looked = false;
+    if (!LocateLooking(path, followLink, spot, error, beside, info, looked))
+        return 0;
+    if (!looked)
+        return Examine(spot, examined, error, held);
+    ExamineLooked(spot, info, examined, held);
     return 1;
 }
 
@@ -401,7 +461,9 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;
     if (named) {
-        const int fd = ::openat(FolderFd(spot), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // With the permission bits of any new file, which most files have
+        // and so keep; an unnamed file cannot be opened by others meanwhile.
+        const int fd = ::openat(FolderFd(spot), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             made.file = SystemFile(fd);
             return 1;
@@ -435,14 +497,21 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
         made.replaced = SystemFile(opened);
     }
     const int original = Fd(made.replaced);
-    struct stat was;
+    const uid_t owner = static_cast<uid_t>(examined.owner);
+    const gid_t group = static_cast<gid_t>(examined.group);
     struct stat now;
-    int given = ::fstat(original, &was) == 0 && ::fstat(fd, &now) == 0;
-    if (given && (now.st_uid != was.st_uid || now.st_gid != was.st_gid))
-        given = ::fchown(fd, was.st_uid, was.st_gid) == 0;
-    // The permission bits last: a change of owner clears the set-ID bits.
+    int given = ::fstat(fd, &now) == 0;
+    const bool chowned = given && (now.st_uid != owner || now.st_gid != group);
+    if (chowned)
+        given = ::fchown(fd, owner, group) == 0;
+    // The permission bits last: a change of owner clears the set-ID bits,
+    // and an access list set or removed changes the group's. Left alone
+    // where the new file was made with them and nothing changed them since.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
-    given = given && CopyAttributes(original, fd) && CopyFlags(original, fd) && ::fchmod(fd, mode) == 0;
+    bool attributesChanged = false;
+    given = given && CopyAttributes(original, fd, attributesChanged) && CopyFlags(original, fd);
+    if (given && (chowned || attributesChanged || (now.st_mode & 07777) != mode))
+        given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
     if (given && (mode & S_ISGID) != 0)
@@ -587,13 +656,7 @@ size_t OpenFileRoom()
 
 bool FolderAppendOnly(const Spot& spot)
 {
-#ifdef FS_IOC_GETFLAGS
-    int flags = 0;
-    return ::ioctl(FolderFd(spot), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-#else
-    (void)spot;
-    return false;
-#endif
+    return spot.folder->appendOnly;
 }
 
 bool PutRefused(int error)

@@ -121,6 +121,12 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
     return 1;
 }
 
+int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
+         SystemFile* held)
+{
+    return Locate(path, followLink, spot, error, beside) && Examine(spot, examined, error, held);
+}
+
 int StateAt(const Spot& spot, FileKind& kind, FileState& state)
 {
     Examined examined;

@@ -1,4 +1,5 @@
 // What the calls of every system share.
+#include "FileOpen.h"
 #include "FileSystem.h"
 
 int StepFails(FileStep step, int& error)
@@ -34,4 +35,10 @@ int SystemFile::Close(int& error)
     const intptr_t handle = handle_;
     handle_ = kClosed;
     return CloseSystemHandle(handle, error) && !StepFails(FileStep::Close, error);
+}
+
+void CloseFileForReading(intptr_t file)
+{
+    int ignored = 0;
+    CloseSystemHandle(file, ignored);
 }

@@ -153,6 +153,19 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(Attribute(s.path, "system.posix_acl_access"), s.acl);
          EXPECT_EQ(ModeOf(s.path), before.st_mode & 07777);
      }},
+    {"FileWithoutAclInAFolderWithADefaultAcl", false, nullptr,
+     [](Scene& s) {
+         // A new file made there gets an access list and the permission
+         // bits it gives; the file replaced had neither.
+         s.path = s.folder.Place("part.kon", s.original, 0644);
+         const std::vector<char> acl = AclGrantingReadWrite(kOwner);
+         if (::setxattr(s.folder.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+             GTEST_SKIP() << "the temporary folder's file system takes no default ACLs";
+     },
+     [](const Scene& s, const struct stat& before) {
+         EXPECT_EQ(Attribute(s.path, "system.posix_acl_access"), std::vector<char>{});
+         EXPECT_EQ(ModeOf(s.path), before.st_mode & 07777);
+     }},
     {"AnotherUsersFileInAStickyFolder", true, nullptr,
      [](Scene& s) {
          // Like /tmp: everyone may create files, only their owners remove
