@@ -62,16 +62,21 @@ awk -F, '
 
 # cp's time moves with what the page allocator was left with, by a third
 # from one hyperfine run to the next here: five more runs of the two side by
-# side, and the median of their ratios.
+# side, and the median of their ratios. Above, assign reads the file its own
+# run before has just written, while cp reads one that has stood in the
+# page cache all along; reading fresh pages costs more (the system moves
+# them to its list of pages in use). So here each command reads a copy of
+# the largest file written just before it, untimed (--prepare).
 ratios=()
 for _ in 1 2 3 4 5; do
   hyperfine -N --warmup 10 --min-runs 60 --style none --export-csv "$dir/round.csv" \
-    --command-name cp "cp $largest $dir/copy.kon" \
-    --command-name assign "$cli assign $largest ${assign_args[*]}" > /dev/null
+    --prepare "cp $largest $dir/cp-input.kon" --command-name cp "cp $dir/cp-input.kon $dir/copy.kon" \
+    --prepare "cp $largest $dir/input.kon" --command-name assign "$cli assign $dir/input.kon ${assign_args[*]}" \
+    > /dev/null
   ratios+=("$(awk -F, 'NR > 1 { m[$1] = $4 } END { printf "%.2f", m["assign"] / m["cp"] }' "$dir/round.csv")")
 done
-printf '\nassign / cp in five more runs: %s; median %s (target <= 1.5)\n' "${ratios[*]}" \
-  "$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)"
+printf '\nassign / cp in five more runs, each reading a file just written: %s; median %s (target <= 1.5)\n' \
+  "${ratios[*]}" "$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)"
 
 peak() {  # peak resident set of one run, in kilobytes
   /usr/bin/time -v "$@" 2>&1 > /dev/null < /dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }'
