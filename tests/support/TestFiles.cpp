@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "SystemPath.h"
+#endif
+
 namespace {
 
 std::string TestTemporaryFolder()
@@ -49,6 +53,13 @@ TempDir::~TempDir()
 
 std::filesystem::path FileSystemPath(const std::string& path)
 {
+#ifdef _WIN32
+    // The path the program's own file calls take: one past MAX_PATH in the
+    // form the system takes at any length, also without the long-path policy.
+    std::wstring wide;
+    if (SystemPath(path.c_str(), wide))
+        return std::filesystem::path(wide);
+#endif
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 

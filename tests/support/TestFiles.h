@@ -33,7 +33,8 @@ private:
 };
 
 /// A UTF-8 path as the file system takes it, any name on any system (the
-/// narrow calls of Windows would read it in the ANSI code page).
+/// narrow calls of Windows would read it in the ANSI code page), and on
+/// Windows any length, as the program's own file calls take it.
 std::filesystem::path FileSystemPath(const std::string& path);
 /// A file's bytes, written and read by a UTF-8 path of any name, on
 /// Windows too (through FileSystemPath).
