@@ -79,6 +79,27 @@ size_t FilesIn(const std::string& folder)
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
 
+/// `bytes` written as `name` in `dir`; its path.
+std::string WrittenFile(const TempDir& dir, const char* name, const Bytes& bytes)
+{
+    const std::string path = dir.File(name);
+    WriteFileBytes(path, bytes);
+    return path;
+}
+
+/// The sample construction as a file in a folder of its own, named on the
+/// dialog's command line.
+struct SampleOnCommandLine {
+    explicit SampleOnCommandLine(const char* name = "part.kon")
+        : path(WrittenFile(dir, name, input)), commandLine({"sorbelt", path})
+    {
+    }
+    TempDir dir;
+    const Bytes input = SampleConstruction();
+    const std::string path;
+    ScopedCommandLine commandLine;
+};
+
 }  // namespace
 
 struct CommandLineCase {
@@ -183,12 +204,9 @@ class CancelLeavesFileUntouched : public testing::TestWithParam<CancelBy> {};
 
 TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
 {
-    TempDir dir;
-    const std::string path = dir.File("part.kon");
-    WriteFileBytes(path, SampleConstruction());
+    const SampleOnCommandLine file;
+    const std::string& path = file.path;
     const FileStamp before = StampOf(path);
-
-    ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"1", L"2", L"0.5", L"0.5", L"3", L"4", L"1", L"1"});
@@ -208,7 +226,7 @@ TEST_P(CancelLeavesFileUntouched, AndEndsWithIdcancel)
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(StampOf(path), before);
-    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+    EXPECT_EQ(FilesIn(file.dir.Path()), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Dialog, CancelLeavesFileUntouched,
@@ -315,13 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Win32Dialog, CorrectedValuesThenSave)
 {
-    TempDir dir;
-    const std::string path = dir.File("part.kon");
-    const Bytes input = SampleConstruction();
-    WriteFileBytes(path, input);
-    const Bytes expected = ExpectedAfterJob(input, PointsOf({L"5", L"0", L"0", L"0", L"6", L"9", L"1", L"1"}));
-
-    ScopedCommandLine commandLine({"sorbelt", path});
+    const SampleOnCommandLine file;
+    const std::string& path = file.path;
+    const Bytes expected = ExpectedAfterJob(file.input, PointsOf({L"5", L"0", L"0", L"0", L"6", L"9", L"1", L"1"}));
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"5", L"0", L"0", L"0", L"5", L"9", L"1", L"1"});
@@ -365,11 +379,9 @@ TEST(Win32Dialog, CoordinateFieldsTakeDigitsOnly)
 
 TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
 {
-    TempDir dir;
-    const std::string path = dir.File("Größe.kon");
-    WriteFileBytes(path, SampleConstruction());
+    const SampleOnCommandLine file("Größe.kon");
+    const std::string& path = file.path;
     const FileStamp before = StampOf(path);
-    ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"-2500", L"0", L"0", L"0", L"2500", L"3200", L"2", L"1.5"});
@@ -401,12 +413,10 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
 
 TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
 {
-    TempDir dir;
-    const std::string path = dir.File("日本.kon");
-    const Bytes input = SampleConstruction();
-    WriteFileBytes(path, input);
+    const SampleOnCommandLine file("日本.kon");
+    const std::string& path = file.path;
+    const Bytes& input = file.input;
     const Bytes expected = ExpectedAfterJob(input, PointsOf({L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}));
-    ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
@@ -430,13 +440,10 @@ TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
 
 TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
 {
-    TempDir dir;
-    const std::string path = dir.File("part.kon");
-    const Bytes input = SampleConstruction();
-    WriteFileBytes(path, input);
+    const SampleOnCommandLine file;
+    const std::string& path = file.path;
     const Values values = {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"};
-    const Bytes expected = ExpectedAfterJob(input, PointsOf(values));
-    ScopedCommandLine commandLine({"sorbelt", path});
+    const Bytes expected = ExpectedAfterJob(file.input, PointsOf(values));
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, values);
@@ -457,12 +464,9 @@ TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
 
 TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
 {
-    TempDir dir;
-    const std::string path = dir.File("part.kon");
-    WriteFileBytes(path, SampleConstruction());
+    const SampleOnCommandLine file;
+    const std::string& path = file.path;
     const FileStamp before = StampOf(path);
-
-    ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
         TypeValues(window, {L"5", L"1", L"0", L"0", L"9", L"9", L"1", L"1"});
