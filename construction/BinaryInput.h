@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "FileOpen.h"

@@ -49,12 +49,12 @@ private:
     intptr_t handle_ = kClosed;
 };
 
-/// A name in a folder: the folder held open where the system allows it (so
-/// that the folder renamed meanwhile cannot send a call elsewhere), and the
-/// name in the system's own form.
 /// POSIX: a folder held open, with what a save asks of it.
 struct HeldFolder;
 
+/// A name in a folder: the folder held open where the system allows it (so
+/// that the folder renamed meanwhile cannot send a call elsewhere), and the
+/// name in the system's own form.
 struct Spot {
     bool followed = true;  ///< located through a link, if one stood there
     /// POSIX: the folder, open (shared with the spots found beside it, see
