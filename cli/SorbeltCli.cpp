@@ -20,6 +20,7 @@
 #include "FileList.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
+#include "OutputFailure.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
 #include "TextureTextWarning.h"
@@ -152,13 +153,13 @@ std::optional<BackupSettings> BackupSettingsOf(const CommandLine& commandLine, c
 int Help(const std::string& topic)
 {
     if (topic.empty()) {
-        std::fputs(UsageText().c_str(), stdout);
+        WriteOutput(UsageText(), stdout);
         return static_cast<int>(ExitStatus::Success);
     }
     const std::string text = CommandManualText(topic);
     if (text.empty())
         return static_cast<int>(UsageError(UnknownCommand(topic)));
-    std::fputs(text.c_str(), stdout);
+    WriteOutput(text, stdout);
     return static_cast<int>(ExitStatus::Success);
 }
 
@@ -167,9 +168,10 @@ int Help(const std::string& topic)
 // report for one. preview and diff check their own output.
 int WithOutputWritten(int status)
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    const std::string lost = OutputFailureText(stdout, "the output");
+    if (lost.empty())
         return status;
-    ReportCliMessage("standard output", "the output could not be written");
+    ReportCliMessage("standard output", lost);
     return static_cast<int>(WorseStatus(static_cast<ExitStatus>(status), ExitStatus::SaveFailed));
 }
 
@@ -248,7 +250,7 @@ int RunSorbeltCliCommand(int argc, char** argv)
     // The commonest questions answered before the command line is built: the
     // parser's way to them is an exception, the dearest thing at start-up.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs(VersionText().c_str(), stdout);
+        WriteOutput(VersionText(), stdout);
         return WithOutputWritten(static_cast<int>(ExitStatus::Success));
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
@@ -262,7 +264,7 @@ int RunSorbeltCliCommand(int argc, char** argv)
     } catch (const CLI::CallForAllHelp&) {
         return WithOutputWritten(Help(""));
     } catch (const CLI::CallForVersion&) {
-        std::fputs(VersionText().c_str(), stdout);
+        WriteOutput(VersionText(), stdout);
         return WithOutputWritten(static_cast<int>(ExitStatus::Success));
     } catch (const CLI::ParseError& error) {
         return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
