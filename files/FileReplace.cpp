@@ -10,12 +10,12 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "FileSystem.h"
 #include "ReplaceBatch.h"
+#include "StartThread.h"
 
 namespace {
 
@@ -501,13 +501,8 @@ public:
     {
         if (!file.IsOpen() || handed_ == files_.size())
             return;
-        if (!thread_.joinable() && !alone_) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                alone_ = true;
-            }
-        }
+        if (!thread_.joinable() && !alone_)
+            alone_ = !StartThread(thread_, [this] { Run(); });
         if (alone_)
             return;
         {
