@@ -234,7 +234,8 @@ int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsign
 /// it was with others already), named, checked, the backup made, put in
 /// place and its folder flushed (unless that is left for later). Where the
 /// system refuses the rename, the content is written in place: `content`,
-/// or without it what the new file holds.
+/// or without it what the new file holds. Called with the signals to end
+/// held, so that the new file's name is never left behind.
 ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
                             const ContentSource* content, const char* backup, const FileState* expected, bool flushed,
                             bool syncFolderLater, int& error)
@@ -248,9 +249,6 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
     ReplaceResult result = ReplaceResult::Replaced;
     std::vector<unsigned char> readBack;
     {
-        // From the new file's name to the rename, a signal to end waits, so
-        // that the name is never left behind.
-        HeldSignals held;
         if (!Name(made, spot, error)) {
             Discard(made, spot);
             return ReplaceResult::CantWrite;
@@ -319,6 +317,9 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
     if (!RenameMayKeepIdentity(spot, examined))
         return WriteInPlace(spot, examined, request, error);
 
+    // From the new file's making to its rename a signal to end waits: where
+    // the system names a new file from the start, that is its whole life.
+    HeldSignals signalsHeld;
     WrittenNewFile written;
     switch (BeginNewFile(spot, examined, std::move(held), request.content, written, error)) {
     case Begun::InPlace:
@@ -344,6 +345,7 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
 /// without).
 ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examined* like, int& error)
 {
+    HeldSignals held;
     NewFile made;
     if (!CreateBeside(spot, made, error))
         return ReplaceResult::CantOpen;
@@ -354,7 +356,6 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
         error = sink.Error();
     ReplaceResult result = ReplaceResult::Replaced;
     if (written && Flush(made.file, error)) {
-        HeldSignals held;
         const Examined none;
         if (Name(made, spot, error) && StillAsExpected(spot, request.expected, result, error) &&
             PutInPlace(made, spot, none, error)) {
