@@ -2,7 +2,7 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (flush, close, replace)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EFBIG, EACCES)
 //
@@ -33,7 +33,7 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
@@ -165,6 +165,8 @@ const char* FileStepName(FileStep step)
         return "close";
     case FileStep::Replace:
         return "replace";
+    case FileStep::Thread:
+        return "thread";
     }
     return "";
 }

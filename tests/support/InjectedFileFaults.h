@@ -17,5 +17,5 @@ public:
 };
 
 /// The name of a step as SORBELT_FILE_FAULT spells it ("write", "flush",
-/// "close", "replace").
+/// "close", "replace", "thread").
 const char* FileStepName(FileStep step);
