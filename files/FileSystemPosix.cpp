@@ -457,6 +457,8 @@ int Flush(const SystemFile& file, int& error)
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
+    if (StepFails(FileStep::Create, error))
+        return 0;
 #ifdef O_TMPFILE
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;

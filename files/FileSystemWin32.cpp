@@ -225,6 +225,8 @@ int Flush(const SystemFile& file, int& error)
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
+    if (StepFails(FileStep::Create, error))
+        return 0;
     static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     // A name has at most 255 UTF-16 units; the hidden one adds 8.
     std::wstring name = Wide(spot.name);
