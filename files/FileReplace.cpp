@@ -199,18 +199,32 @@ struct WrittenNewFile {
 enum class Begun {
     Written,  ///< the new file holds the content
     InPlace,  ///< no new file can keep the target its user's: write in place
-    Failed,   ///< a write failed; nothing is left of the new file
+    Failed,   ///< the new file could not be made or written; nothing is left of it
 };
+
+/// Whether the error of a failed CreateBeside or GiveIdentity is the system
+/// refusing this user a new file that keeps the target its user's (a folder
+/// it may not write to, an owner, group, attribute or flag it may not give),
+/// the one reason besides the rename's own to write in place. Any other
+/// failure (no handles, space or memory left, an input/output error) fails
+/// the save with its cause.
+bool NewFileRefused(int error)
+{
+    return error == EPERM || error == EACCES;
+}
 
 /// `held`: the file at `spot`, where Examine held it open.
 Begun BeginNewFile(const Spot& spot, const Examined& examined, SystemFile held, const ContentSource& content,
                    WrittenNewFile& written, int& error)
 {
-    int ignored = 0;
+    int failure = 0;
     written.made.replaced = std::move(held);
-    if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
+    if (!CreateBeside(spot, written.made, failure) || !GiveIdentity(written.made, spot, examined, failure)) {
         Discard(written.made, spot);
-        return Begun::InPlace;
+        if (NewFileRefused(failure))
+            return Begun::InPlace;
+        error = failure;
+        return Begun::Failed;
     }
     FileSink sink(written.made.file);
     if (!content.WriteTo(sink)) {

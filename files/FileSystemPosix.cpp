@@ -488,6 +488,33 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     return Refused(error);
 }
 
+namespace {
+
+/// The error of a part of the identity that failed to be given: EPERM where
+/// the system refuses it to this user or the file system takes none such;
+/// a shortage (space, memory, handles, an input/output error) as it is.
+int Unkeepable(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOTTY:
+    case EINVAL:
+    case ERANGE:
+    case ENODATA:
+    case 0:
+        return EPERM;
+    default:
+        return error;
+    }
+}
+
+}  // namespace
+
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
 {
     const int fd = Fd(made.file);
@@ -516,10 +543,15 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
-    if (given && (mode & S_ISGID) != 0)
-        given = ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode;
+    if (given && (mode & S_ISGID) != 0) {
+        given = ::fstat(fd, &now) == 0;
+        if (given && (now.st_mode & 07777) != mode) {
+            error = EPERM;
+            return 0;
+        }
+    }
     if (!given) {
-        error = EPERM;
+        error = Unkeepable(errno);
         return 0;
     }
     return 1;
