@@ -417,11 +417,14 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
-    if (examined.kind == FileKind::Missing)
-        return CreateFile(spot, request, nullptr, error);
+    // Checked before anything is made: a file read that is gone, or has a
+    // dangling link in its place, is changed, and nothing is made where the
+    // link points.
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
         return changed;
+    if (examined.kind == FileKind::Missing)
+        return CreateFile(spot, request, nullptr, error);
     return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
 }
 
