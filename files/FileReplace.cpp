@@ -425,7 +425,11 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         return changed;
     if (examined.kind == FileKind::Missing)
         return CreateFile(spot, request, nullptr, error);
-    return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
+    // Found as read: the later checks expect it as the first open for
+    // writing left it (copied up on an overlay file system).
+    const bool checked = request.expected != nullptr && request.expected->known;
+    const Request found{request.content, request.backup, checked ? &examined.opened : nullptr};
+    return ReplaceExisting(spot, examined, std::move(held), found, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
@@ -606,8 +610,8 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     WaitingReplacement& r = entry.replacement;
     r.hasBackup = backup != nullptr;
     r.backup = r.hasBackup ? backup : "";
-    r.hasExpected = expected != nullptr;
-    r.expected = r.hasExpected ? *expected : FileState{};
+    r.hasExpected = known;
+    r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
 }

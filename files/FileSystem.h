@@ -77,6 +77,11 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
 struct Examined {
     FileKind kind = FileKind::Missing;
     FileState state;
+    /// The state the later checks of a replacement expect once `state` is
+    /// found to be the one read: `state`, but for the change time that an
+    /// overlay file system's copy-up (made by the first open for writing, in
+    /// Examine) gives a file of its lower layer.
+    FileState opened;
     uint32_t links = 1;        ///< its number of names (hard links)
     int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows

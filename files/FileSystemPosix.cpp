@@ -21,6 +21,8 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #endif
 
 
@@ -311,6 +313,32 @@ int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, con
     return OpenFolderOf(target, spot, beside, error);
 }
 
+/// Where opening the file `before` describes for writing, now open as `fd`,
+/// copied it up from an overlay file system's lower layer, `opened` (its
+/// state before) gets the copy's change time. The copy is the same file to
+/// the overlay (device, inode, size, modification time, owner, mode and
+/// links) but for that; anything else that changed meanwhile, a write above
+/// all, is another program's and stays a change.
+void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
+{
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    struct stat after;
+    struct statfs system;
+    if (::fstat(fd, &after) != 0 || ::fstatfs(fd, &system) != 0 ||
+        static_cast<unsigned long>(system.f_type) != OVERLAYFS_SUPER_MAGIC)
+        return;
+    FileState copied = StateOfStat(after);
+    copied.changed = opened.changed;
+    if (copied == opened && after.st_mode == before.st_mode && after.st_uid == before.st_uid &&
+        after.st_gid == before.st_gid && after.st_nlink == before.st_nlink)
+        opened = StateOfStat(after);
+#else
+    (void)before;
+    (void)fd;
+    (void)opened;
+#endif
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -321,11 +349,14 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.owner = static_cast<uint32_t>(info.st_uid);
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
+    examined.opened = examined.state;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
         const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
+        if (probe >= 0)
+            TakeCopyUp(info, probe, examined.opened);
         if (probe >= 0 && held != nullptr)
             *held = SystemFile(probe);
         else if (probe >= 0)

@@ -106,6 +106,7 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
     if (examined.kind == FileKind::Regular && ::GetFileInformationByHandle(look, &information)) {
         examined.links = information.nNumberOfLinks;
         examined.state = StateOfHandle(reinterpret_cast<intptr_t>(look));
+        examined.opened = examined.state;
     }
     ::CloseHandle(look);
     if (examined.kind != FileKind::Regular)

@@ -222,6 +222,29 @@ TEST_F(cliFileEdgesPosix, AFileAnotherProgramChangedAfterTheLoadIsNotOverwritten
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(cliFileEdgesPosix, OnAnOverlayFileSystemAnotherProgramsWriteIsStillAChange)
+{
+    // The copy-up the save's own open makes is no change; the one another
+    // program's write makes while the prompt waits is.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount an overlay file system";
+    for (const char* layer : {"lower", "upper", "work", "merged"})
+        std::filesystem::create_directory(Folder() + "/" + layer);
+    const Bytes original = TrailingByteFile();
+    const Bytes theirs = GoodFile(7).Build();
+    const std::string lower = Place(std::string("lower/") + kJapanese, original);
+    const OverlayMount overlay(Folder() + "/lower", Folder() + "/upper", Folder() + "/work", Folder() + "/merged");
+    if (!overlay.Mounted())
+        GTEST_SKIP() << "cannot mount an overlay file system here (needs the right to mount, and a temporary folder "
+                        "an overlay can lie on)";
+    const std::string path = Folder() + "/merged/" + kJapanese;
+    const CliResult result = AssignWhileThePromptWaits(path, Folder(), [&] { WriteFileBytes(path, theirs); });
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, NotSaved(path, "another program changed it after it was read"));
+    EXPECT_EQ(ReadFileBytes(path), theirs);
+    EXPECT_EQ(ReadFileBytes(lower), original);
+}
+
 /// Watches a folder for any name made, removed or renamed there and any
 /// file there written or given attributes (not for opening it or its files).
 class FolderWatch {
