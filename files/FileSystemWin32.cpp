@@ -229,12 +229,14 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     if (StepFails(FileStep::Create, error))
         return 0;
     static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    // A name has at most 255 UTF-16 units; the hidden one adds 8.
-    std::wstring name = Wide(spot.name);
-    size_t keep = name.size() > 247 ? 247 : name.size();
-    if (keep < name.size() && keep > 0 && name[keep] >= 0xDC00 && name[keep] <= 0xDFFF)
-        --keep;  // not between the halves of a pair
-    name.resize(keep);
+    // A name has at most 255 UTF-16 units (NTFS), or 255 bytes of UTF-8
+    // where the volume lies on a POSIX file system (Wine); the hidden one
+    // adds 8. Cut at a character's start to 247 bytes, which are never more
+    // units.
+    size_t keep = spot.name.size() > 247 ? 247 : spot.name.size();
+    while (keep > 0 && keep < spot.name.size() && (static_cast<unsigned char>(spot.name[keep]) & 0xC0) == 0x80)
+        --keep;
+    const std::wstring name = Wide(spot.name.substr(0, keep));
     unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring temporary = L"." + name + L".";
