@@ -94,9 +94,11 @@ struct Examined {
 /// there, where the system allows (POSIX), for GiveIdentity.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// Locate and Examine in one, as a replacement begins (POSIX: with one look
-/// at the name fewer).
+/// at the name fewer). With `named`, the spot of the name `path` itself, in
+/// its folder as held before a link there was followed: `beside` for a name
+/// beside it (a backup's), so that its folder is not looked up again.
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside = nullptr,
-         SystemFile* held = nullptr);
+         SystemFile* held = nullptr, Spot* named = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.

@@ -282,12 +282,16 @@ namespace {
 /// found: the name in the folder just opened, looked at without following a
 /// link, so that the path is walked once.
 int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside, struct stat& info,
-                  bool& looked)
+                  bool& looked, Spot* named = nullptr)
 {
     looked = false;
     spot.followed = followLink;
     if (!OpenFolderOf(path, spot, beside, error))
         return 0;
+    if (named != nullptr) {
+        *named = spot;
+        named->followed = false;
+    }
     // A symbolic link stays a link: its target gets the new content.
     if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return 1;
@@ -386,11 +390,11 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
 }
 
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
-         SystemFile* held)
+         SystemFile* held, Spot* named)
 {
     struct stat info;
     bool looked = false;
-    if (!LocateLooking(path, followLink, spot, error, beside, info, looked))
+    if (!LocateLooking(path, followLink, spot, error, beside, info, looked, named))
         return 0;
     if (!looked)
         return Examine(spot, examined, error, held);

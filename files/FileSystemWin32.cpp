@@ -123,9 +123,10 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
 }
 
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
-         SystemFile* held)
+         SystemFile* held, Spot* named)
 {
-    return Locate(path, followLink, spot, error, beside) && Examine(spot, examined, error, held);
+    return Locate(path, followLink, spot, error, beside) && (named == nullptr || Locate(path, false, *named, error)) &&
+           Examine(spot, examined, error, held);
 }
 
 int StateAt(const Spot& spot, FileKind& kind, FileState& state)
