@@ -203,8 +203,8 @@ TEST_F(cliBackup, TheBackupGoesToTheFolderTheSaveHolds)
         bool link;        // a symbolic link in the folder's place
     } cases[] = {
         {"renamed, replaced by a folder", false, false},
-        {"renamed, replaced by a link", false, true},
         {"in place, replaced by a folder", true, false},
+        {"renamed, replaced by a link", false, true},
         {"in place, replaced by a link", true, true},
     };
     for (const auto& c : cases) {
