@@ -49,7 +49,8 @@ private:
     intptr_t handle_ = kClosed;
 };
 
-/// POSIX: a folder held open, with what a save asks of it.
+/// A folder held open, with what a save asks of it (POSIX); held so that
+/// it cannot be renamed or removed (Windows).
 struct HeldFolder;
 
 /// A name in a folder: the folder held open where the system allows it (so
@@ -57,8 +58,10 @@ struct HeldFolder;
 /// name in the system's own form.
 struct Spot {
     bool followed = true;  ///< located through a link, if one stood there
-    /// POSIX: the folder, open (shared with the spots found beside it, see
-    /// Locate); Windows: not used
+    /// The folder, open (shared with the spots found beside it, see Locate):
+    /// on POSIX every call is made relative to it; on Windows, where calls
+    /// take paths, it is held so that no other program renames it
+    /// meanwhile. Empty where it cannot be opened (Windows).
     std::shared_ptr<const HeldFolder> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -61,7 +62,14 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot*)
+// A handle on the folder that lets others read and write in it but not
+// delete or rename it: while it is open, no path of the save's names
+// another folder.
+struct HeldFolder {
+    SystemFile file;
+};
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
 {
     std::wstring wide;
     if (!Utf8ToUtf16(path, wide)) {
@@ -74,6 +82,22 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     const size_t folder = WindowsFolderLength(text);
     spot.folderPath = std::string(text.substr(0, folder));
     spot.name = std::string(text.substr(folder));
+    if (beside != nullptr && beside->folder != nullptr && beside->folderPath == spot.folderPath) {
+        spot.folder = beside->folder;
+        return 1;
+    }
+    // "C:\x\." and "C:." name the folder itself, "." the current one.
+    std::wstring folderPath;
+    SystemPath((spot.folderPath + ".").c_str(), folderPath);
+    const HANDLE held = ::CreateFileW(folderPath.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // One that may not be listed, or that another program holds so, is
+    // reached by its path alone.
+    if (held != INVALID_HANDLE_VALUE) {
+        auto heldFolder = std::make_shared<HeldFolder>();
+        heldFolder->file = SystemFile(reinterpret_cast<intptr_t>(held));
+        spot.folder = std::move(heldFolder);
+    }
     return 1;
 }
 
@@ -125,8 +149,13 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
          SystemFile* held, Spot* named)
 {
-    return Locate(path, followLink, spot, error, beside) && (named == nullptr || Locate(path, false, *named, error)) &&
-           Examine(spot, examined, error, held);
+    if (!Locate(path, followLink, spot, error, beside))
+        return 0;
+    if (named != nullptr) {
+        *named = spot;
+        named->followed = false;
+    }
+    return Examine(spot, examined, error, held);
 }
 
 int StateAt(const Spot& spot, FileKind& kind, FileState& state)
