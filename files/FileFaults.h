@@ -7,6 +7,7 @@ enum class FileStep {
     Flush,    ///< the new content flushed to the disk
     Close,    ///< a written file closed
     Replace,  ///< the written file put in the place of the old one
+    Thread,   ///< a thread started beside the one that saves (loads, closes)
 };
 
 /// 0 when this step may go ahead; otherwise the `errno` value (EIO, ENOSPC,

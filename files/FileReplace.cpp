@@ -10,12 +10,12 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "FileSystem.h"
 #include "ReplaceBatch.h"
+#include "StartThread.h"
 
 namespace {
 
@@ -257,7 +257,8 @@ int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsign
 /// it was with others already), named, checked, the backup made, put in
 /// place and its folder flushed (unless that is left for later). Where the
 /// system refuses the rename, the content is written in place: `content`,
-/// or without it what the new file holds.
+/// or without it what the new file holds. Called with the signals to end
+/// held, so that the new file's name is never left behind.
 ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
                             const ContentSource* content, const Spot* backup, const FileState* expected, bool flushed,
                             bool syncFolderLater, int& error)
@@ -271,9 +272,6 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
     ReplaceResult result = ReplaceResult::Replaced;
     std::vector<unsigned char> readBack;
     {
-        // From the new file's name to the rename, a signal to end waits, so
-        // that the name is never left behind.
-        HeldSignals held;
         if (!Name(made, spot, error)) {
             Discard(made, spot);
             return ReplaceResult::CantWrite;
@@ -344,6 +342,9 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
     if (!RenameMayKeepIdentity(spot, examined))
         return WriteInPlace(spot, examined, request, error);
 
+    // From the new file's making to its rename a signal to end waits: where
+    // the system names a new file from the start, that is its whole life.
+    HeldSignals signalsHeld;
     WrittenNewFile written;
     switch (BeginNewFile(spot, examined, std::move(held), request.content, written, error)) {
     case Begun::InPlace:
@@ -372,6 +373,7 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
 /// without).
 ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examined* like, int& error)
 {
+    HeldSignals held;
     NewFile made;
     if (!CreateBeside(spot, made, error))
         return ReplaceResult::CantOpen;
@@ -382,7 +384,6 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
         error = sink.Error();
     ReplaceResult result = ReplaceResult::Replaced;
     if (written && Flush(made.file, error)) {
-        HeldSignals held;
         const Examined none;
         if (Name(made, spot, error) && StillAsExpected(spot, request.expected, result, error) &&
             PutInPlace(made, spot, none, error)) {
@@ -547,13 +548,8 @@ public:
     {
         if (!file.IsOpen() || handed_ == files_.size())
             return;
-        if (!thread_.joinable() && !alone_) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                alone_ = true;
-            }
-        }
+        if (!thread_.joinable() && !alone_)
+            alone_ = !StartThread(thread_, [this] { Run(); });
         if (alone_)
             return;
         {

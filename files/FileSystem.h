@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <csignal>
-#endif
-
 #include "FileFacts.h"
 #include "FileFaults.h"
 #include "FileState.h"
@@ -197,22 +193,30 @@ bool FolderAppendOnly(const Spot& spot);
 /// writing in place may still succeed.
 bool PutRefused(int error);
 
-/// Holds back the signals that end a program (interrupt, terminate, hang
-/// up) for its lifetime, whichever thread they reach; one that came
-/// meanwhile is acted on when the outermost of those alive goes. Made by
-/// one thread at a time (the one that saves).
+/// Holds back, for its lifetime, every signal that a user or the system
+/// sends to end the program (POSIX; the console's control events on
+/// Windows), whichever thread it reaches; one that came meanwhile ends the
+/// program, as it would have, once the outermost of those alive goes. Made by
+/// one thread at a time (the one that saves). Only the first asks the system
+/// anything (HeldSignals.cpp).
 class HeldSignals {
 public:
     HeldSignals();
     ~HeldSignals();
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-#ifndef _WIN32
-    struct sigaction saved_[3];  ///< what each did before
-#endif
 };
+
+/// Each system's side of HeldSignals: puts the program's catcher in the
+/// place of the default action of each signal (console event) that ends
+/// it, once per process; the catcher asks HoldSignal whether to hold one.
+void CatchEndingSignals();
+/// 1 when `signal` (a console event + 1 on Windows) is held, to end the
+/// program when the holding ends; 0 when it is to end the program now.
+/// Safe within a signal handler.
+int HoldSignal(int signal);
+/// Ends the program as the held `signal` would have.
+[[noreturn]] void EndBySignal(int signal);
 
 /// Lets a write beyond the process's file size limit fail with EFBIG instead
 /// of ending the program (POSIX ignores SIGXFSZ); once per process.

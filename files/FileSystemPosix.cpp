@@ -733,50 +733,6 @@ bool PutRefused(int error)
     return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
 }
 
-namespace {
-
-constexpr int kEnding[3] = {SIGINT, SIGTERM, SIGHUP};
-/// The ending signal that came while held; 0 for none.
-volatile sig_atomic_t heldSignal = 0;
-/// How many HeldSignals live (on the saving thread): only the outermost
-/// puts the handlers in place and takes them away.
-int holders = 0;
-
-void HoldSignal(int signal)
-{
-    heldSignal = signal;
-}
-
-}  // namespace
-
-// A handler in place of each default action, not a blocked mask: a mask
-// holds back only the thread that sets it, and a signal for the process
-// may reach another.
-HeldSignals::HeldSignals()
-{
-    if (holders++ > 0)
-        return;
-    heldSignal = 0;
-    struct sigaction hold {};
-    hold.sa_handler = HoldSignal;
-    ::sigemptyset(&hold.sa_mask);
-    for (int i = 0; i < 3; ++i) {
-        ::sigaction(kEnding[i], nullptr, &saved_[i]);
-        if (saved_[i].sa_handler == SIG_DFL)
-            ::sigaction(kEnding[i], &hold, nullptr);
-    }
-}
-
-HeldSignals::~HeldSignals()
-{
-    if (--holders > 0)
-        return;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kEnding[i], &saved_[i], nullptr);
-    if (heldSignal != 0)
-        ::raise(heldSignal);
-}
-
 void WriteFailsAtSizeLimit()
 {
     static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;

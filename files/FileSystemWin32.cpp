@@ -381,10 +381,4 @@ bool PutRefused(int error)
     return error == EACCES || error == EBUSY || error == EXDEV;
 }
 
-// A console's Ctrl+C reaches the program on a thread of its own; the
-// replacement's few calls from the name to the rename are not held back.
-HeldSignals::HeldSignals() {}
-
-HeldSignals::~HeldSignals() {}
-
 void WriteFailsAtSizeLimit() {}

@@ -4,7 +4,9 @@
 // to end in the moment a new file stands named, backup names that are links,
 // append-only folders, inode flags and originals too large to hold.
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -313,34 +315,75 @@ TEST_F(cliFileEdgesPosix, AFileThatBecameASymbolicLinkIsChangedAndNothingIsMadeW
 }
 
 /// Options that preload the fault shim on the files of `folder`, raising
-/// SIGTERM as soon as the new file is named.
-CliRunOptions RaisingTermWhenNamed(const std::string& folder)
+/// `signal` as soon as the first new file is named.
+CliRunOptions RaisingWhenNamed(const std::string& folder, int signal)
 {
     CliRunOptions options;
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment = {
         "LD_PRELOAD=" + std::string(SORBELT_FAULT_SHIM),
         "SORBELT_FAULT_DIR=" + std::filesystem::canonical(folder).string(),
-        "SORBELT_FAULT_RAISE=1",
+        "SORBELT_FAULT_RAISE=" + std::to_string(signal),
         std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0",
     };
     return options;
 }
 
+// Every signal that ends a program by default and that a user or the system
+// sends, raised the moment the new file is named: the rename is made first,
+// then the signal ends the program as it would have; nothing is left beside
+// the file. A batch holds them for the renames of its whole group.
 TEST_F(cliFileEdgesPosix, ASignalToEndWaitsUntilTheNewFileIsRenamed)
 {
     const Bytes original = GoodFile().Build();
-    for (const char* backup : {"--backup=none", "--backup=simple"}) {
-        SCOPED_TRACE(backup);
-        const std::string path = Place(kJapanese, original);
-        const CliResult result = RunCli(Join(AssignSetA(path), {backup}), RaisingTermWhenNamed(Folder()));
-        EXPECT_EQ(result.status, 128 + SIGTERM);
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
-        const std::vector<std::string> expected =
-            std::string(backup) == "--backup=none" ? std::vector<std::string>{kJapanese}
-                                                   : std::vector<std::string>{kJapanese, std::string(kJapanese) + "~"};
-        EXPECT_EQ(Names(Folder()), expected);
-        std::filesystem::remove(path + "~");
+    const Bytes mapped = CoreAssign(original, kSetA.Points());
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {
+        {"SIGHUP", SIGHUP},       {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGTERM", SIGTERM},
+        {"SIGPIPE", SIGPIPE},     {"SIGALRM", SIGALRM},     {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+        {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},
+#ifdef SIGPWR
+        {"SIGPWR", SIGPWR},
+#endif
+#ifdef SIGSTKFLT
+        {"SIGSTKFLT", SIGSTKFLT},
+#endif
+        {"SIGRTMIN", SIGRTMIN},   {"SIGRTMIN+1", SIGRTMIN + 1}, {"SIGRTMAX", SIGRTMAX},
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        const char* backup;
+    } ways[] = {
+        {"one file", {kJapanese}, "--backup=none"},
+        {"one file with its backup", {kJapanese}, "--backup=simple"},
+        {"a batch", {kJapanese, kGerman, "zwei teile.kon"}, "--backup=none"},
+    };
+    for (const auto& signal : signals) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(signal.name) + ", " + way.what);
+            std::vector<std::string> paths;
+            std::vector<std::string> expected;
+            for (const std::string& name : way.names) {
+                paths.push_back(Place(name, original));
+                expected.push_back(name);
+                if (std::string(way.backup) == "--backup=simple")
+                    expected.push_back(name + "~");
+            }
+            std::sort(expected.begin(), expected.end());
+            const CliResult result = RunCli(Join(Join({"assign"}, paths), Join(kSetA.Args(), {way.backup})),
+                                            RaisingWhenNamed(Folder(), signal.number));
+            EXPECT_EQ(result.status, 128 + signal.number) << result.err;
+            for (const std::string& path : paths)
+                EXPECT_EQ(ReadFileBytes(path), mapped) << path;
+            EXPECT_EQ(Names(Folder()), expected);
+            for (const std::string& path : paths) {
+                std::filesystem::remove(path);
+                std::filesystem::remove(path + "~");
+            }
+        }
     }
 }
 

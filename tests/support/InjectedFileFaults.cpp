@@ -2,7 +2,7 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (create, flush, close, replace)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (create, flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
 //                                     ENFILE, ENOMEM)
@@ -34,7 +34,8 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+constexpr FileStep kSteps[] = {FileStep::Create, FileStep::Write,  FileStep::Flush,
+                               FileStep::Close,  FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
@@ -174,6 +175,8 @@ const char* FileStepName(FileStep step)
         return "close";
     case FileStep::Replace:
         return "replace";
+    case FileStep::Thread:
+        return "thread";
     }
     return "";
 }

@@ -17,5 +17,5 @@ public:
 };
 
 /// The name of a step as SORBELT_FILE_FAULT spells it ("create", "write",
-/// "flush", "close", "replace").
+/// "flush", "close", "replace", "thread").
 const char* FileStepName(FileStep step);
