@@ -37,6 +37,8 @@ tests=(
   groff-base bash-completion
   # the MIME type looked up as a desktop does (gio)
   libglib2.0-bin shared-mime-info
+  # the README's recipe for a list of files spread over machines
+  parallel
 )
 # the Debian package: dpkg-buildpackage with debhelper, and its check
 package=(
