@@ -28,8 +28,11 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 copy="$work/checkout"
 mkdir "$copy" "$work/home"
-# The checkout as it stands, without its build folders.
-tar -C "$root" --exclude='./build*' -cf - . | tar -C "$copy" -xf -
+# The checkout as it stands, without its build folders; git's own files only
+# where they are the checkout's (a worktree's .git names its main one's).
+exclude=(--exclude='./build*')
+[ -d "$root/.git" ] || exclude+=(--exclude=./.git)
+tar -C "$root" "${exclude[@]}" -cf - . | tar -C "$copy" -xf -
 chown -R "$user:$user" "$copy" "$work/home"
 
 start=$SECONDS
