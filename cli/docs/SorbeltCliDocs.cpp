@@ -2,7 +2,7 @@
 // manual page, from the text --help prints, and its bash completion, from
 // the commands and options as the command line defines them.
 //
-//   sorbelt-cli-docs man OUT VERSION
+//   sorbelt-cli-docs man OUT VERSION DATE
 //   sorbelt-cli-docs bash-completion OUT
 
 #include <cstdio>
@@ -33,10 +33,10 @@ int Write(const std::string& path, const std::string& text)
 int main(int argc, char** argv)
 {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what == "man" && argc == 4)
-        return Write(argv[2], ManPage(UsageText(), "sorbelt-cli", 1, std::string("Sorbelt ") + argv[3]));
+    if (what == "man" && argc == 5)
+        return Write(argv[2], ManPage(UsageText(), "sorbelt-cli", 1, std::string("Sorbelt ") + argv[3], argv[4]));
     if (what == "bash-completion" && argc == 3)
         return Write(argv[2], BashCompletion("sorbelt-cli", DescribeCommands()));
-    std::fprintf(stderr, "usage: sorbelt-cli-docs man OUT VERSION | bash-completion OUT\n");
+    std::fprintf(stderr, "usage: sorbelt-cli-docs man OUT VERSION DATE | bash-completion OUT\n");
     return 2;
 }
