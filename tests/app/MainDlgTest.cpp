@@ -1058,15 +1058,15 @@ void MainDlgTest::refusedFieldEndsOkAndVorschauThere()
         QCOMPARE(said, QStringLiteral("Bitte eine ganze Zahl eingeben."));
         QVERIFY(closedByKey);
 
-        // Nothing after the box: the dialog open, the focus back on the
-        // field and no other window given it (the offscreen platform gives
-        // no window its activation back when a box closes), no word about
-        // the points.
+        // Nothing after the box: the dialog open, the field's text selected,
+        // the focus back on it and no other window given it (the offscreen
+        // platform gives no window its activation back when a box closes),
+        // no word about the points.
+        QCOMPARE(edit->selectedText(), text);
         QCoreApplication::processEvents();  // the activations the platform queued
         QVERIFY(DialogWidget(dlg)->isVisible());
         QCOMPARE(DialogWidget(dlg)->focusWidget(), static_cast<QWidget*>(edit));
         QVERIFY(QApplication::activeWindow() == nullptr || QApplication::activeWindow() == DialogWidget(dlg));
-        QCOMPARE(edit->selectedText(), text);
         QCOMPARE(StatusOf(dlg), status);
         if (vorschauFirst) {
             // OK leaves the picture; Vorschau says why there is none.
