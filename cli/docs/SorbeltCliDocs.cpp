@@ -5,12 +5,13 @@
 //   sorbelt-cli-docs man OUT VERSION DATE
 //   sorbelt-cli-docs bash-completion OUT
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "BashCompletion.h"
 #include "CommandList.h"
+#include "FileErrorText.h"
 #include "ManPage.h"
 #include "UsageText.h"
 
@@ -18,11 +19,17 @@ namespace {
 
 int Write(const std::string& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "sorbelt-cli-docs: cannot write %s\n", path.c_str());
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    int error = errno;
+    if (out != nullptr && std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        std::fprintf(stderr, "sorbelt-cli-docs: cannot write %s: %s\n", path.c_str(),
+                     CreatingErrorCause(error != 0 ? error : EIO).c_str());
         return 1;
     }
     return 0;
