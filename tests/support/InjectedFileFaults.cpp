@@ -2,7 +2,7 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (flush, close, replace)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (read, flush, close, replace)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EFBIG, EACCES)
 
@@ -22,7 +22,7 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+constexpr FileStep kSteps[] = {FileStep::Read, FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
 
 constexpr struct {
     const char* name;
@@ -87,6 +87,8 @@ int InjectedFileFault::Taken() const
 const char* FileStepName(FileStep step)
 {
     switch (step) {
+    case FileStep::Read:
+        return "read";
     case FileStep::Write:
         return "write";
     case FileStep::Flush:
