@@ -36,19 +36,29 @@ std::string Sentence(const char* cause, int error)
 
 }  // namespace
 
-std::string ReadingCause(const char* path)
+std::string OpeningErrorCause(int error, FileKind kind)
 {
-    int error = 0;
-    const FileKind kind = FileKindOf(path, error);
     if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
         return std::string("it is ") + FileKindName(kind) + ", not a file";
-    if (kind == FileKind::Regular)
-        error = ReadingRefusal(path);
     if (error == 0)
         return "it cannot be opened";
     if (error == EACCES || error == EPERM)
         return "no permission to read it";
     return Sentence(SharedCause(error), error);
+}
+
+std::string ReadingCause(const char* path)
+{
+    int error = 0;
+    const FileKind kind = FileKindOf(path, error);
+    if (kind == FileKind::Regular)
+        error = ReadingRefusal(path);
+    return OpeningErrorCause(error, kind);
+}
+
+std::string ReadErrorCause(int error)
+{
+    return "reading it failed: " + std::generic_category().message(error);
 }
 
 std::string WritingErrorCause(int error)

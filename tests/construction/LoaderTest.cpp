@@ -345,9 +345,9 @@ TEST(LoaderTest, APathThatDoesNotOpenLeavesTheDocumentEmpty)
         int error;
         FileKind kind;
     } cases[] = {
-        {dir.File("missing.kon"), ENOENT, FileKind::Missing},
-        {dir.File("no/such/folder.kon"), ENOENT, FileKind::Missing},
-        {"", ENOENT, FileKind::Missing},
+        {dir.File("missing.kon"), ENOENT, FileKind::Regular},
+        {dir.File("no/such/folder.kon"), ENOENT, FileKind::Regular},
+        {"", ENOENT, FileKind::Regular},
         {folder, EISDIR, FileKind::Folder},
     };
     for (const auto& c : cases) {
