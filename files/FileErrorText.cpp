@@ -31,7 +31,7 @@ const char* SharedCause(int error)
 
 std::string Sentence(const char* cause, int error)
 {
-    return cause != nullptr ? std::string(cause) : std::generic_category().message(error);
+    return cause != nullptr ? std::string(cause) : SystemErrorWords(error);
 }
 
 }  // namespace
@@ -56,9 +56,14 @@ std::string ReadingCause(const char* path)
     return OpeningErrorCause(error, kind);
 }
 
+std::string SystemErrorWords(int error)
+{
+    return std::generic_category().message(error);
+}
+
 std::string ReadErrorCause(int error)
 {
-    return "reading it failed: " + std::generic_category().message(error);
+    return "reading it failed: " + SystemErrorWords(error);
 }
 
 std::string WritingErrorCause(int error)

@@ -14,6 +14,9 @@ std::string OpeningErrorCause(int error, FileKind kind);
 /// The same for the file at `path`, asked of the system once more.
 std::string ReadingCause(const char* path);
 
+/// The system's own words for the errno value `error`: "Input/output error".
+std::string SystemErrorWords(int error);
+
 /// What the errno value `error` of a read the system refused means, in the
 /// system's words: "reading it failed: Input/output error".
 std::string ReadErrorCause(int error);
