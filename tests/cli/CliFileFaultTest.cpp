@@ -57,7 +57,8 @@ TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
         kon.points.push_back(kon.points[i % 8]);
     const Bytes original = kon.Build();
     const std::string path = Place("Gr\xC3\xB6\xC3\x9F" "e.kon", original);  // Größe.kon
-    const std::string cause = "sorbelt-cli: " + path + ": not loaded: reading it failed: Input/output error";
+    const std::string cause =
+        "sorbelt-cli: " + path + ": not loaded: reading it failed: the disk reported an input/output error";
     const struct {
         const char* name;
         std::vector<std::string> args;
