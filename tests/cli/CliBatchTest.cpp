@@ -105,6 +105,10 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
     const std::string good = Put("a.kon", GoodFile(1).Build());
     const std::string empty = Missing("empty.txt");
     WriteText(empty, "\n\n");
+    const auto jobsRefused = [](const std::string& text) {
+        return "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '" + text +
+               "'\nsorbelt-cli: see 'sorbelt-cli --help'\n";
+    };
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -118,8 +122,12 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
              ": there is no such file\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
         {"-0 without a list", {"assign", good, "--fit", "-0"}, 2,
          "sorbelt-cli: --null requires --files-from\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
-        {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2,
-         "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '0'\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2, jobsRefused("0")},
+        {"--jobs= (empty)", {"assign", good, "--fit", "--jobs="}, 2, jobsRefused("")},
+        {"--jobs with a letter", {"assign", good, "--fit", "--jobs", "2x"}, 2, jobsRefused("2x")},
+        {"--jobs below 0", {"assign", good, "--fit", "--jobs=-1"}, 2, jobsRefused("-1")},
+        {"--jobs beyond its range", {"assign", good, "--fit", "--jobs", "18446744073709551617"}, 2,
+         jobsRefused("18446744073709551617")},
         {"a list of empty names: nothing to do", {"assign", "--fit", "--files-from", empty}, 0, ""},
     };
     for (const Case& c : cases) {
