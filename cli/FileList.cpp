@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "FileErrorText.h"
@@ -29,6 +30,7 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     std::FILE* in = standardInput ? stdin : OpenForReading(source.c_str());
     if (in == nullptr)
         return "cannot read the list " + source + ": " + ReadingCause(source.c_str());
+    const size_t before = files.size();
     const int separator = nulSeparated ? '\0' : '\n';
     std::string name;
     int c;
@@ -42,5 +44,12 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const bool failed = std::ferror(in) != 0;
     if (!standardInput)
         std::fclose(in);
-    return failed ? "cannot read the list " + source + ": reading it failed part-way" : std::string();
+    if (failed)
+        return "cannot read the list " + source + ": reading it failed part-way";
+    // No file name holds a NUL: read by lines, a list of find -print0 would
+    // be one name that stands for all of them.
+    if (!nulSeparated && std::any_of(files.begin() + before, files.end(),
+                                     [](const std::string& file) { return file.find('\0') != std::string::npos; }))
+        return "the list " + source + " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0";
+    return "";
 }

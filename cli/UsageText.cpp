@@ -156,7 +156,9 @@ COMMANDS
         As above, for the files named on the command line and then those
         that LIST names ("-": standard input), one a line, or each ended by
         a NUL byte with -0 (--null), as "find -print0" writes them; empty
-        names are skipped. -j N or --jobs N loads and maps N files at once
+        names are skipped. A list of lines that holds a NUL byte is such a
+        list given without -0: it is refused (exit status 2), nothing done.
+        -j N or --jobs N loads and maps N files at once
         (default: one for each core where the files are 512 KiB or more
         on average, else one). With --json, one JSON object a file on
         standard output, one a line: "path", "status" ("mapped",

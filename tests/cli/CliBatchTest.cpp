@@ -105,6 +105,14 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
     const std::string good = Put("a.kon", GoodFile(1).Build());
     const std::string empty = Missing("empty.txt");
     WriteText(empty, "\n\n");
+    // As find -print0 writes it, given without -0: read by lines it would be
+    // one name that holds every file.
+    const std::string nulList = Missing("nul.txt");
+    const std::string second = Put("b-日本.kon", GoodFile(2).Build());
+    WriteText(nulList, good + '\0' + second + '\0');
+    const std::string nulRefused = "sorbelt-cli: the list " + nulList +
+                                   " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0\n"
+                                   "sorbelt-cli: see 'sorbelt-cli --help'\n";
     const auto jobsRefused = [](const std::string& text) {
         return "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '" + text +
                "'\nsorbelt-cli: see 'sorbelt-cli --help'\n";
@@ -128,6 +136,8 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
         {"--jobs below 0", {"assign", good, "--fit", "--jobs=-1"}, 2, jobsRefused("-1")},
         {"--jobs beyond its range", {"assign", good, "--fit", "--jobs", "18446744073709551617"}, 2,
          jobsRefused("18446744073709551617")},
+        {"a NUL-ended list without -0", {"assign", "--fit", "--files-from", nulList, "--json"}, 2, nulRefused},
+        {"a NUL-ended list without -0 to info", {"info", "--files-from", nulList, "--json"}, 2, nulRefused},
         {"a list of empty names: nothing to do", {"assign", "--fit", "--files-from", empty}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -138,6 +148,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(ReadFileBytes(good), GoodFile(1).Build());
+    EXPECT_EQ(ReadFileBytes(second), GoodFile(2).Build());
 }
 
 // Loaded side by side, the files are still saved, prompted for and reported
