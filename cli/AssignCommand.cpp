@@ -10,7 +10,6 @@
 
 #include "BatchProgress.h"
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
@@ -18,6 +17,8 @@
 #include "JsonLine.h"
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
+#include "QuotedName.h"
+#include "QuotingConsole.h"
 #include "RecordedDiagnostics.h"
 #include "TrailingBytes.h"
 #include "ReplaceBatch.h"
@@ -61,7 +62,7 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
         return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
     case JobOutcome::SaveFailed:
         if (result.saveFailure.cause == SaveCause::CantBackUp)
-            return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
+            return {ExitStatus::SaveFailed, "not saved: the backup " + QuotedName(backupPath) + " could not be made (" +
                                                 std::strerror(result.saveFailure.error) +
                                                 "); the file was left as it was"};
         return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
@@ -159,7 +160,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         FileWork& w = work[i];
         const std::string& file = files[i];
         if (firstOf[i] != i) {
-            const std::string reason = "is " + files[firstOf[i]] + " again; it was done once";
+            const std::string reason = "is " + QuotedName(files[firstOf[i]]) + " again; it was done once";
             ReportCliMessage(file, reason);
             tally.unchanged += 1;
             if (settings.json)
@@ -192,7 +193,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         batch.Commit();
         for (; reported < upTo; ++reported) {
             progress.Clear();
-            ConsoleDiagnostics console(promptStream, stdin);
+            QuotingConsole console(files[reported], promptStream);
             KeptDiagnostics diagnostics(console);
             work[reported].recorded.ReplayTo(diagnostics);
             work[reported].saveRecorded.ReplayTo(diagnostics);
@@ -208,7 +209,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     const auto finish = [&](size_t i) {
         FileWork& w = work[i];
         if (!batched) {
-            ConsoleDiagnostics console(promptStream, stdin);
+            QuotingConsole console(files[i], promptStream);
             KeptDiagnostics diagnostics(console);
             load(i, diagnostics);
             if (w.thrown)

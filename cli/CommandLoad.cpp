@@ -1,15 +1,15 @@
 #include "CommandLoad.h"
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "FailureCause.h"
 #include "KeptDiagnostics.h"
+#include "QuotingConsole.h"
 
 bool LoadForCommand(CConstruction& construction, const std::string& file, std::FILE* shown,
                     const std::string& notDone, std::string* lastMessage)
 {
-    ConsoleDiagnostics console(shown, stdin);
+    QuotingConsole console(file, shown);
     KeptDiagnostics diagnostics(console);
     construction.LoadConstruction(file.c_str(), diagnostics);
     NoteCoreOutput(diagnostics.LastMessage(), shown);

@@ -22,6 +22,7 @@
 #include "InfoCommand.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
+#include "QuotedName.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
 #include "Wildcards.h"
@@ -96,7 +97,7 @@ std::string OneFileOf(std::string& file, const char* what)
     std::vector<std::string> files{file};
     ExpandWildcards(files);
     if (files.size() > 1)
-        return "'" + file + "' matches " + std::to_string(files.size()) + " files; " + what + " is one file";
+        return ShellQuoted(file) + " matches " + std::to_string(files.size()) + " files; " + what + " is one file";
     file = files.front();
     return "";
 }

@@ -102,6 +102,9 @@ DESCRIPTION
     names the cause in plain words, as in "not loaded: cut short (the file
     ends inside a section)" or "not saved: no permission to write it".
     Options may stand before or after the files; "--" ends the options.
+    A name that holds a control character or a byte that is not UTF-8 is
+    shown quoted, as "ls --quoting-style=shell-escape" shows it:
+    'a'$'\033''b.kon'.
 
     assign loads and maps several files at once (--jobs), and saves,
     reports and prompts for them one after the other in the order given,
