@@ -231,6 +231,9 @@ OPTIONS
     -0, --null     The names in LIST end with a NUL byte.
     -j, --jobs N   assign: load and map N files at once.
     --json         assign, info, diff: JSON objects on standard output.
+                   A byte of a name that is not UTF-8, 0xXY, is written as
+                   \udcXY (a lone surrogate, as Python's surrogateescape
+                   reads it), so that every byte is kept.
 
 EXIT STATUS
     0   Every FILE was handled (assign: mapped and written back).

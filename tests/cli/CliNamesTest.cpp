@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
 #include "CliRun.h"
@@ -145,6 +146,89 @@ TEST_F(cliNames, AFileNamedWithControlCharactersIsNamedQuotedEverywhere)
         EXPECT_EQ(assign.err, TrailingByteLine(quoted, true));
         EXPECT_EQ(ReadFileBytes(path), CoreAssign(TrailingByteFile(), kSetA.Points()));
     }
+#endif
+}
+
+// Names with bytes that are not UTF-8, each with the JSON text of its end:
+// every such byte 0xXY as the escape of U+DCXY, the rest as it is.
+struct ByteName {
+    const char* what;
+    std::string name;
+    std::string jsonTail;
+};
+
+const ByteName kByteNames[] = {
+    {"a lone 0xff", "x\xFF.kon", "x\\udcff.kon"},
+    {"a lone 0xfe", "x\xFE.kon", "x\\udcfe.kon"},
+    {"a cut sequence after CJK", "\xE6\x97\xA5\xE6\x97.kon", "\xE6\x97\xA5\\udce6\\udc97.kon"},
+    {"an encoded surrogate", "Gr\xC3\xB6\xC3\x9F\x65\xED\xA0\x80.kon", "Gr\xC3\xB6\xC3\x9F\x65\\udced\\udca0\\udc80.kon"},
+    {"a control character", "tab\there.kon", "tab\\there.kon"},
+};
+
+/// The JSON text of the path of `folder` and a name whose text ends in `tail`.
+std::string JsonPath(const std::string& folder, const std::string& tail)
+{
+    const std::string start = nlohmann::json(folder + kPathSeparator).dump();
+    return start.substr(0, start.size() - 1) + tail + "\"";
+}
+
+// --json keeps every byte of a name: two names that differ in a byte that
+// is not UTF-8 stay two paths, in assign's objects and in info's (its
+// diagnostic holds the path too), the same on every system.
+TEST_F(cliNames, JsonKeepsEveryByteOfAName)
+{
+    std::string list;
+    for (const ByteName& c : kByteNames)
+        list += Missing(c.name) + '\0';
+    const std::string listFile = Missing("list.txt");
+    WriteFileBytes(listFile, Bytes(list.begin(), list.end()));
+    for (const char* command : {"assign", "info"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "-0", "--files-from", listFile, "--json"};
+        if (std::string(command) == "assign")
+            args.push_back("--fit");
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.status, 1);
+        std::istringstream out(result.out);
+        size_t line = 0;
+        for (std::string shown; std::getline(out, shown); ++line) {
+            ASSERT_LT(line, std::size(kByteNames)) << shown;
+            SCOPED_TRACE(kByteNames[line].what);
+            const std::string path = JsonPath(Folder(), kByteNames[line].jsonTail);
+            EXPECT_EQ(shown.substr(0, path.size() + 8), "{\"path\":" + path) << shown;
+        }
+        EXPECT_EQ(line, std::size(kByteNames));
+    }
+}
+
+// Two files so named that exist: one maps, the other does not load, and
+// diff names both as they are.
+TEST_F(cliNames, JsonTellsApartFilesWhoseNamesDifferInAByte)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are Unicode: no name holds a byte that is not UTF-8";
+#else
+    const std::string good = Missing(kByteNames[0].name);
+    const std::string bad = Missing(kByteNames[1].name);
+    WriteFileBytes(good, GoodFile().Build());
+    WriteFileBytes(bad, Bytes{'k', 'e', 'i', 'n'});
+    const std::string goodJson = JsonPath(Folder(), kByteNames[0].jsonTail);
+    const std::string badJson = JsonPath(Folder(), kByteNames[1].jsonTail);
+
+    const CliResult assign = RunCli({"assign", good, bad, "--fit", "--json"});
+    EXPECT_EQ(assign.status, 1);
+    EXPECT_EQ(assign.out.substr(0, goodJson.size() + 26), "{\"path\":" + goodJson + ",\"status\":\"mapped\"")
+        << assign.out;
+    const size_t second = assign.out.find('\n') + 1;
+    EXPECT_EQ(assign.out.substr(second, badJson.size() + 26), "{\"path\":" + badJson + ",\"status\":\"failed\"")
+        << assign.out;
+
+    WriteFileBytes(bad, GoodFile().Build());
+    const CliResult diff = RunCli({"diff", "--json", good, bad});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.out.substr(0, goodJson.size() + badJson.size() + 15),
+              "{\"old\":" + goodJson + ",\"new\":" + badJson + ",")
+        << diff.out;
 #endif
 }
 
