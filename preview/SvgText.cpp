@@ -187,15 +187,18 @@ SvgText& SvgText::Integer(long long value)
 SvgText& SvgText::Escaped(std::string_view text)
 {
     // A file name may hold any bytes; XML takes neither control characters
-    // nor broken UTF-8, so each such byte shows as '?'.
+    // nor broken UTF-8 nor U+FFFE and U+FFFF, so each such byte or
+    // character shows as '?'.
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
             const size_t length = Utf8SequenceLength(text.substr(i));
-            if (length == 0) {
+            const bool notXml = length == 3 && byte == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                                static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+            if (length == 0 || notXml) {
                 Put('?');
-                ++i;
+                i += length == 0 ? 1 : length;
             } else {
                 *this << text.substr(i, length);
                 i += length;

@@ -107,7 +107,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
     WriteText(empty, "\n\n");
     // As find -print0 writes it, given without -0: read by lines it would be
     // one name that holds every file.
-    const std::string nulList = Missing("nul.txt");
+    const std::string nulList = Missing("print0-Größe.txt");
     const std::string second = Put("b-日本.kon", GoodFile(2).Build());
     WriteText(nulList, good + '\0' + second + '\0');
     const std::string nulRefused = "sorbelt-cli: the list " + nulList +
