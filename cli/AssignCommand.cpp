@@ -73,9 +73,10 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
     return {ExitStatus::Unusable, "an empty path names no file"};
 }
 
-/// The counts of the summary line.
+/// The counts of the summary line: files, and the names that named a file
+/// given before.
 struct Tally {
-    size_t mapped = 0, unchanged = 0, failed = 0;
+    size_t mapped = 0, unchanged = 0, failed = 0, namedAgain = 0;
 };
 
 const char* TallyWord(const FileReport& report, const JobResult& result)
@@ -162,7 +163,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         if (firstOf[i] != i) {
             const std::string reason = "is " + QuotedName(files[firstOf[i]]) + " again; it was done once";
             ReportCliMessage(file, reason);
-            tally.unchanged += 1;
+            tally.namedAgain += 1;
             if (settings.json)
                 WriteJsonLine({{"path", file}, {"status", "unchanged"}, {"points", nullptr}, {"cause", reason}});
             progress.Update(i + 1);
@@ -241,7 +242,9 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     progress.Clear();
 
     if (files.size() > 1)
-        ReportCliMessage(Plural(files.size(), "file", "files") + ": " + std::to_string(tally.mapped) + " mapped, " +
-                         std::to_string(tally.unchanged) + " unchanged, " + std::to_string(tally.failed) + " failed");
+        ReportCliMessage(Plural(files.size() - tally.namedAgain, "file", "files") + ": " +
+                         std::to_string(tally.mapped) + " mapped, " + std::to_string(tally.unchanged) + " unchanged, " +
+                         std::to_string(tally.failed) + " failed" +
+                         (tally.namedAgain > 0 ? " (" + Plural(tally.namedAgain, "name", "names") + " given again)" : ""));
     return status;
 }
