@@ -59,7 +59,7 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
-        return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
+        return {ExitStatus::Unusable, UnusablePointsReason(result.plan, source)};
     case JobOutcome::SaveFailed:
         if (result.saveFailure.cause == SaveCause::CantBackUp)
             return {ExitStatus::SaveFailed, "not saved: the backup " + QuotedName(backupPath) + " could not be made (" +

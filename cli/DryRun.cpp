@@ -28,7 +28,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
         return ExitStatus::Unusable;
     }
     if (!plan.Ready()) {
-        ReportCliMessage(file, UnspannedAxesReason(plan.points, source));
+        ReportCliMessage(file, UnusablePointsReason(plan, source));
         return ExitStatus::Unusable;
     }
 

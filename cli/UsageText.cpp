@@ -131,7 +131,9 @@ COMMANDS
         1.5, and a text that does not begin with a number reads 0. Such a
         text is used as read, and a warning on standard error names the
         option, the text and the value. The file is read even when x1 = x2
-        or y1 = y2, but it is then not written (exit status 2).
+        or y1 = y2, or when the map of an axis has a slope or offset beyond
+        what a float holds (3.4e38), but it is then not written (exit
+        status 2).
 
     assign FILE... --fit
         As above, with the reference points taken from the bounding box of

@@ -96,8 +96,8 @@ TEST_F(cliPreview, ThePictureIsWellFormedXmlForEveryName)
         std::string title;  // as an XML reader gives it back
         bool onWindows;     // a name Windows can have
     } cases[] = {
-        {"markup and quotes", "a&b'c]]>-\xE6\x97\xA5.kon", "a&b'c]]>-\xE6\x97\xA5.kon", true},
-        {"markup Windows does not take", "a<b>\"c\".kon", "a<b>\"c\".kon", false},
+        {"markup and quotes", "a&b'c[]]-\xE6\x97\xA5.kon", "a&b'c[]]-\xE6\x97\xA5.kon", true},
+        {"markup Windows does not take", "a<b>\"c\"]]>.kon", "a<b>\"c\"]]>.kon", false},
         {"U+FFFE and U+FFFF", "Gr\xC3\xB6\xEF\xBF\xBE\xEF\xBF\xBF.kon", "Gr\xC3\xB6??.kon", true},
         {"a terminal escape, CR and LF", "\x1b]0;x\x07\r\n.kon", "?]0;x???.kon", false},
         {"bytes that are not UTF-8", "x\xFF\xE6\x97\xED\xA0\x80.kon", "x??????.kon", false},
@@ -183,6 +183,8 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
          "sorbelt-cli: " + missing + ": not loaded: there is no such file; no picture was made\n"},
         {"x1 = x2", Join({good}, Reference{"7", "0", "0", "0", "7", "400", "1", "1"}.Args()), 2, "",
          "sorbelt-cli: " + good + ": the reference points do not span axis x; no picture was made\n"},
+        {"a slope beyond a float", Join({good}, Reference{"0", "0", "0", "0", "1", "400", "1e308", "1"}.Args()), 2,
+         "", "sorbelt-cli: " + good + ": the reference points give axis x a map a float cannot hold; no picture was made\n"},
         {"nothing to fit", {flat, "--fit"}, 2, "",
          "sorbelt-cli: " + flat + ": the points do not span both axes; no picture was made\n"},
         {"some reference options only", {good, "--x1", "0", "--y1", "0"}, 2, "",
