@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "BackupCollisions.h"
 #include "BatchProgress.h"
 #include "CliMessage.h"
 #include "Construction.h"
@@ -109,6 +110,13 @@ unsigned JobsFor(unsigned asked, uintmax_t bytes, size_t files)
 
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignSettings& settings)
 {
+    // Files that are one another's backups: refused before anything is read.
+    const std::vector<BackupCollision> collisions = BackupCollisions(files, settings.backup);
+    for (const BackupCollision& collision : collisions)
+        ReportCliMessage(collision.file, collision.reason);
+    if (!collisions.empty())
+        return ExitStatus::Unusable;
+
     ExitStatus status = ExitStatus::Success;
     if (settings.dryRun) {
         for (const std::string& file : files)

@@ -157,7 +157,9 @@ COMMANDS
         new file over FILE, the old file keeps the backup as a second name;
         where it rewrites FILE in place, the old bytes go to the backup
         first. A backup that cannot be made stops the save (exit status 3)
-        with FILE untouched.
+        with FILE untouched. Files that are one another's backups in one
+        command ("assign b.kon b.kon~ --backup") are refused before
+        anything is written (exit status 2), both named.
 
     assign [FILE...] --files-from LIST [-0] (--x1 X ... --texy2 TEX | --fit)
                    [--jobs N] [--json]
