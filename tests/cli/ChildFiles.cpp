@@ -73,6 +73,20 @@ BindMount::~BindMount()
         ::umount2(target_.c_str(), MNT_DETACH);
 }
 
+OverlayMount::OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                           const std::string& merged)
+    : merged_(merged)
+{
+    const std::string layers = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    mounted_ = InOwnMountNamespace() && ::mount("overlay", merged.c_str(), "overlay", 0, layers.c_str()) == 0;
+}
+
+OverlayMount::~OverlayMount()
+{
+    if (mounted_)
+        ::umount2(merged_.c_str(), MNT_DETACH);
+}
+
 struct stat StatOf(const std::string& path)
 {
     struct stat info {};

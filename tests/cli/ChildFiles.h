@@ -54,6 +54,25 @@ private:
     bool mounted_ = false;
 };
 
+/// An overlay file system of the folders `lower` (read only) and `upper`
+/// (with `work` beside it, empty) mounted on `merged` for the object's
+/// lifetime, in the same mount namespace as BindMount. Mounted() is false
+/// where this process may not mount it.
+class OverlayMount {
+public:
+    OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                 const std::string& merged);
+    ~OverlayMount();
+    OverlayMount(const OverlayMount&) = delete;
+    OverlayMount& operator=(const OverlayMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string merged_;
+    bool mounted_ = false;
+};
+
 /// The status of `path` (following links); all zero when there is none.
 struct stat StatOf(const std::string& path);
 mode_t ModeOf(const std::string& path);
