@@ -14,7 +14,9 @@
 #include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
+#include "FileErrorText.h"
 #include "FileFacts.h"
+#include "OutputFailure.h"
 #include "JsonLine.h"
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
@@ -64,7 +66,7 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
     case JobOutcome::SaveFailed:
         if (result.saveFailure.cause == SaveCause::CantBackUp)
             return {ExitStatus::SaveFailed, "not saved: the backup " + QuotedName(backupPath) + " could not be made (" +
-                                                std::strerror(result.saveFailure.error) +
+                                                WritingErrorCause(result.saveFailure.error) +
                                                 "); the file was left as it was"};
         return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
     case JobOutcome::Mapped:
@@ -211,10 +213,11 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         for (; reported < upTo; ++reported) {
             if (!work[reported].recorded.Empty() || !work[reported].saveRecorded.Empty())
                 progress.Clear();
-            QuotingConsole console(files[reported], promptStream);
+            ConsoleDiagnostics console = QuotingConsole(files[reported], promptStream);
             KeptDiagnostics diagnostics(console);
             work[reported].recorded.ReplayTo(diagnostics);
             work[reported].saveRecorded.ReplayTo(diagnostics);
+            NoteOutputFailure(promptStream, console.FlushError());
             report(reported, diagnostics);
             work[reported] = FileWork();
         }
@@ -227,7 +230,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     const auto finish = [&](size_t i) {
         FileWork& w = work[i];
         if (!batched) {
-            QuotingConsole console(files[i], promptStream);
+            ConsoleDiagnostics console = QuotingConsole(files[i], promptStream);
             KeptDiagnostics diagnostics(console);
             load(i, diagnostics);
             if (w.thrown)
@@ -236,6 +239,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
                 w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
                 SaveTextureCoordinates(jobOf(i), *w.construction, diagnostics, w.result);
             }
+            NoteOutputFailure(promptStream, console.FlushError());
             w.trailingBytes = w.construction->trailingBytes;
             w.construction.reset();
             report(i, diagnostics);

@@ -1,6 +1,7 @@
 #include "FileList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "FileErrorText.h"
@@ -35,6 +36,7 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const int separator = nulSeparated ? '\0' : '\n';
     std::string name;
     int c;
+    errno = 0;
     while ((c = std::getc(in)) != EOF) {
         if (c == separator)
             AddName(name, files, nulSeparated);
@@ -43,10 +45,13 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     }
     AddName(name, files, nulSeparated);
     const bool failed = std::ferror(in) != 0;
+    const int error = errno;
     if (!standardInput)
         std::fclose(in);
-    if (failed)
-        return "cannot read the list " + QuotedName(source) + ": reading it failed part-way";
+    if (failed) {
+        const std::string cause = ReadingErrorCause(error);
+        return "cannot read the list " + QuotedName(source) + ": " + (cause.empty() ? "reading it failed part-way" : cause);
+    }
     // No file name holds a NUL: read by lines, a list of find -print0 would
     // be one name that stands for all of them.
     if (!nulSeparated && std::any_of(files.begin() + before, files.end(),

@@ -9,6 +9,7 @@
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "JsonLine.h"
+#include "OutputFailure.h"
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {
@@ -38,8 +39,7 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
         const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
         StartOnFreshLine(stdout);
-        PutConsoleText(text.c_str(), stdout);
-        std::fflush(stdout);
+        WriteOutput(text, stdout);
     }
     return status;
 }

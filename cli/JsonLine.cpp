@@ -5,6 +5,7 @@
 
 #include "CliMessage.h"
 #include "ConsoleText.h"
+#include "OutputFailure.h"
 #include "Utf8Sequence.h"
 
 namespace {
@@ -73,6 +74,5 @@ void WriteJsonLine(const nlohmann::ordered_json& json)
 {
     const std::string line = JsonText(json) + "\n";
     StartOnFreshLine(stdout);
-    PutConsoleText(line.c_str(), stdout);
-    std::fflush(stdout);
+    WriteOutput(line, stdout);
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
+# Usage: scripts/install-deps.sh [GROUP...]   (build tests package fuzz
+#                                              windows; none given: all)
+#        scripts/install-deps.sh --help       (this text)
+#
 # Installs the Debian packages that are missing, by purpose: the build of the
 # two programs, the tests, the Debian package, the fuzzers and the Windows
 # builds; with the tests the German locale they run the mapping under. Every
 # script that needs packages calls this first for the groups it needs; it
 # does nothing when all are there.
-# Usage: scripts/install-deps.sh [GROUP...]   (build tests package fuzz
-#                                              windows; none given: all)
 #
 # One line for each group names what it installs; apt's own output goes to
 # build/install-deps.log (SORBELT_DEPS_LOG), shown in part should it fail.
@@ -15,6 +17,18 @@
 set -euo pipefail
 script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 log=${SORBELT_DEPS_LOG:-$(dirname "$(dirname "$script")")/build/install-deps.log}
+
+# The usage is the comment this script begins with.
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  while IFS= read -r line; do
+    case $line in
+    '#!'*) ;;
+    '#'*) line=${line#\#}; printf '%s\n' "${line# }" ;;
+    *) break ;;
+    esac
+  done < "$script"
+  exit 0
+fi
 
 # One package a line, grouped by what needs it.
 all_groups=(build tests package fuzz windows)

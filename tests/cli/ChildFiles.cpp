@@ -62,9 +62,14 @@ bool InOwnMountNamespace()
 
 }  // namespace
 
-BindMount::BindMount(const std::string& source, const std::string& target) : target_(target)
+BindMount::BindMount(const std::string& source, const std::string& target, bool readOnly) : target_(target)
 {
     mounted_ = InOwnMountNamespace() && ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && readOnly &&
+        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        ::umount2(target.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
 }
 
 BindMount::~BindMount()

@@ -42,7 +42,8 @@ private:
 /// false where this process may not mount.
 class BindMount {
 public:
-    BindMount(const std::string& source, const std::string& target);
+    /// `readOnly`: the mount lets nothing be written, whatever the source lets.
+    BindMount(const std::string& source, const std::string& target, bool readOnly = false);
     ~BindMount();
     BindMount(const BindMount&) = delete;
     BindMount& operator=(const BindMount&) = delete;

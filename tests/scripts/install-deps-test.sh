@@ -91,5 +91,18 @@ log=$(cat "$work/sudo.log")
 run nonsense
 [ "$rc" -eq 2 ] || fail "an unknown group: exit status $rc, not 2"
 
+# --help and -h: the usage on standard output, nothing installed.
+for option in --help -h; do
+  run "$option"
+  [ "$rc" -eq 0 ] || fail "$option: exit status $rc, not 0: $(cat "$work/err")"
+  [ ! -s "$work/sudo.log" ] || fail "$option: installed: $(cat "$work/sudo.log")"
+  [ ! -s "$work/err" ] || fail "$option: standard error: $(cat "$work/err")"
+  out=$(cat "$work/out")
+  [[ $out == "Usage: "*"install-deps.sh [GROUP...]"* ]] || fail "$option: no usage line: $out"
+  for group in build tests package fuzz windows; do
+    [[ $out == *" $group"* ]] || fail "$option: group $group not named: $out"
+  done
+done
+
 [ "$status" -eq 0 ] && echo "install-deps.sh: every case as expected"
 exit "$status"
