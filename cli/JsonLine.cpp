@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "CliMessage.h"
-#include "ConsoleText.h"
 #include "OutputFailure.h"
 #include "Utf8Sequence.h"
 

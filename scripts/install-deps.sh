@@ -51,6 +51,8 @@ tests=(
   groff-base bash-completion
   # the MIME type looked up as a desktop does (gio)
   libglib2.0-bin shared-mime-info
+  # the README's recipe for a list of files spread over machines
+  parallel
 )
 # the Debian package: dpkg-buildpackage with debhelper, and its check
 package=(
@@ -128,9 +130,27 @@ logged() {
     exit 1
   fi
 }
+# Root in a folder of another user's (su -c from that user's checkout) makes
+# the log and its folder as that user, who can remove them and build there.
+start_log() {
+  local folder existing owner
+  folder=$(dirname "$log")
+  existing=$folder
+  while [ ! -e "$existing" ]; do existing=$(dirname "$existing"); done
+  owner=$(stat -c %u:%g "$existing")
+  if [ "$(id -u)" -eq 0 ] && [ "${owner%%:*}" -ne 0 ]; then
+    # Where that user may not write it (a log root left before), a
+    # temporary one.
+    setpriv --reuid="${owner%%:*}" --regid="${owner#*:}" --clear-groups -- \
+      sh -c 'mkdir -p "$1" && : > "$2"' sh "$folder" "$log" 2> /dev/null ||
+      log=$(mktemp "${TMPDIR:-/tmp}/sorbelt-install-deps-XXXXXX.log")
+  else
+    mkdir -p "$folder"
+    : > "$log"
+  fi
+}
 if [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; then
-  mkdir -p "$(dirname "$log")"
-  : > "$log"
+  start_log
 fi
 
 if [ -n "$need_i386" ]; then
