@@ -49,15 +49,14 @@ struct FileReport {
     std::string reason;
 };
 
-FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceSource source,
-                    const std::string& backupPath)
+FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::string& backupPath)
 {
     switch (result.outcome) {
     case JobOutcome::Saved:
         return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
         return {ExitStatus::NotLoaded,
-                NotLoadedText(file, result.loadFailure, result.pointCount) + "; the file was not changed"};
+                NotLoadedText(result.loadFailure, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
@@ -192,7 +191,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-        const FileReport fileReport = ReportOf(file, w.result, settings.source, w.backupPath);
+        const FileReport fileReport = ReportOf(w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             say(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
