@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <exception>
 #include <memory>
@@ -48,15 +47,14 @@ struct FileReport {
     std::string reason;
 };
 
-FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceSource source,
-                    const std::string& backupPath)
+FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::string& backupPath)
 {
     switch (result.outcome) {
     case JobOutcome::Saved:
         return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
         return {ExitStatus::NotLoaded,
-                NotLoadedText(file, result.loadFailure, result.pointCount) + "; the file was not changed"};
+                NotLoadedText(result.loadFailure, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
@@ -66,6 +64,10 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
             return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
                                                 WritingErrorCause(result.saveFailure.error) +
                                                 "); the file was left as it was"};
+        // Written over by another program meanwhile, the file was not left
+        // as it was; its cause says what it may hold.
+        if (result.saveFailure.error == kWrittenMeanwhile)
+            return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure)};
         return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
     case JobOutcome::Mapped:
     case JobOutcome::EmptyPath:
@@ -180,7 +182,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-        const FileReport fileReport = ReportOf(file, w.result, settings.source, w.backupPath);
+        const FileReport fileReport = ReportOf(w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             say(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)

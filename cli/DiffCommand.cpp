@@ -6,7 +6,6 @@
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
-#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FileOpen.h"

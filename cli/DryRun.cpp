@@ -4,7 +4,6 @@
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
-#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FileErrorText.h"

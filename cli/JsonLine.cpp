@@ -4,7 +4,6 @@
 #include <string>
 
 #include "CliMessage.h"
-#include "ConsoleText.h"
 #include "OutputFailure.h"
 
 void WriteJsonLine(const nlohmann::ordered_json& json)
