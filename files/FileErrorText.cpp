@@ -31,6 +31,11 @@ const char* SharedCause(int error)
 
 std::string Sentence(const char* cause, int error)
 {
+    // A limit is named, with the system's own words for it.
+    if (error == EMFILE)
+        return "the open-file limit was reached (" + std::generic_category().message(error) + ")";
+    if (error == ENFILE)
+        return "the system's open-file limit was reached (" + std::generic_category().message(error) + ")";
     return cause != nullptr ? std::string(cause) : std::generic_category().message(error);
 }
 

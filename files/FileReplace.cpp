@@ -472,6 +472,20 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
 }
 
+bool HandlesShort(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+bool RoomShort(int error)
+{
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return HandlesShort(error) || error == ENOSPC;
+}
+
 int WritingRefusal(const char* path)
 {
     Spot spot;
@@ -584,11 +598,26 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     // loaded, in the folder the batch found it in; any other is refused as
     // changed.
     const bool known = expected != nullptr && expected->known;
-    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
-    try {
-        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
-    } catch (const std::bad_alloc&) {
-        failure = ENOMEM;
+    const auto replace = [&] {
+        const Spot* beside =
+            known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
+        try {
+            result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
+        } catch (const std::bad_alloc&) {
+            failure = ENOMEM;
+        }
+    };
+    replace();
+    // The files waiting hold open files and the space of their new content:
+    // where either runs short, they are flushed and put in place, which
+    // gives both back, and this file is tried again, so that a batch saves
+    // every file a single save would. Groups stay as small as the handles
+    // allowed.
+    if (!waits && result != ReplaceResult::Replaced && RoomShort(failure) && !waiting_->entries.empty()) {
+        if (HandlesShort(failure))
+            waiting_->room = waiting_->entries.size();
+        Commit();
+        replace();
     }
     if (!waits) {
         done(result, result == ReplaceResult::Replaced ? 0 : failure);
@@ -601,6 +630,11 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     r.expected = r.hasExpected ? *expected : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
+}
+
+bool ReplaceBatch::Holding() const
+{
+    return !waiting_->entries.empty();
 }
 
 bool ReplaceBatch::Full() const

@@ -62,15 +62,26 @@ bool InOwnMountNamespace()
 
 }  // namespace
 
-BindMount::BindMount(const std::string& source, const std::string& target) : target_(target)
+Mount::Mount(const std::string& target, const char* source, const char* type, unsigned long flags, const char* data)
+    : target_(target)
 {
-    mounted_ = InOwnMountNamespace() && ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    mounted_ = InOwnMountNamespace() && ::mount(source, target.c_str(), type, flags, data) == 0;
 }
 
-BindMount::~BindMount()
+Mount::~Mount()
 {
     if (mounted_)
         ::umount2(target_.c_str(), MNT_DETACH);
+}
+
+BindMount::BindMount(const std::string& source, const std::string& target)
+    : Mount(target, source.c_str(), nullptr, MS_BIND, nullptr)
+{
+}
+
+SmallDisk::SmallDisk(const std::string& target, long bytes)
+    : Mount(target, "tmpfs", "tmpfs", 0, ("size=" + std::to_string(bytes) + ",mode=0777").c_str())
+{
 }
 
 struct stat StatOf(const std::string& path)

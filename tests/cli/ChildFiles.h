@@ -37,21 +37,36 @@ private:
     std::string path_;
 };
 
-/// `source` mounted over the existing file `target` for the object's
-/// lifetime, in a mount namespace of this test process's own. Mounted() is
-/// false where this process may not mount.
-class BindMount {
+/// A file system mounted over an existing file or folder `target` for the
+/// object's lifetime, in a mount namespace of this test process's own.
+/// Mounted() is false where this process may not mount.
+class Mount {
 public:
-    BindMount(const std::string& source, const std::string& target);
-    ~BindMount();
-    BindMount(const BindMount&) = delete;
-    BindMount& operator=(const BindMount&) = delete;
+    ~Mount();
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
 
     bool Mounted() const { return mounted_; }
+
+protected:
+    Mount(const std::string& target, const char* source, const char* type, unsigned long flags, const char* data);
 
 private:
     std::string target_;
     bool mounted_ = false;
+};
+
+/// `source` mounted over the existing file `target`.
+class BindMount : public Mount {
+public:
+    BindMount(const std::string& source, const std::string& target);
+};
+
+/// A memory file system that holds `bytes` at most, mounted on the existing
+/// folder `target`: a disk that is nearly full.
+class SmallDisk : public Mount {
+public:
+    SmallDisk(const std::string& target, long bytes);
 };
 
 /// The status of `path` (following links); all zero when there is none.
