@@ -7,10 +7,7 @@
 #include "BackupName.h"
 #include "CommandList.h"
 #include "Int32Text.h"
-
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must be defined by the build"
-#endif
+#include "ProgramVersion.h"
 
 namespace {
 
@@ -121,10 +118,7 @@ CommandLine::CommandLine(Arguments& args)
 
 std::string VersionText()
 {
-    return std::string("sorbelt-cli ") + PROJECT_VERSION +
-           "\nCopyright (c) 2026 The Sorbelt authors\n"
-           "MIT License: free to use, copy, change and pass on, with no warranty;\n"
-           "the full text is in the file LICENSE that comes with it.\n";
+    return ProgramVersionText("sorbelt-cli");
 }
 
 std::vector<CommandDescription> DescribeCommands()

@@ -132,6 +132,11 @@ void MainDlgTest::commandLineFillsPath_data()
     QTest::newRow("second ignored") << QStringList{"sorbelt", "first.kon", "second.kon"}
                                     << QStringLiteral("first.kon");
     QTest::newRow("option-like") << QStringList{"sorbelt", "-platform", "xcb"} << QStringLiteral("-platform");
+    QTest::newRow("double dash name") << QStringList{"sorbelt", "--x.kon"} << QStringLiteral("--x.kon");
+    QTest::newRow("after --") << QStringList{"sorbelt", "--", "--help"} << QStringLiteral("--help");
+    QTest::newRow("-- named after --") << QStringList{"sorbelt", "--", "--"} << QStringLiteral("--");
+    QTest::newRow("-- alone") << QStringList{"sorbelt", "--"} << QString();
+    QTest::newRow("--help second") << QStringList{"sorbelt", "a.kon", "--help"} << QStringLiteral("a.kon");
     QTest::newRow("umlaut") << QStringList{"sorbelt", QStringLiteral("D\u00e4cher.kon")}
                             << QStringLiteral("D\u00e4cher.kon");
 }
