@@ -649,10 +649,13 @@ void ReplaceBatch::Commit()
     if (entries.empty())
         return;
     std::vector<const SystemFile*> files;
-    for (const Waiting::Entry& entry : entries)
+    std::vector<const Spot*> beside;
+    for (const Waiting::Entry& entry : entries) {
         files.push_back(&entry.replacement.written.made.file);
+        beside.push_back(&entry.replacement.spot);
+    }
     std::vector<int> flushErrors;
-    FlushTogether(files, flushErrors);
+    FlushTogether(files, beside, flushErrors);
 
     struct Outcome {
         ReplaceResult result;
