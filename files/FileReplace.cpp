@@ -115,16 +115,18 @@ int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& 
     return AsExpected(kind, now, expected, result, error);
 }
 
+/// What a replacement is to do, its backup's name located beside the file
+/// as the replacement began.
 struct Request {
     const ContentSource& content;
-    const char* backup;
+    const Spot* backup;
     const FileState* expected;
 };
 
-int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
+int WriteBackup(const Spot& backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
 
 /// Reads the old content of the file at `spot` and writes it to the backup.
-int CopyToBackup(const Spot& spot, const Examined& examined, const char* backup, int& error)
+int CopyToBackup(const Spot& spot, const Examined& examined, const Spot& backup, int& error)
 {
     if (examined.state.size > kLargestHeld) {
         error = kTooLargeToHold;
@@ -168,7 +170,7 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
         return changed;
     PauseAt(SavePoint::Checked);
     // The old bytes go to the backup before the file is touched.
-    if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
+    if (request.backup != nullptr && !WriteBackup(*request.backup, original, examined, error))
         return ReplaceResult::CantBackUp;
 
     const BytesSource old(original.data(), original.size());
@@ -206,18 +208,32 @@ struct WrittenNewFile {
 enum class Begun {
     Written,  ///< the new file holds the content
     InPlace,  ///< no new file can keep the target its user's: write in place
-    Failed,   ///< a write failed; nothing is left of the new file
+    Failed,   ///< the new file could not be made or written; nothing is left of it
 };
+
+/// Whether the error of a failed CreateBeside or GiveIdentity is the system
+/// refusing this user a new file that keeps the target its user's (a folder
+/// it may not write to, an owner, group, attribute or flag it may not give),
+/// the one reason besides the rename's own to write in place. Any other
+/// failure (no handles, space or memory left, an input/output error) fails
+/// the save with its cause.
+bool NewFileRefused(int error)
+{
+    return error == EPERM || error == EACCES;
+}
 
 /// `held`: the file at `spot`, where Examine held it open.
 Begun BeginNewFile(const Spot& spot, const Examined& examined, SystemFile held, const ContentSource& content,
                    WrittenNewFile& written, int& error)
 {
-    int ignored = 0;
+    int failure = 0;
     written.made.replaced = std::move(held);
-    if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
+    if (!CreateBeside(spot, written.made, failure) || !GiveIdentity(written.made, spot, examined, failure)) {
         Discard(written.made, spot);
-        return Begun::InPlace;
+        if (NewFileRefused(failure))
+            return Begun::InPlace;
+        error = failure;
+        return Begun::Failed;
     }
     FileSink sink(written.made.file);
     if (!content.WriteTo(sink)) {
@@ -244,7 +260,7 @@ int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsign
 /// or without it what the new file holds. Called with the signals to end
 /// held, so that the new file's name is never left behind.
 ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
-                            const ContentSource* content, const char* backup, const FileState* expected, bool flushed,
+                            const ContentSource* content, const Spot* backup, const FileState* expected, bool flushed,
                             bool syncFolderLater, int& error)
 {
     NewFile& made = written.made;
@@ -272,9 +288,8 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
         // old and so is the backup. Where no second name can be made, the
         // old bytes are copied there.
         if (backup != nullptr) {
-            Spot backupSpot;
-            const int linked = Locate(backup, false, backupSpot, error) && LinkAs(spot, backupSpot, error);
-            if (!linked && !CopyToBackup(spot, examined, backup, error)) {
+            const int linked = LinkAs(spot, *backup, error);
+            if (!linked && !CopyToBackup(spot, examined, *backup, error)) {
                 Discard(made, spot);
                 return ReplaceResult::CantBackUp;
             }
@@ -307,7 +322,7 @@ struct WaitingReplacement {
     Spot spot;
     Examined examined;
     WrittenNewFile written;
-    std::string backup;
+    Spot backup;
     bool hasBackup = false;
     FileState expected;
     bool hasExpected = false;
@@ -343,6 +358,9 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
         waiting->spot = std::move(spot);
         waiting->examined = examined;
         waiting->written = std::move(written);
+        waiting->hasBackup = request.backup != nullptr;
+        if (waiting->hasBackup)
+            waiting->backup = *request.backup;
         *waits = true;
         return ReplaceResult::Replaced;
     }
@@ -400,10 +418,14 @@ ReplaceResult Refusal(const Examined& examined, int& error)
     return ReplaceResult::Replaced;
 }
 
-ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr, const Spot* beside = nullptr)
+/// Replaces the file at `path` with `content`, keeping its old content under
+/// the name `backup` where one is given; see ReplaceFileContents.
+ReplaceResult Replace(const char* path, const ContentSource& content, const char* backup, const FileState* expected,
+                      int& error, WaitingReplacement* waiting = nullptr, bool* waits = nullptr,
+                      const Spot* beside = nullptr)
 {
     Spot spot;
+    Spot named;
     Examined examined;
     SystemFile held;
     if (path == nullptr || path[0] == '\0') {
@@ -411,28 +433,40 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         return ReplaceResult::CantOpen;
     }
     PauseAt(SavePoint::Begin);
-    if (!Find(path, true, spot, examined, error, beside, &held))
+    if (!Find(path, true, spot, examined, error, beside, &held, backup != nullptr ? &named : nullptr))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
     PauseAt(SavePoint::Examined);
-    if (examined.kind == FileKind::Missing)
-        return CreateFile(spot, request, nullptr, error);
+    // Checked before anything is made: a file read that is gone, or has a
+    // dangling link in its place, is changed, and nothing is made where the
+    // link points.
     ReplaceResult changed = ReplaceResult::Replaced;
-    if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
+    if (!AsExpected(examined.kind, examined.state, expected, changed, error))
         return changed;
-    return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
+    if (examined.kind == FileKind::Missing)
+        return CreateFile(spot, Request{content, nullptr, expected}, nullptr, error);
+    // The backup's name is found now, in the folder of the name given, held
+    // (not where a link there points): nothing is looked up by its path
+    // once the save has begun.
+    Spot backupSpot;
+    if (backup != nullptr && !Locate(backup, false, backupSpot, error, &named))
+        return ReplaceResult::CantBackUp;
+    // Found as read: the later checks expect it as the first open for
+    // writing left it (copied up on an overlay file system).
+    const bool checked = expected != nullptr && expected->known;
+    const Request found{content, backup != nullptr ? &backupSpot : nullptr, checked ? &examined.opened : nullptr};
+    return ReplaceExisting(spot, examined, std::move(held), found, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
 /// backup name as a file of its own with the same permissions, whole or not
 /// at all. The new file takes the name from whatever had it: a link (never
 /// what it names), an older backup, the file itself under another name.
-int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error)
+int WriteBackup(const Spot& spot, const std::vector<unsigned char>& original, const Examined& of, int& error)
 {
-    Spot spot;
     Examined examined;
-    if (!Find(backup, false, spot, examined, error))
+    if (!Examine(spot, examined, error))
         return 0;
     if (examined.kind != FileKind::Missing && examined.kind != FileKind::Regular) {
         error = examined.kind == FileKind::Folder ? EISDIR : ENXIO;
@@ -456,7 +490,7 @@ ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content
     int failure = 0;
     ReplaceResult result = ReplaceResult::CantWrite;
     try {
-        result = Replace(path, Request{content, backup, expected}, failure);
+        result = Replace(path, content, backup, expected, failure);
     } catch (const std::bad_alloc&) {
         // Whatever was begun has been taken away on the way out.
         failure = ENOMEM;
@@ -602,7 +636,7 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
         const Spot* beside =
             known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
         try {
-            result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
+            result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
         } catch (const std::bad_alloc&) {
             failure = ENOMEM;
         }
@@ -624,10 +658,8 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
         return;
     }
     WaitingReplacement& r = entry.replacement;
-    r.hasBackup = backup != nullptr;
-    r.backup = r.hasBackup ? backup : "";
-    r.hasExpected = expected != nullptr;
-    r.expected = r.hasExpected ? *expected : FileState{};
+    r.hasExpected = known;
+    r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
 }
@@ -678,7 +710,7 @@ void ReplaceBatch::Commit()
             } else {
                 try {
                     result = FinishNewFile(r.spot, r.examined, r.written, nullptr,
-                                           r.hasBackup ? r.backup.c_str() : nullptr,
+                                           r.hasBackup ? &r.backup : nullptr,
                                            r.hasExpected ? &r.expected : nullptr, true, true, error);
                 } catch (const std::bad_alloc&) {
                     error = ENOMEM;

@@ -45,7 +45,8 @@ private:
     intptr_t handle_ = kClosed;
 };
 
-/// POSIX: a folder held open, with what a save asks of it.
+/// A folder held open, with what a save asks of it (POSIX); held so that
+/// it cannot be renamed or removed (Windows).
 struct HeldFolder;
 
 /// A name in a folder: the folder held open where the system allows it (so
@@ -53,8 +54,10 @@ struct HeldFolder;
 /// name in the system's own form.
 struct Spot {
     bool followed = true;  ///< located through a link, if one stood there
-    /// POSIX: the folder, open (shared with the spots found beside it, see
-    /// Locate); Windows: not used
+    /// The folder, open (shared with the spots found beside it, see Locate):
+    /// on POSIX every call is made relative to it; on Windows, where calls
+    /// take paths, it is held so that no other program renames it
+    /// meanwhile. Empty where it cannot be opened (Windows).
     std::shared_ptr<const HeldFolder> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8
@@ -73,6 +76,11 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
 struct Examined {
     FileKind kind = FileKind::Missing;
     FileState state;
+    /// The state the later checks of a replacement expect once `state` is
+    /// found to be the one read: `state`, but for the change time that an
+    /// overlay file system's copy-up (made by the first open for writing, in
+    /// Examine) gives a file of its lower layer.
+    FileState opened;
     uint32_t links = 1;        ///< its number of names (hard links)
     int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
@@ -85,9 +93,11 @@ struct Examined {
 /// there, where the system allows (POSIX), for GiveIdentity.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// Locate and Examine in one, as a replacement begins (POSIX: with one look
-/// at the name fewer).
+/// at the name fewer). With `named`, the spot of the name `path` itself, in
+/// its folder as held before a link there was followed: `beside` for a name
+/// beside it (a backup's), so that its folder is not looked up again.
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside = nullptr,
-         SystemFile* held = nullptr);
+         SystemFile* held = nullptr, Spot* named = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.

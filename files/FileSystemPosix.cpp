@@ -21,6 +21,8 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #endif
 
 
@@ -285,12 +287,16 @@ namespace {
 /// found: the name in the folder just opened, looked at without following a
 /// link, so that the path is walked once.
 int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside, struct stat& info,
-                  bool& looked)
+                  bool& looked, Spot* named = nullptr)
 {
     looked = false;
     spot.followed = followLink;
     if (!OpenFolderOf(path, spot, beside, error))
         return 0;
+    if (named != nullptr) {
+        *named = spot;
+        named->followed = false;
+    }
     // A symbolic link stays a link: its target gets the new content.
     if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return 1;
@@ -316,6 +322,32 @@ int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, con
     return OpenFolderOf(target, spot, beside, error);
 }
 
+/// Where opening the file `before` describes for writing, now open as `fd`,
+/// copied it up from an overlay file system's lower layer, `opened` (its
+/// state before) gets the copy's change time. The copy is the same file to
+/// the overlay (device, inode, size, modification time, owner, mode and
+/// links) but for that; anything else that changed meanwhile, a write above
+/// all, is another program's and stays a change.
+void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
+{
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    struct stat after;
+    struct statfs system;
+    if (::fstat(fd, &after) != 0 || ::fstatfs(fd, &system) != 0 ||
+        static_cast<unsigned long>(system.f_type) != OVERLAYFS_SUPER_MAGIC)
+        return;
+    FileState copied = StateOfStat(after);
+    copied.changed = opened.changed;
+    if (copied == opened && after.st_mode == before.st_mode && after.st_uid == before.st_uid &&
+        after.st_gid == before.st_gid && after.st_nlink == before.st_nlink)
+        opened = StateOfStat(after);
+#else
+    (void)before;
+    (void)fd;
+    (void)opened;
+#endif
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -326,11 +358,14 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.owner = static_cast<uint32_t>(info.st_uid);
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
+    examined.opened = examined.state;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
         const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
+        if (probe >= 0)
+            TakeCopyUp(info, probe, examined.opened);
         if (probe >= 0 && held != nullptr)
             *held = SystemFile(probe);
         else if (probe >= 0)
@@ -360,11 +395,11 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
 }
 
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
-         SystemFile* held)
+         SystemFile* held, Spot* named)
 {
     struct stat info;
     bool looked = false;
-    if (!LocateLooking(path, followLink, spot, error, beside, info, looked))
+    if (!LocateLooking(path, followLink, spot, error, beside, info, looked, named))
         return 0;
     if (!looked)
         return Examine(spot, examined, error, held);
@@ -462,6 +497,8 @@ int Flush(const SystemFile& file, int& error)
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
+    if (StepFails(FileStep::Create, error))
+        return 0;
 #ifdef O_TMPFILE
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;
@@ -491,6 +528,33 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     return Refused(error);
 }
 
+namespace {
+
+/// The error of a part of the identity that failed to be given: EPERM where
+/// the system refuses it to this user or the file system takes none such;
+/// a shortage (space, memory, handles, an input/output error) as it is.
+int Unkeepable(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOTTY:
+    case EINVAL:
+    case ERANGE:
+    case ENODATA:
+    case 0:
+        return EPERM;
+    default:
+        return error;
+    }
+}
+
+}  // namespace
+
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
 {
     const int fd = Fd(made.file);
@@ -519,10 +583,15 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
-    if (given && (mode & S_ISGID) != 0)
-        given = ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode;
+    if (given && (mode & S_ISGID) != 0) {
+        given = ::fstat(fd, &now) == 0;
+        if (given && (now.st_mode & 07777) != mode) {
+            error = EPERM;
+            return 0;
+        }
+    }
     if (!given) {
-        error = EPERM;
+        error = Unkeepable(errno);
         return 0;
     }
     return 1;

@@ -84,6 +84,12 @@ SmallDisk::SmallDisk(const std::string& target, long bytes)
 {
 }
 
+OverlayMount::OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                           const std::string& merged)
+    : Mount(merged, "overlay", "overlay", 0, ("lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work).c_str())
+{
+}
+
 struct stat StatOf(const std::string& path)
 {
     struct stat info {};

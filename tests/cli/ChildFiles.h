@@ -69,6 +69,14 @@ public:
     SmallDisk(const std::string& target, long bytes);
 };
 
+/// An overlay file system of the folders `lower` (read only) and `upper`
+/// (with `work` beside it, empty) mounted on `merged`.
+class OverlayMount : public Mount {
+public:
+    OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                 const std::string& merged);
+};
+
 /// The status of `path` (following links); all zero when there is none.
 struct stat StatOf(const std::string& path);
 mode_t ModeOf(const std::string& path);

@@ -2,9 +2,10 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (flush, close, replace, thread)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (create, flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
-//                                     (EIO, ENOSPC, EFBIG, EACCES)
+//                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
+//                                     ENFILE, ENOMEM)
 //
 // and may stop at a named point of a save (FileFaults.h) until told to go on:
 //
@@ -33,12 +34,19 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace, FileStep::Thread};
+constexpr FileStep kSteps[] = {FileStep::Create, FileStep::Write,  FileStep::Flush,
+                               FileStep::Close,  FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
     int value;
-} kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG}, {"EACCES", EACCES}};
+} kErrors[] = {
+    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG},   {"EACCES", EACCES},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},
+#ifdef EDQUOT
+    {"EDQUOT", EDQUOT},
+#endif
+};
 
 Fault FromEnvironment()
 {
@@ -157,6 +165,8 @@ int InjectedFileFault::Taken() const
 const char* FileStepName(FileStep step)
 {
     switch (step) {
+    case FileStep::Create:
+        return "create";
     case FileStep::Write:
         return "write";
     case FileStep::Flush:
