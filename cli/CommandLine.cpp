@@ -71,6 +71,9 @@ CommandLine::CommandLine(Arguments& args)
     // On Windows CLI11 would take "/data/a.kon" for an option; the options
     // are spelt the same everywhere. Set before the subcommands, which copy it.
     app.allow_windows_style_options(false);
+    // Words the command line does not take are kept, so that the message
+    // names them in sorbelt-cli's own words.
+    app.allow_extras(true);
 
     assign = app.add_subcommand("assign", "Map and rewrite construction files");
     filesFromOptions.push_back(AddFileOptions(assign, args.assignFiles, args));

@@ -2,10 +2,14 @@
 # @README_<NAME>@ in the template becomes the README text between
 # "<!-- man PAGE: name -->" and the next "<!-- end -->", in roff, so that
 # the page and the README say the same in the same words.
+# @VERSION@ and @DATE@ become the version and the date of the page's footer.
 #   cmake -DPAGE=sorbelt -DREADME=README.md -DTEMPLATE=sorbelt.1.in -DOUTPUT=sorbelt.1
-#         -P ManualFromReadme.cmake
+#         -DVERSION=1.0.0 -DDATE=2026-12-25 -P ManualFromReadme.cmake
+cmake_minimum_required(VERSION 3.25)  # "@VERSION@" is text, not a variable
 file(READ "${README}" readme)
 file(READ "${TEMPLATE}" page)
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@DATE@" "${DATE}" page "${page}")
 
 string(REGEX MATCHALL "@README_[A-Z]+@" placeholders "${page}")
 list(REMOVE_DUPLICATES placeholders)

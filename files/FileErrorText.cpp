@@ -24,6 +24,8 @@ const char* SharedCause(int error)
         return "its name is longer than the system allows";
     case ENOMEM:
         return "not enough memory";
+    case EIO:
+        return "the disk reported an input/output error";
     default:
         return nullptr;
     }
@@ -49,11 +51,21 @@ std::string ReadingCause(const char* path)
         return std::string("it is ") + FileKindName(kind) + ", not a file";
     if (kind == FileKind::Regular)
         error = ReadingRefusal(path);
+    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
+}
+
+std::string ReadingErrorCause(int error)
+{
     if (error == 0)
-        return "it cannot be opened";
+        return "";
     if (error == EACCES || error == EPERM)
         return "no permission to read it";
     return Sentence(SharedCause(error), error);
+}
+
+std::string CreatingErrorCause(int error)
+{
+    return error == ENOENT ? "a folder on its path does not exist" : WritingErrorCause(error);
 }
 
 std::string WritingErrorCause(int error)
@@ -73,8 +85,6 @@ std::string WritingErrorCause(int error)
         return "the disk is full";
     case EFBIG:
         return "the file would be larger than the file size limit allows";
-    case EIO:
-        return "the disk reported an input/output error";
     case kChangedSinceRead:
         return "another program changed it after it was read";
     case kTooLargeToHold:

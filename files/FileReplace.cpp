@@ -213,13 +213,14 @@ enum class Begun {
 
 /// Whether the error of a failed CreateBeside or GiveIdentity is the system
 /// refusing this user a new file that keeps the target its user's (a folder
-/// it may not write to, an owner, group, attribute or flag it may not give),
+/// it may not write to, or one on a read-only mount that a writable file is
+/// bind-mounted into; an owner, group, attribute or flag it may not give),
 /// the one reason besides the rename's own to write in place. Any other
 /// failure (no handles, space or memory left, an input/output error) fails
 /// the save with its cause.
 bool NewFileRefused(int error)
 {
-    return error == EPERM || error == EACCES;
+    return error == EPERM || error == EACCES || error == EROFS;
 }
 
 /// `held`: the file at `spot`, where Examine held it open.

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -499,6 +501,15 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name != nullptr);
             QCOMPARE(name->text(), QStringLiteral("start.kon"));
+            // Each file type shows its patterns; no read-only box.
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            QStringList shown;
+            for (int i = 0; i < types->count(); ++i)
+                shown.append(types->itemText(i));
+            QCOMPARE(shown, (QStringList{"Konstruktion (*.kon)", "Alle Dateien (*)"}));
+            for (const QCheckBox* box : files->findChildren<QCheckBox*>())
+                QVERIFY2(!box->isVisible(), qPrintable(box->text()));
         });
         QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
         QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(start));

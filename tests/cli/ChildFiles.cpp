@@ -70,13 +70,22 @@ Mount::Mount(const std::string& target, const char* source, const char* type, un
 
 Mount::~Mount()
 {
-    if (mounted_)
-        ::umount2(target_.c_str(), MNT_DETACH);
+    Unmount();
 }
 
-BindMount::BindMount(const std::string& source, const std::string& target)
+void Mount::Unmount()
+{
+    if (mounted_)
+        ::umount2(target_.c_str(), MNT_DETACH);
+    mounted_ = false;
+}
+
+BindMount::BindMount(const std::string& source, const std::string& target, bool readOnly)
     : Mount(target, source.c_str(), nullptr, MS_BIND, nullptr)
 {
+    if (Mounted() && readOnly &&
+        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        Unmount();
 }
 
 SmallDisk::SmallDisk(const std::string& target, long bytes)

@@ -50,6 +50,8 @@ public:
 
 protected:
     Mount(const std::string& target, const char* source, const char* type, unsigned long flags, const char* data);
+    /// Takes the mount away again (a mount half made).
+    void Unmount();
 
 private:
     std::string target_;
@@ -59,7 +61,8 @@ private:
 /// `source` mounted over the existing file `target`.
 class BindMount : public Mount {
 public:
-    BindMount(const std::string& source, const std::string& target);
+    /// `readOnly`: the mount lets nothing be written, whatever the source lets.
+    BindMount(const std::string& source, const std::string& target, bool readOnly = false);
 };
 
 /// A memory file system that holds `bytes` at most, mounted on the existing

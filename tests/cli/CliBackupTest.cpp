@@ -287,9 +287,9 @@ TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
         const CliResult result = AssignWith(path, {"--backup=simple"});
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, "Can't back up " + path + "!\nReturn->");
-        EXPECT_EQ(result.err.rfind("sorbelt-cli: " + path + ": not saved: the backup " + path +
-                                       "~ could not be made (", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find("); the file was left as it was\n"), std::string::npos);
+        // The cause in the words of every other message.
+        EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved: the backup " + path +
+                                  "~ could not be made (it is a folder, not a file); the file was left as it was\n");
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(dir.Path()), entries);  // nothing left behind
         EXPECT_EQ(ReadFileBytes(dir.File("part.kon~/keep")), Bytes{1});

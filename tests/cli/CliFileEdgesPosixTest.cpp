@@ -121,7 +121,8 @@ TEST_F(cliFileEdgesPosix, WhatIsNoFileIsRefusedWithoutWaitingAndNamed)
     options.alarmSeconds = 20;
     const CliResult preview = RunCli({"preview", good, "-o", fifo}, options);
     EXPECT_EQ(preview.status, 3) << preview.err;
-    EXPECT_EQ(preview.err, Sorbelt(fifo, "cannot be created or written; no picture was made"));
+    EXPECT_EQ(preview.err, Sorbelt(fifo, "cannot be created or written: it is a pipe, a socket or a device, not a "
+                                         "file; no picture was made"));
     ::close(listener);
 }
 

@@ -81,6 +81,7 @@ std::vector<char> AclGrantingReadWrite(uint32_t user)
 struct Scene {
     ChildFolder folder;
     ChildFolder elsewhere;
+    std::unique_ptr<BindMount> folderMount;  ///< under `mount`, which goes first
     std::unique_ptr<BindMount> mount;
     std::unique_ptr<OverlayMount> overlay;
     Bytes original = GoodFile().Build();
@@ -216,6 +217,19 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(InodeOf(s.path), before.st_ino);
          EXPECT_EQ(InodeOf(s.path), InodeOf(s.contentAt)) << "the mount is gone";
      }},
+    {"BindMountedFileInAReadOnlyFolder", true, nullptr,
+     [](Scene& s) {
+         // No new file can be made beside it: written in place.
+         s.contentAt = s.elsewhere.Place("source.kon", s.original);
+         s.path = s.folder.Place("part.kon", {});
+         s.folderMount = std::make_unique<BindMount>(s.folder.Path(), s.folder.Path(), true);
+         if (!s.folderMount->Mounted())
+             GTEST_SKIP() << "cannot bind-mount a folder read-only here (needs root with the right to mount)";
+         s.mount = std::make_unique<BindMount>(s.contentAt, s.path);
+         if (!s.mount->Mounted())
+             GTEST_SKIP() << "cannot bind-mount a file here (needs root with the right to mount)";
+     },
+     [](const Scene& s, const struct stat& before) { EXPECT_EQ(InodeOf(s.path), before.st_ino); }},
     {"BindMountedFileWhoseWriteFailsToo", true, "the file would be larger than the file size limit allows",
      [](Scene& s) {
          BindMountTheFile(s);

@@ -12,6 +12,9 @@
 #include <memory>
 #include <string>
 
+#include <windows.h>
+#include <dlgs.h>
+
 #include "DialogCommandLine.h"
 #include "DialogDriver.h"
 #include "DialogFixtures.h"
@@ -683,6 +686,18 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
         TypeInto(window, IDC_TEXX1, L"0.75");
         HWND files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
+        // Each file type shows its patterns; no read-only box, which the
+        // dialog would not heed.
+        HWND types = GetDlgItem(files, cmb1);
+        std::vector<std::wstring> shown;
+        for (LRESULT i = 0, n = SendMessageW(types, CB_GETCOUNT, 0, 0); i < n; ++i) {
+            std::wstring item(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+            item.resize(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+            shown.push_back(item);
+        }
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"Konstruktion (*.kon)", L"Alle Dateien (*.*)"}));
+        HWND readOnly = GetDlgItem(files, chx1);
+        EXPECT_TRUE(readOnly == nullptr || !IsWindowVisible(readOnly)) << Utf8(WindowText(readOnly));
         // The name field starts with the current path's name; a name typed
         // without a suffix gets "kon".
         PressKey(VK_END);
