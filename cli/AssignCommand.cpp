@@ -65,6 +65,10 @@ FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceS
             return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
                                                 WritingErrorCause(result.saveFailure.error) +
                                                 "); the file was left as it was"};
+        // Written over by another program meanwhile, the file was not left
+        // as it was; its cause says what it may hold.
+        if (result.saveFailure.error == kWrittenMeanwhile)
+            return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure)};
         return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
     case JobOutcome::Mapped:
     case JobOutcome::EmptyPath:

@@ -108,6 +108,8 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
     case ReplaceResult::CantWrite:
     case ReplaceResult::CantBackUp:  // none is asked for
     case ReplaceResult::Changed:     // nor a file that was read
+    case ReplaceResult::Busy:
+    case ReplaceResult::Mixed:
         ReportCliMessage(output, "writing the picture failed" + because + "; nothing was left behind");
         break;
     }

@@ -23,6 +23,7 @@
 #include "OutputFailure.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
+#include "SaveTurnNotice.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
 #include "Wildcards.h"
@@ -235,6 +236,7 @@ std::string TakeFileList(const CommandLine& commandLine, const Arguments& args, 
 
 int RunCommand(const CommandLine& commandLine, Arguments& args)
 {
+    SetTurnNotice(ReportSaveTurn);
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
     std::vector<std::string>& files = commandLine.assign->parsed() ? args.assignFiles

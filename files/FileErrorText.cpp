@@ -1,6 +1,7 @@
 #include "FileErrorText.h"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "FileFacts.h"
@@ -87,6 +88,11 @@ std::string WritingErrorCause(int error)
         return "the file would be larger than the file size limit allows";
     case kChangedSinceRead:
         return "another program changed it after it was read";
+    case kHeldByAnother:
+        return "another process was saving it and held its lock for more than " + std::to_string(kLockWaitSeconds) +
+               " seconds";
+    case kWrittenMeanwhile:
+        return "another program wrote to it while it was rewritten in place, so it may now hold parts of both";
     case kTooLargeToHold:
         return "it is larger than 256 MiB, too large to keep its old content while it is rewritten in place";
     case ENXIO:

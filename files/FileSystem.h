@@ -111,6 +111,22 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
 /// known when the system tells none.
 FileState StateOfHandle(intptr_t handle);
 
+/// Opens the existing file at `spot` to be locked (TryLock), where the save
+/// holds no file of it open yet (Windows: without leave to write, so that it
+/// keeps no other writer out).
+int OpenToLock(const Spot& spot, SystemFile& file, int& error);
+
+/// Takes the lock by which the processes that save one file take turns, on
+/// `file`, an open file of it (the lock is its open file's, so that a save
+/// of the file under another name or in another process waits for it too;
+/// POSIX: an open-file-description lock of the whole file, which holds back
+/// only others that lock; Windows: a lock of one byte far beyond any file's
+/// end, which holds back no reader or writer). It goes when `file` is
+/// closed. 1 when taken; 0 with EAGAIN while another holds it, or with the
+/// system's error where the file system takes no lock (ENOLCK, EINVAL,
+/// ENOTSUP on some network file systems).
+int TryLock(const SystemFile& file, int& error);
+
 /// Reads up to `size` bytes at the file's position; `got` 0 at its end.
 int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error);
 /// Writes all of `data` at the file's position (asking the fault seam before
@@ -131,7 +147,8 @@ struct NewFile {
     std::string temporary;  ///< its name in the folder while it has one, UTF-8
     /// The file it is to replace, held open from GiveIdentity on where the
     /// system gives one (POSIX), so that the old file's space is given back
-    /// when this is closed rather than within the rename.
+    /// when this is closed rather than within the rename; locked from the
+    /// check before the rename (on Windows opened then, for the lock alone).
     SystemFile replaced;
 };
 

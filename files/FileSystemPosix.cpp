@@ -440,6 +440,27 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
     return 1;
 }
 
+int OpenToLock(const Spot& spot, SystemFile& file, int& error)
+{
+    const int fd = ::openat(FolderFd(spot), spot.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Refused(error);
+    file = SystemFile(fd);
+    return 1;
+}
+
+int TryLock(const SystemFile& file, int& error)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(Fd(file), F_OFD_SETLK, &whole) == 0)
+        return 1;
+    // Held by another: EAGAIN, or EACCES on some systems.
+    error = errno == EACCES ? EAGAIN : errno;
+    return 0;
+}
+
 FileState StateOfHandle(intptr_t handle)
 {
     struct stat info;

@@ -187,6 +187,36 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
     return 1;
 }
 
+int OpenToLock(const Spot& spot, SystemFile& file, int& error)
+{
+    const HANDLE handle = ::CreateFileW(PathOf(spot).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refused(error);
+    file = SystemFile(reinterpret_cast<intptr_t>(handle));
+    return 1;
+}
+
+// A lock of Windows holds back every other reader and writer of what it
+// covers: this one covers the byte before the last offset there is, which no
+// file reaches.
+int TryLock(const SystemFile& file, int& error)
+{
+    OVERLAPPED at = {};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    if (::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return 1;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
+        error = EAGAIN;
+        return 0;
+    }
+    error = ErrnoOfSystemError(code);
+    return 0;
+}
+
 FileState StateOfHandle(intptr_t handle)
 {
     BY_HANDLE_FILE_INFORMATION information;

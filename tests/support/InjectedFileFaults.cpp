@@ -13,6 +13,10 @@
 //   SORBELT_FILE_PAUSE=named:2        the second time
 //   SORBELT_FILE_PAUSE_FILE=PATH      PATH.reached is made there; the save
 //                                     goes on once PATH exists
+//
+// and waits for another process's lock on the file only so long:
+//
+//   SORBELT_FILE_LOCK_WAIT_MS=50
 
 #include "InjectedFileFaults.h"
 
@@ -103,7 +107,7 @@ constexpr struct {
     SavePoint point;
     const char* name;
 } kPoints[] = {{SavePoint::Begin, "begin"},     {SavePoint::Examined, "examined"}, {SavePoint::Named, "named"},
-               {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
+               {SavePoint::Waiting, "waiting"}, {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
 
 Pause PauseFromEnvironment()
 {
@@ -179,4 +183,10 @@ const char* FileStepName(FileStep step)
         return "thread";
     }
     return "";
+}
+
+long LockWaitMilliseconds(long usual)
+{
+    const char* text = std::getenv("SORBELT_FILE_LOCK_WAIT_MS");
+    return text != nullptr ? std::atol(text) : usual;
 }
