@@ -47,15 +47,14 @@ struct FileReport {
     std::string reason;
 };
 
-FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceSource source,
-                    const std::string& backupPath)
+FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::string& backupPath)
 {
     switch (result.outcome) {
     case JobOutcome::Saved:
         return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
         return {ExitStatus::NotLoaded,
-                NotLoadedText(file, result.loadFailure, result.pointCount) + "; the file was not changed"};
+                NotLoadedText(result.loadFailure, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
@@ -183,7 +182,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-        const FileReport fileReport = ReportOf(file, w.result, settings.source, w.backupPath);
+        const FileReport fileReport = ReportOf(w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             say(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
@@ -242,6 +241,17 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         }
         if (w.thrown)
             std::rethrow_exception(w.thrown);
+        // A load that found no file handle left while the batch holds those
+        // of its group: the group is put in place, which gives them back,
+        // and the file is loaded again, as a single run would load it.
+        if (w.result.outcome == JobOutcome::NotLoaded && w.result.loadFailure.cause == LoadCause::CantOpen &&
+            HandlesShort(w.result.loadFailure.error) && batch.Holding()) {
+            commitAndReport(i);
+            w.recorded = RecordedDiagnostics();
+            load(i, w.recorded);
+            if (w.thrown)
+                std::rethrow_exception(w.thrown);
+        }
         if (w.result.outcome == JobOutcome::Mapped) {
             if (batch.Full())
                 commitAndReport(i);

@@ -19,6 +19,6 @@ bool LoadForCommand(CConstruction& construction, const std::string& file, std::F
         *lastMessage = diagnostics.LastMessage();
     if (construction.loaded)
         return true;
-    ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count) + notDone);
+    ReportCliMessage(file, NotLoadedText(construction.loadFailure, construction.points.count) + notDone);
     return false;
 }
