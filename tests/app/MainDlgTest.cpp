@@ -319,6 +319,9 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
     QTest::newRow("same X and Y") << QStringLiteral("good")
                                   << QStringList{"3", "4", "0", "0", "3", "4", "1", "1"}
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
+    QTest::newRow("slope beyond a float") << QStringLiteral("good")
+                                          << QStringList{"0", "0", "0", "0", "1", "100", "1e308", "1"}
+                                          << QStringLiteral("Die Texturwerte für X sind zu groß für eine Abbildung.");
 }
 
 /// A row of statusSaysWhyDialogStaysOpen_data set up: its file in a folder

@@ -338,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
         StaysOpenCase{"sameY", "good", {L"0", L"7", L"0", L"0", L"100", L"7", L"1", L"1"},
                       "Punkt1 und Punkt2 haben dasselbe Y."},
         StaysOpenCase{"sameXAndY", "good", {L"3", L"4", L"0", L"0", L"3", L"4", L"1", L"1"},
-                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."}),
+                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."},
+        StaysOpenCase{"slopeBeyondAFloat", "good", {L"0", L"0", L"0", L"0", L"1", L"100", L"1e308", L"1"},
+                      "Die Texturwerte für X sind zu groß für eine Abbildung."}),
     [](const testing::TestParamInfo<StaysOpenCase>& info) { return std::string(info.param.name); });
 
 TEST(Win32Dialog, CorrectedValuesThenSave)
