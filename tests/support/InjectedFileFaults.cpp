@@ -2,7 +2,7 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (create, flush, close, replace, thread)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (read, create, flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
 //                                     ENFILE, ENOMEM)
@@ -38,8 +38,8 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Create, FileStep::Write,  FileStep::Flush,
-                               FileStep::Close,  FileStep::Replace, FileStep::Thread};
+constexpr FileStep kSteps[] = {FileStep::Read,  FileStep::Create,  FileStep::Write, FileStep::Flush,
+                               FileStep::Close, FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
@@ -169,6 +169,8 @@ int InjectedFileFault::Taken() const
 const char* FileStepName(FileStep step)
 {
     switch (step) {
+    case FileStep::Read:
+        return "read";
     case FileStep::Create:
         return "create";
     case FileStep::Write:
