@@ -328,8 +328,9 @@ TEST_F(cliDryRun, JudgesWritingAsTheSaveDoes)
             const std::string path = Place(name, GoodFile().Build());
             std::wstring wide;
             ASSERT_TRUE(Utf8ToUtf16(path.c_str(), wide));
-            if (c.readOnly)
+            if (c.readOnly) {
                 ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+            }
             HANDLE held = INVALID_HANDLE_VALUE;
             if (c.access != 0) {
                 held = ::CreateFileW(wide.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
