@@ -71,9 +71,10 @@ FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::
     return {ExitStatus::Unusable, "an empty path names no file"};
 }
 
-/// The counts of the summary line.
+/// The counts of the summary line: files, and the names that named a file
+/// given before.
 struct Tally {
-    size_t mapped = 0, unchanged = 0, failed = 0;
+    size_t mapped = 0, unchanged = 0, failed = 0, namedAgain = 0;
 };
 
 const char* TallyWord(const FileReport& report, const JobResult& result)
@@ -154,43 +155,52 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         return TextureJob{.m_path = files[i], .points = work[i].result.plan.points, .backupPath = work[i].backupPath,
                           .source = settings.source};
     };
+    // sorbelt-cli's own lines about a file, and its JSON objects, each after
+    // the progress line is taken away.
+    const auto say = [&](const std::string& file, const std::string& reason) {
+        progress.Clear();
+        ReportCliMessage(file, reason);
+    };
+    const auto writeJson = [&](const nlohmann::ordered_json& object) {
+        progress.Clear();
+        WriteJsonLine(object);
+    };
     const auto report = [&](size_t i, const KeptDiagnostics& diagnostics) {
         FileWork& w = work[i];
         const std::string& file = files[i];
         if (firstOf[i] != i) {
             const std::string reason = "is " + files[firstOf[i]] + " again; it was done once";
-            ReportCliMessage(file, reason);
-            tally.unchanged += 1;
+            say(file, reason);
+            tally.namedAgain += 1;
             if (settings.json)
-                WriteJsonLine({{"path", file}, {"status", "unchanged"}, {"points", nullptr}, {"cause", reason}});
-            progress.Update(i + 1);
+                writeJson({{"path", file}, {"status", "unchanged"}, {"points", nullptr}, {"cause", reason}});
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
         const FileReport fileReport = ReportOf(w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
-            ReportCliMessage(file, fileReport.reason);
+            say(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
-            ReportCliMessage(file, TrailingBytesText(w.trailingBytes, true));
+            say(file, TrailingBytesText(w.trailingBytes, true));
         if (w.result.outcome == JobOutcome::Saved && w.result.saturatedValues > 0)
-            ReportCliMessage(file, SaturatedValuesText(w.result.saturatedValues, true));
+            say(file, SaturatedValuesText(w.result.saturatedValues, true));
         const std::string word = TallyWord(fileReport, w.result);
         (word == "failed" ? tally.failed : word == "mapped" ? tally.mapped : tally.unchanged) += 1;
         if (settings.json) {
             const bool loaded = w.result.outcome != JobOutcome::NotLoaded && w.result.outcome != JobOutcome::EmptyPath;
-            WriteJsonLine({{"path", file},
+            writeJson({{"path", file},
                            {"status", word},
                            {"points", loaded ? nlohmann::ordered_json(w.result.pointCount) : nullptr},
                            {"cause", fileReport.reason.empty() ? nullptr : nlohmann::ordered_json(fileReport.reason)}});
         }
         status = WorseStatus(status, fileReport.status);
-        progress.Update(i + 1);
     };
     // Commits the batch and reports every file saved or stopped since.
     const auto commitAndReport = [&](size_t upTo) {
         batch.Commit();
         for (; reported < upTo; ++reported) {
-            progress.Clear();
+            if (!work[reported].recorded.Empty() || !work[reported].saveRecorded.Empty())
+                progress.Clear();
             ConsoleDiagnostics console(promptStream, stdin);
             KeptDiagnostics diagnostics(console);
             work[reported].recorded.ReplayTo(diagnostics);
@@ -233,13 +243,18 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         if (w.construction)
             w.trailingBytes = w.construction->trailingBytes;
         w.construction.reset();
+        // Counted as the files are mapped and written beside their old
+        // content; their reports come in groups, as each group is committed.
+        progress.Update(i + 1);
     };
     RunInOrder(files.size(), jobs, prepare, finish);
     commitAndReport(files.size());
     progress.Clear();
 
     if (files.size() > 1)
-        ReportCliMessage(Plural(files.size(), "file", "files") + ": " + std::to_string(tally.mapped) + " mapped, " +
-                         std::to_string(tally.unchanged) + " unchanged, " + std::to_string(tally.failed) + " failed");
+        ReportCliMessage(Plural(files.size() - tally.namedAgain, "file", "files") + ": " +
+                         std::to_string(tally.mapped) + " mapped, " + std::to_string(tally.unchanged) + " unchanged, " +
+                         std::to_string(tally.failed) + " failed" +
+                         (tally.namedAgain > 0 ? " (" + Plural(tally.namedAgain, "name", "names") + " given again)" : ""));
     return status;
 }

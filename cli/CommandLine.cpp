@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "BackupName.h"
 #include "CommandList.h"
 #include "Int32Text.h"
 
@@ -101,7 +103,7 @@ CommandLine::CommandLine(Arguments& args)
 
     preview = app.add_subcommand("preview", "Draw a construction and its texture as SVG, write nothing else");
     preview->add_option("FILE", args.previewFile, "Construction file")->required()->check(NonEmptyPath());
-    preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
+    previewOutput = preview->add_option("-o,--output", args.previewOutput, "The SVG file to write, - for standard output")
         ->required()
         ->check(NonEmptyPath());
     CLI::Option* previewFit = preview->add_flag("--fit", args.fit, "Reference points from the points' bounding box");
@@ -139,6 +141,9 @@ std::vector<CommandDescription> DescribeCommands()
                 description.takesFiles = option->get_name() != "COMMAND";
                 continue;
             }
+            const auto& lists = commandLine.filesFromOptions;
+            const bool fileValue =
+                option == commandLine.previewOutput || std::find(lists.begin(), lists.end(), option) != lists.end();
             std::vector<std::string> names = option->get_lnames();
             for (std::string& name : names)
                 name = "--" + name;
@@ -148,6 +153,10 @@ std::vector<CommandDescription> DescribeCommands()
                 description.options.push_back(name);
                 if (option->get_items_expected_min() > 0)
                     description.valueOptions.push_back(name);
+                if (fileValue)
+                    description.fileValueOptions.push_back(name);
+                if (option == commandLine.backup)
+                    description.wordValueOptions.emplace_back(name, BackupControlWordList());
             }
         }
         commands.push_back(description);

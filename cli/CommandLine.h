@@ -47,8 +47,10 @@ struct CommandLine {
     CLI::App* diff = nullptr;
     CLI::Option* backup = nullptr;
     CLI::Option* suffix = nullptr;
-    /// --files-from of the command that was parsed.
+    /// --files-from of each command that takes it.
     std::vector<CLI::Option*> filesFromOptions;
+    /// -o, --output of preview.
+    CLI::Option* previewOutput = nullptr;
     /// --x1 to --texy2 of assign, in that order.
     std::vector<CLI::Option*> referenceOptions;
     /// The same of preview.

@@ -17,6 +17,8 @@ public:
     /// Hands every diagnostic kept, in order, to `sink`: a message through
     /// messageBuffer, as the core reports it.
     void ReplayTo(DiagnosticSink& sink) const;
+    /// Whether nothing was kept.
+    bool Empty() const { return events_.empty(); }
 
 private:
     struct Event {

@@ -1,5 +1,8 @@
 #include "TrailingBytes.h"
 
+#include "ConstructionInfo.h"
+#include "MapTextureCoordinates.h"
+
 std::string TrailingBytesText(int64_t count, bool saved)
 {
     if (count <= 0)
@@ -16,7 +19,8 @@ std::string SaturatedValuesText(int count, bool saved)
 {
     if (count <= 0)
         return "";
-    return std::to_string(count) + (count == 1 ? " texture value lies" : " texture values lie") +
-           " beyond +-2147.483647, the most a file holds, and " + (saved ? (count == 1 ? "was" : "were") : "would be") +
+    // The limit in the digits a range of texture values shows it in.
+    return std::to_string(count) + (count == 1 ? " texture value lies" : " texture values lie") + " beyond +-" +
+           FloatText(LargestTextureValue()) + ", the most a file holds, and " + (saved ? (count == 1 ? "was" : "were") : "would be") +
            " saved as that limit";
 }

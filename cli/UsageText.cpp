@@ -108,10 +108,14 @@ DESCRIPTION
     each file's diagnostics before the next file's. A run of more than one
     file ends with a summary line on standard error, as in "sorbelt-cli:
     3 files: 1 mapped, 1 unchanged, 1 failed" (unchanged: saved, with no
-    point's texture coordinates changed). While a long batch runs and
-    standard error is a terminal, a line there shows the files done, the
-    rate and the time left; it is left out when standard error is not a
-    terminal.
+    point's texture coordinates changed). A file named again, under the
+    same name or another, is done once; the summary counts it once and
+    the names given again apart: "1 file: 1 mapped, 0 unchanged, 0
+    failed (1 name given again)". While a batch runs and standard error
+    is a terminal, a line there shows the files done, from half a second
+    on and at most ten times a second, and once 2 seconds and 10 files
+    have passed the rate and the time left; it is left out when standard
+    error is not a terminal.
 
 COMMANDS
     assign FILE... --x1 X --y1 Y --texx1 TEX --texy1 TEX

@@ -22,6 +22,7 @@ add_custom_command(OUTPUT ${SORBELT_INSTALLER}
   COMMAND ${SORBELT_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DARCH=${sorbelt_windows_arch}
           -DBINDIR=${stage} -DDOCDIR=${PROJECT_SOURCE_DIR} -DOUTFILE=${SORBELT_INSTALLER}
           ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi
-  DEPENDS sorbelt sorbelt-cli ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi ${PROJECT_SOURCE_DIR}/LICENSE
+  DEPENDS sorbelt sorbelt-cli ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi
+          ${PROJECT_SOURCE_DIR}/packaging/windows/PathEntry.nsh ${PROJECT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(sorbelt-installer ALL DEPENDS ${SORBELT_INSTALLER})

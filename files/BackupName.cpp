@@ -54,9 +54,20 @@ std::optional<BackupControl> ParseBackupControl(const std::string& text)
     return found;
 }
 
-const char* BackupControlWords()
+std::string BackupControlWords()
 {
-    return "none, off, numbered, t, existing, nil, simple, never";
+    std::string words;
+    for (const ControlWord& w : kWords)
+        words += (words.empty() ? "" : ", ") + std::string(w.word);
+    return words;
+}
+
+std::vector<std::string> BackupControlWordList()
+{
+    std::vector<std::string> words;
+    for (const ControlWord& w : kWords)
+        words.emplace_back(w.word);
+    return words;
 }
 
 std::string BackupSuffix(const std::optional<std::string>& given)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 /// How backups are named, after the GNU conventions of cp and mv.
 enum class BackupControl {
@@ -15,8 +16,11 @@ enum class BackupControl {
 /// unambiguous start of one ("num", "s"); none for any other text.
 std::optional<BackupControl> ParseBackupControl(const std::string& text);
 
-/// The words ParseBackupControl takes, for a message.
-const char* BackupControlWords();
+/// The words ParseBackupControl takes, for a message: "none, off, ...".
+std::string BackupControlWords();
+
+/// The same words one by one, for the completion.
+std::vector<std::string> BackupControlWordList();
 
 /// The suffix of a simple backup: `given` (from --suffix, or else the
 /// SIMPLE_BACKUP_SUFFIX environment variable), unless it is empty or holds a

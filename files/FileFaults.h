@@ -15,3 +15,23 @@ enum class FileStep {
 /// definition that never fails, the fault tests one that fails the N-th step
 /// of a kind.
 int FileStepFails(FileStep step);
+
+/// The named points of a save where the fault tests can stop it while
+/// another process runs, in the order a save reaches them. The replacement
+/// of an existing file passes them (a batch once for each file); a file made
+/// where none was only "begin" and "examined"; a backup none.
+enum class SavePoint {
+    Begin,     ///< "begin": the save is asked for; its path not yet looked at
+    Examined,  ///< "examined": the file found and looked at; nothing made yet
+    Named,     ///< "named": the renaming way's new file written, flushed and named beside the file
+    Checked,   ///< "checked": the file found still the one loaded; it and its backup not yet touched
+    Written,   ///< "written": the in-place way's first piece of the new content written over the file
+    Done,      ///< "done": the rename or the in-place way's last write made
+};
+
+/// Returns when the save may go on past `point`. Programs link the definition
+/// that returns at once; the fault tests one that, asked by
+/// SORBELT_FILE_PAUSE=NAME (or NAME:N, the N-th time the point is reached)
+/// and SORBELT_FILE_PAUSE_FILE=PATH, makes the file PATH.reached there and
+/// waits until PATH exists.
+void PauseAt(SavePoint point);

@@ -4,3 +4,5 @@ int FileStepFails(FileStep)
 {
     return 0;
 }
+
+void PauseAt(SavePoint) {}

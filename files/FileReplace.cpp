@@ -23,14 +23,17 @@ namespace {
 /// back; such a rewrite is refused before it writes.
 constexpr int64_t kLargestHeld = int64_t{256} << 20;
 
-/// Writes each piece to an open file, counting the bytes.
+/// Writes each piece to an open file, counting the bytes; with
+/// `firstPiece`, pauses there after the first piece (FileFaults.h).
 class FileSink final : public ContentSink {
 public:
-    explicit FileSink(const SystemFile& file) : file_(file) {}
+    explicit FileSink(const SystemFile& file, bool firstPiece = false) : file_(file), firstPiece_(firstPiece) {}
     int Write(const unsigned char* data, size_t size) override
     {
         if (!WriteAll(file_, data, size, error_))
             return 0;
+        if (firstPiece_ && written_ == 0)
+            PauseAt(SavePoint::Written);
         written_ += size;
         return 1;
     }
@@ -39,14 +42,16 @@ public:
 
 private:
     const SystemFile& file_;
+    bool firstPiece_;
     uint64_t written_ = 0;
     int error_ = EIO;
 };
 
-/// Writes `content` over the file from its start and cuts it to that length.
-int Overwrite(const SystemFile& file, const ContentSource& content, int& error)
+/// Writes `content` over the file from its start and cuts it to that length
+/// (`pause`: as FileSink).
+int Overwrite(const SystemFile& file, const ContentSource& content, int& error, bool pause = false)
 {
-    FileSink sink(file);
+    FileSink sink(file, pause);
     if (!Rewind(file, error))
         return 0;
     if (!content.WriteTo(sink)) {
@@ -161,16 +166,18 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
     ReplaceResult changed = ReplaceResult::Replaced;
     if (!StillAsExpected(spot, request.expected, changed, error))
         return changed;
+    PauseAt(SavePoint::Checked);
     // The old bytes go to the backup before the file is touched.
     if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
         return ReplaceResult::CantBackUp;
 
     const BytesSource old(original.data(), original.size());
     int ignored = 0;
-    if (!Overwrite(file, request.content, error)) {
+    if (!Overwrite(file, request.content, error, true)) {
         Overwrite(file, old, ignored);
         return ReplaceResult::CantWrite;
     }
+    PauseAt(SavePoint::Done);
     if (file.Close(error))
         return ReplaceResult::Replaced;
     // The close failed: the new content may not be on disk.
@@ -255,12 +262,14 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
             Discard(made, spot);
             return ReplaceResult::CantWrite;
         }
+        PauseAt(SavePoint::Named);
         // Checked before the backup, whose second name changes the file's
         // change time.
         if (!StillAsExpected(spot, expected, result, error)) {
             Discard(made, spot);
             return result;
         }
+        PauseAt(SavePoint::Checked);
         // The backup just before the rename: ended in between, the file is
         // old and so is the backup. Where no second name can be made, the
         // old bytes are copied there.
@@ -273,6 +282,7 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
             }
         }
         if (PutInPlace(made, spot, examined, error)) {
+            PauseAt(SavePoint::Done);
             if (!syncFolderLater)
                 SyncFolder(spot);
             return ReplaceResult::Replaced;
@@ -399,10 +409,12 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         error = ENOENT;
         return ReplaceResult::CantOpen;
     }
+    PauseAt(SavePoint::Begin);
     if (!Find(path, true, spot, examined, error, beside, &held))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
+    PauseAt(SavePoint::Examined);
     if (examined.kind == FileKind::Missing)
         return CreateFile(spot, request, nullptr, error);
     ReplaceResult changed = ReplaceResult::Replaced;

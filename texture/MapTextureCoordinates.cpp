@@ -82,6 +82,11 @@ float QuantizeTextureValue(int32_t c, float s, float o)
     return static_cast<float>(static_cast<double>(n) * kQuantum);
 }
 
+float LargestTextureValue()
+{
+    return static_cast<float>(static_cast<double>(std::numeric_limits<int32_t>::max()) * kQuantum);
+}
+
 int CountSaturatedTextureValues(const CConstruction& construction, AxisMap mapX, AxisMap mapY)
 {
     if (construction.points.items == nullptr)

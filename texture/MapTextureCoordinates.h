@@ -39,6 +39,11 @@ AxisMap ComputeAxisMap(int32_t c1, double tex1, int32_t c2, double tex2);
 /// zero, and held as float32.
 float QuantizeTextureValue(int32_t c, float s, float o);
 
+/// The value a texture value beyond the limit is held as, the largest
+/// QuantizeTextureValue gives (INT32_MAX millionths as float32); the
+/// smallest is its negative.
+float LargestTextureValue();
+
 /// How many texture values (texX and texY counted apart) of the points lie
 /// beyond the millionths an int32 holds (about +-2147.483647) under the maps,
 /// so that the mapping saves them at that limit.

@@ -31,8 +31,8 @@ std::string BashCompletion(const std::string& program, const std::vector<Command
     std::string script = "# bash completion for " + program + ", made from its command definitions.\n" + function +
                          "()\n"
                          "{\n"
-                         "    local cur prev words cword\n"
-                         "    _init_completion || return\n"
+                         "    local cur prev words cword split\n"
+                         "    _init_completion -s || return\n"
                          "\n"
                          "    local command='' i\n"
                          "    for ((i = 1; i < cword; i++)); do\n"
@@ -43,7 +43,7 @@ std::string BashCompletion(const std::string& program, const std::vector<Command
                          "    done\n"
                          "\n"
                          "    local commands='" + Joined(names) + "'\n"
-                         "    local options='' values='' operands=files\n"
+                         "    local options='' values='' fileValues='' choices='' operands=files\n"
                          "    case $command in\n"
                          "    '')\n"
                          "        COMPREPLY=($(compgen -W \"$commands --help --version\" -- \"$cur\"))\n"
@@ -53,6 +53,13 @@ std::string BashCompletion(const std::string& program, const std::vector<Command
         script += "    " + command.name + ")\n";
         script += "        options='" + Joined(command.options) + "'\n";
         script += "        values='" + Joined(command.valueOptions) + "'\n";
+        script += "        fileValues='" + Joined(command.fileValueOptions) + "'\n";
+        if (!command.wordValueOptions.empty()) {
+            script += "        case $prev in\n";
+            for (const auto& [option, words] : command.wordValueOptions)
+                script += "        " + option + ") choices='" + Joined(words) + "' ;;\n";
+            script += "        esac\n";
+        }
         if (!command.takesFiles)
             script += "        operands=commands\n";
         script += "        ;;\n";
@@ -62,6 +69,17 @@ std::string BashCompletion(const std::string& program, const std::vector<Command
               "        ;;\n"
               "    esac\n"
               "\n"
+              "    # OPTION=VALUE: the words of an option that takes a few; a file\n"
+              "    # for one whose value is a file, else nothing.\n"
+              "    if $split && [[ -n $choices ]]; then\n"
+              "        COMPREPLY=($(compgen -W \"$choices\" -- \"$cur\"))\n"
+              "        return\n"
+              "    fi\n"
+              "    if [[ -n $fileValues && \" $fileValues \" == *\" $prev \"* ]]; then\n"
+              "        _filedir\n"
+              "        return\n"
+              "    fi\n"
+              "    $split && return\n"
               "    # An option's value: a number or a text, nothing to offer.\n"
               "    [[ -n $values && \" $values \" == *\" $prev \"* ]] && return\n"
               "    if [[ $cur == -* ]]; then\n"

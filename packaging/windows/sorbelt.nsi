@@ -42,8 +42,8 @@ OutFile "${OUTFILE}"
 !include MUI2.nsh
 !include x64.nsh
 !include FileFunc.nsh
-!include WordFunc.nsh
 !include Sections.nsh
+!include "${__FILEDIR__}\PathEntry.nsh"
 
 !define MUI_ICON "${BINDIR}\sorbelt.ico"
 !define MUI_UNICON "${BINDIR}\sorbelt.ico"
@@ -55,6 +55,8 @@ OutFile "${OUTFILE}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "German"
+
+LangString PathEntryLeftAlone ${LANG_GERMAN} "PATH blieb, wie er war: sein Wert ist nicht als Text zu lesen oder zu schreiben."
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductName" "${PRODUCT}"
@@ -125,25 +127,25 @@ Section "Sorbelt" SecPrograms
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
-; The PATH of the install mode: $R0 the key, in SHCTX.
+; The PATH of the install mode: $R1 the root key's handle, $R0 the key.
 !macro EnvironmentKey
   ${If} $MultiUser.InstallMode == "AllUsers"
+    StrCpy $R1 0x80000002
     StrCpy $R0 "${MACHINE_ENVIRONMENT}"
   ${Else}
+    StrCpy $R1 0x80000001
     StrCpy $R0 "${USER_ENVIRONMENT}"
   ${EndIf}
 !macroend
 
 Section /o "sorbelt-cli on PATH" SecPath
   !insertmacro EnvironmentKey
-  ReadRegStr $0 SHCTX $R0 "Path"
-  ${If} $0 == ""
-    WriteRegExpandStr SHCTX $R0 "Path" "$INSTDIR"
-  ${Else}
-    WriteRegExpandStr SHCTX $R0 "Path" "$0;$INSTDIR"
+  !insertmacro PathEntryAdd $R1 $R0 $INSTDIR
+  ; An entry already there is the installer's own only when an earlier
+  ; install of it added it.
+  ${If} $0 == 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
   ${EndIf}
-  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "AddedToPath" 1
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 SectionEnd
 
 ; /PATH on the command line selects the PATH section, also for /S.
@@ -185,16 +187,7 @@ Section "Uninstall"
   ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "AddedToPath"
   ${If} $0 == 1
     !insertmacro EnvironmentKey
-    ReadRegStr $1 SHCTX $R0 "Path"
-    ${un.WordReplace} ";$1;" ";$INSTDIR;" ";" "+" $1
-    StrCpy $1 $1 "" 1
-    StrCpy $1 $1 -1
-    ${If} $1 == ""
-      DeleteRegValue SHCTX $R0 "Path"
-    ${Else}
-      WriteRegExpandStr SHCTX $R0 "Path" $1
-    ${EndIf}
-    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+    !insertmacro PathEntryRemove $R1 $R0 $INSTDIR
   ${EndIf}
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 

@@ -40,17 +40,29 @@ std::string Quoted(const std::string& text)
 }
 
 // What bash offers for `words`, the last being the one completed (empty
-// after a space), sorted. The words hold no single quote.
+// after a space), sorted. The words hold no single quote. Bash breaks an
+// option's word at its '=' ("--backup=n" is "--backup", "=", "n"), and so
+// does this.
 std::vector<std::string> Complete(const std::vector<std::string>& words)
 {
     std::string script = "source " + std::string(kBashCompletion) + "; source " + SORBELT_CLI_COMPLETION +
                          "; COMP_WORDS=(";
     std::string line;
+    size_t count = 0;
     for (const std::string& word : words) {
-        script += Quoted(word) + " ";
+        const size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+        std::vector<std::string> pieces{word};
+        if (equals != std::string::npos) {
+            pieces = {word.substr(0, equals), "="};
+            if (equals + 1 < word.size())
+                pieces.push_back(word.substr(equals + 1));
+        }
+        for (const std::string& piece : pieces)
+            script += Quoted(piece) + " ";
+        count += pieces.size();
         line += (line.empty() ? "" : " ") + word;
     }
-    script += "); COMP_CWORD=" + std::to_string(words.size() - 1) + "; COMP_LINE=" + Quoted(line) +
+    script += "); COMP_CWORD=" + std::to_string(count - 1) + "; COMP_LINE=" + Quoted(line) +
               "; COMP_POINT=${#COMP_LINE}; _sorbelt_cli; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const TempDir dir;
     WriteFileBytes(dir.File("complete.sh"), Bytes(script.begin(), script.end()));
@@ -125,6 +137,42 @@ TEST(cliDocs, TheCompletionOffersConstructionFilesAndFolders)
     EXPECT_EQ(Complete({"sorbelt-cli", "check", dir.Path() + "/"}),
               Sorted({dir.File("part.kon"), dir.File("sub")}));
     EXPECT_EQ(Complete({"sorbelt-cli", "assign", "--fit", dir.File("p")}), std::vector<std::string>{dir.File("part.kon")});
+}
+
+// An option whose value is a file takes any file; --backup=CONTROL its words.
+TEST(cliDocs, TheCompletionOffersWhatEachOptionTakes)
+{
+    if (!std::filesystem::exists(kBashCompletion))
+        GTEST_SKIP() << kBashCompletion << " is not installed";
+    const TempDir dir;
+    WriteFileBytes(dir.File("part.kon"), {});
+    WriteFileBytes(dir.File("Gr\xC3\xB6\xC3\x9F" "e.txt"), {});  // Größe.txt
+    std::filesystem::create_directory(dir.File("sub"));
+    const std::vector<std::string> everything =
+        Sorted({dir.File("part.kon"), dir.File("Gr\xC3\xB6\xC3\x9F" "e.txt"), dir.File("sub")});
+    const std::vector<std::string> controls = {"existing", "never", "nil",  "none",
+                                               "numbered", "off",   "simple", "t"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"-o", {"sorbelt-cli", "preview", "x.kon", "-o", dir.Path() + "/"}, everything},
+        {"--output", {"sorbelt-cli", "preview", "--output", dir.Path() + "/"}, everything},
+        {"--output=", {"sorbelt-cli", "preview", "x.kon", "--output=" + dir.Path() + "/"}, everything},
+        {"--files-from of assign", {"sorbelt-cli", "assign", "--files-from", dir.Path() + "/"}, everything},
+        {"--files-from of check", {"sorbelt-cli", "check", "--files-from", dir.File("G")},
+         {dir.File("Gr\xC3\xB6\xC3\x9F" "e.txt")}},
+        {"--files-from= of info", {"sorbelt-cli", "info", "--files-from=" + dir.Path() + "/"}, everything},
+        {"--backup=", {"sorbelt-cli", "assign", "x.kon", "--backup="}, controls},
+        {"--backup=n", {"sorbelt-cli", "assign", "--fit", "--backup=n"}, {"never", "nil", "none", "numbered"}},
+        {"--backup, then a file", {"sorbelt-cli", "assign", "--backup", dir.File("p")}, {dir.File("part.kon")}},
+        {"--jobs=", {"sorbelt-cli", "assign", "--jobs="}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Complete(c.words), c.offered);
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(cliAssign, WritesWhatTheCoreComputes)
         const char* err = "";
     };
     const char* const kEightSaturated =
-        "sorbelt-cli: PATH: 8 texture values lie beyond +-2147.483647, the most a file holds, and were saved as "
+        "sorbelt-cli: PATH: 8 texture values lie beyond +-2147.4836, the most a file holds, and were saved as "
         "that limit\n";
     const Case cases[] = {
         {"set A", kSetA},

@@ -64,6 +64,7 @@ TEST_F(cliFileEdges, NamesBeyondAsciiGetNumberedBackupsDryRunsAndCauses)
     }
 }
 
+// The summary counts files, and the names that were given again apart.
 TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
 {
     const Bytes original = GoodFile().Build();
@@ -73,13 +74,33 @@ TEST_F(cliFileEdges, AFileNamedTwiceIsDoneOnceAndItsBackupKeepsTheOriginal)
         // The same file under a second spelling: through its folder's "." entry.
         std::string again = path;
         again.insert(path.find_last_of("/\\") + 1, std::string(".") + kPathSeparator);
-
-        const CliResult result = RunCli(Join({"assign", path, again, "--backup=simple"}, kSetA.Args()));
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, Sorbelt(again, "is " + path + " again; it was done once") +
-                                  "sorbelt-cli: 2 files: 1 mapped, 1 unchanged, 0 failed\n");
-        EXPECT_EQ(ReadFileBytes(path + "~"), original);
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+        const std::string doneOnce = "again; it was done once";
+        const std::string other = Place(std::string(name) + "-zwei.kon", original);
+        struct Case {
+            const char* what;
+            std::vector<std::string> names;
+            std::string said;
+        } cases[] = {
+            {"under a second spelling", {path, again},
+             Sorbelt(again, "is " + path + " " + doneOnce) +
+                 "sorbelt-cli: 1 file: 1 mapped, 0 unchanged, 0 failed (1 name given again)\n"},
+            {"under one name twice and a second spelling", {path, path, again},
+             Sorbelt(path, "is " + path + " " + doneOnce) + Sorbelt(again, "is " + path + " " + doneOnce) +
+                 "sorbelt-cli: 1 file: 1 mapped, 0 unchanged, 0 failed (2 names given again)\n"},
+            {"beside another file", {path, other, again},
+             Sorbelt(again, "is " + path + " " + doneOnce) +
+                 "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed (1 name given again)\n"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            WriteFileBytes(path, original);
+            WriteFileBytes(other, original);
+            const CliResult result = RunCli(Join(Join({"assign"}, c.names), Join({"--backup=simple"}, kSetA.Args())));
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, c.said);
+            EXPECT_EQ(ReadFileBytes(path + "~"), original);
+            EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+        }
     }
 }
 
@@ -168,13 +189,15 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
     const std::string path = Missing(kNames[1]);
     const std::string kTrailing =
         "5 bytes after the last section are not part of the construction; a save does not keep them";
-    const std::string kBeyond = "4 texture values lie beyond +-2147.483647, the most a file holds, and ";
+    // The limit in the digits a range shows it in.
+    const std::string kBeyond = "4 texture values lie beyond +-2147.4836, the most a file holds, and ";
     struct Case {
         const char* name;
         const Bytes& file;
         std::vector<std::string> command;
         std::string said;  // empty: nothing
         Bytes after;
+        std::string shown = "";  // what standard output holds, where it is checked
     };
     const Case cases[] = {
         {"trailing, check", trailing, {"check", path}, kTrailing, trailing},
@@ -183,7 +206,9 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
          "5 bytes after the last section, not part of the construction, were not kept",
          CoreAssign(construction, kSetA.Points())},
         {"beyond, dry run", beyond, Join({"assign", path, "--dry-run"}, steep.Args()),
-         kBeyond + "would be saved as that limit", beyond},
+         kBeyond + "would be saved as that limit", beyond,
+         path + ": 8 of 8 points would get new texture coordinates; texX -2147.4836 .. 2147.4836, "
+                "texY -2147 .. 2147.4836; nothing was written\n"},
         {"beyond, assign", beyond, Join({"assign", path}, steep.Args()), kBeyond + "were saved as that limit",
          CoreAssign(beyond, steep.Points())},
         {"within, assign", beyond, Join({"assign", path}, kSetA.Args()), "", CoreAssign(beyond, kSetA.Points())},
@@ -194,6 +219,9 @@ TEST_F(cliFileEdges, WhatASaveCannotKeepIsCounted)
         const CliResult result = RunCli(c.command);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, c.said.empty() ? "" : Sorbelt(path, c.said));
+        if (!c.shown.empty()) {
+            EXPECT_EQ(result.out, c.shown);
+        }
         EXPECT_EQ(ReadFileBytes(path), c.after);
     }
 }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Windows installer's program under Wine, once for the current
-# user (without sorbelt-cli on PATH) and once for all users (with), checks
-# what it put where, uninstalls it and checks that exactly that is gone
-# again. For all users a .kon class of another program and a PATH of the
-# machine are there before and must be there again afterwards.
+# Installs the Windows installer's program under Wine, for the current user
+# without sorbelt-cli on PATH, for the current user with it and for all users
+# with it, checks what it put where, uninstalls it and checks that exactly
+# that is gone again. With sorbelt-cli on PATH the PATH there is longer than
+# NSIS's strings (2,000 characters, REG_EXPAND_SZ) and the program is
+# installed twice: its folder stands on it once, and after the uninstall the
+# PATH is the one before, byte for byte, of the same type. For all users a
+# .kon class of another program is there before and must be there again
+# afterwards.
 #   installer-test.sh SETUP.exe OBJDUMP EMULATOR...   (wine-run.sh ARCH PREFIX)
 set -euo pipefail
 setup=$1
@@ -26,31 +30,59 @@ reg_value() {
   "${run[@]}" reg query "$key" "${args[@]}" "${view[@]}" 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -1 || true
 }
+# The type of a named value (REG_SZ, REG_EXPAND_SZ); empty when absent.
+reg_type() {
+  "${run[@]}" reg query "$1" /v "$2" "${view[@]}" 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *[^ ]* *\(REG_[A-Z_]*\).*/\1/p' | head -1 || true
+}
 reg_exists() { "${run[@]}" reg query "$1" "${view[@]}" > /dev/null 2>&1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -name Sorbelt.lnk 2>/dev/null | sort; }
 
 # Wine's prefix is made on its first run.
 "${run[@]}" cmd /c exit > /dev/null 2>&1 || true
 
-for mode in CurrentUser AllUsers; do
+# A PATH of 2,000 characters: Windows' own folders as the system writes
+# them, then tools; `end` is what it ends with (the machine's with a ';').
+long_path() {
+  local end=$1 path='%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\System32\Wbem' i=1
+  while [ ${#path} -lt 1960 ]; do
+    path+=$(printf ';C:\Werkzeuge\Tool %03d\bin' $i)
+    i=$((i + 1))
+  done
+  path+=';C:\'
+  while [ $((${#path} + ${#end})) -lt 2000 ]; do path+=x; done
+  printf '%s%s' "$path" "$end"
+}
+
+for run_case in CurrentUser CurrentUser:/PATH AllUsers:/PATH; do
+  mode=${run_case%%:*}
+  path_option=
+  [ "$run_case" = "$mode" ] || path_option=${run_case#*:}
   if [ $mode = CurrentUser ]; then root='HKCU'; else root='HKLM'; fi
   classes="$root\\Software\\Classes"
   uninstall_key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sorbelt"
-  echo "== $mode"
+  echo "== $mode $path_option"
   previous=
-  path_option=
   if [ $mode = AllUsers ]; then
     previous=Other.Konstruktion
     "${run[@]}" reg add "$classes\\.kon" /ve /d $previous /f "${view[@]}" > /dev/null
-    path_option=/PATH
     environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+    end=';'
   else
     environment='HKCU\Environment'
+    end=''
+  fi
+  if [ -n "$path_option" ]; then
+    "${run[@]}" reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$(long_path "$end")" /f "${view[@]}" > /dev/null
+    [ "$(reg_value "$environment" Path | wc -c)" = 2001 ] || fail "$mode: the long PATH was not set"
   fi
   path_before=$(reg_value "$environment" Path)
+  type_before=$(reg_type "$environment" Path)
   [ -z "$(shortcuts)" ] || fail "a Start-menu entry before installing: $(shortcuts)"
 
   "${run[@]}" "$setup" /S /$mode $path_option
+  # Installed again over itself, as an update is.
+  [ -z "$path_option" ] || "${run[@]}" "$setup" /S /$mode $path_option
 
   location=$(reg_value "$uninstall_key" InstallLocation)
   [ -n "$location" ] || { fail "$mode: no uninstall entry"; continue; }
@@ -68,10 +100,15 @@ for mode in CurrentUser AllUsers; do
     fail "$mode: EstimatedSize $size KiB for $held KiB"
   path_now=$(reg_value "$environment" Path)
   if [ -n "$path_option" ]; then
-    case ";$path_now;" in
-      *";$location;"*) ;;
-      *) fail "$mode: $location not on PATH: $path_now" ;;
+    # Behind the entries there, with a ';' between; after a final ';' it
+    # takes one of its own, so that taking it out leaves the PATH as it was.
+    case "$path_before" in
+      '') expected=$location ;;
+      *';') expected="$path_before$location;" ;;
+      *) expected="$path_before;$location" ;;
     esac
+    [ "$path_now" = "$expected" ] || fail "$mode: PATH is not the one before with $location once behind it: $path_now"
+    [ "$(reg_type "$environment" Path)" = "$type_before" ] || fail "$mode: PATH is $(reg_type "$environment" Path)"
   else
     [ "$path_now" = "$path_before" ] || fail "$mode: PATH changed without /PATH: $path_now"
   fi
@@ -106,6 +143,7 @@ for mode in CurrentUser AllUsers; do
   ! reg_exists "$classes\\Sorbelt.Konstruktion" || fail "$mode: class Sorbelt.Konstruktion left"
   ! reg_exists "$uninstall_key" || fail "$mode: uninstall entry left"
   [ "$(reg_value "$environment" Path)" = "$path_before" ] || fail "$mode: PATH not as before: $(reg_value "$environment" Path)"
+  [ "$(reg_type "$environment" Path)" = "$type_before" ] || fail "$mode: PATH is $(reg_type "$environment" Path)"
   if [ -n "$previous" ]; then
     [ "$(reg_value "$classes\\.kon")" = "$previous" ] || fail "$mode: .kon not given back to $previous"
     "${run[@]}" reg delete "$classes\\.kon" /f "${view[@]}" > /dev/null
@@ -114,5 +152,5 @@ for mode in CurrentUser AllUsers; do
   fi
 done
 
-[ $failures -eq 0 ] && echo "installer: installed and uninstalled cleanly for the current user and for all users"
+[ $failures -eq 0 ] && echo "installer: installed and uninstalled cleanly for the current user and for all users, a long PATH kept"
 exit $((failures > 0))

@@ -5,12 +5,23 @@
 //   SORBELT_FILE_FAULT=write:3        the third write fails (read, flush, close, replace)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EFBIG, EACCES)
+//
+// and may stop at a named point of a save (FileFaults.h) until told to go on:
+//
+//   SORBELT_FILE_PAUSE=checked        the first time the save is there
+//   SORBELT_FILE_PAUSE=named:2        the second time
+//   SORBELT_FILE_PAUSE_FILE=PATH      PATH.reached is made there; the save
+//                                     goes on once PATH exists
 
 #include "InjectedFileFaults.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -59,7 +70,66 @@ Fault& Current()
     return fault;
 }
 
+/// A variable of the environment, as a path (wide on Windows, where the
+/// narrow environment holds only the code page's characters).
+std::filesystem::path PathFromEnvironment(const char* name)
+{
+#ifdef _WIN32
+    const std::wstring wide(name, name + std::char_traits<char>::length(name));
+    const wchar_t* value = ::_wgetenv(wide.c_str());
+#else
+    const char* value = std::getenv(name);
+#endif
+    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+struct Pause {
+    bool set = false;
+    SavePoint point = SavePoint::Begin;
+    int nth = 1;
+    int reached = 0;
+    std::filesystem::path file;
+};
+
+constexpr struct {
+    SavePoint point;
+    const char* name;
+} kPoints[] = {{SavePoint::Begin, "begin"},     {SavePoint::Examined, "examined"}, {SavePoint::Named, "named"},
+               {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
+
+Pause PauseFromEnvironment()
+{
+    Pause pause;
+    const char* text = std::getenv("SORBELT_FILE_PAUSE");
+    pause.file = PathFromEnvironment("SORBELT_FILE_PAUSE_FILE");
+    if (text == nullptr || pause.file.empty())
+        return pause;
+    const std::string request = text;
+    const size_t colon = request.find(':');
+    for (const auto& known : kPoints)
+        if (request.compare(0, colon, known.name) == 0) {
+            pause.set = true;
+            pause.point = known.point;
+        }
+    if (colon != std::string::npos)
+        pause.nth = std::atoi(request.c_str() + colon + 1);
+    return pause;
+}
+
 }  // namespace
+
+void PauseAt(SavePoint point)
+{
+    static Pause pause = PauseFromEnvironment();
+    if (!pause.set || pause.point != point || ++pause.reached != pause.nth)
+        return;
+    std::filesystem::path reached = pause.file;
+    reached += ".reached";
+    std::ofstream(reached).close();
+    std::error_code ignored;
+    while (!std::filesystem::exists(pause.file, ignored))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 int FileStepFails(FileStep step)
 {
