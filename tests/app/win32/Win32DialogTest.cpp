@@ -466,6 +466,8 @@ TEST(Win32Dialog, AReadErrorIsNamedInTheStatusAndTheVorschau)
         }
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), expected);
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
         EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
     });
     EXPECT_EQ(result, IDCANCEL);
