@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Construction.h"
+#include "DialogCommandLine.h"
 #include "FileDialog.h"
 #include "FileErrorText.h"
 #include "KeptDiagnostics.h"
@@ -39,8 +40,8 @@ BOOL CMainDlg::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
-    if (afxArgc >= 2)
-        m_path = CString(afxArgv[1]);
+    if (const char* path = DialogPathArgument(afxArgc, afxArgv))
+        m_path = CString(path);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -29,7 +29,12 @@ cp "$work/old.kon" "$work/new.kon"
 "$cli" assign "$work/new.kon" "${reference[@]}" < /dev/null > /dev/null
 cmp -s "$work/old.kon" "$work/new.kon" && { echo "the save changed nothing" >&2; exit 1; }
 
-now_us() { echo $(( $(date +%s%N) / 1000 )); }
+# The clock and the wait without starting a program: a date or a sleep
+# would take some milliseconds themselves, as long as the save, and the
+# kills would come after most runs had ended.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+exec {waiter}<> <(:)
+wait_us() { read -r -t "$(printf '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000)))" -u "$waiter" || true; }
 
 # The moments: between the end of the load (a check reads the whole file)
 # and the end of a whole run, so that the kills fall on the mapping and the
@@ -55,17 +60,19 @@ run_us=$(median_us assign "${reference[@]}")
 echo "file $(stat -c %s "$work/old.kon") bytes, $files a run; a check takes ${load_us} us, an assign ${run_us} us"
 
 # A run that ended before its kill is not counted, and another is made in
-# its place, so that every counted kill interrupted a run.
+# its place, so that every counted kill interrupted a run, until KILLS are
+# counted or twenty times as many runs were made.
 old=0 new=0 other=0 leftovers=0 most=0 finished=0
+tries=$((20 * kills))
 mkdir "$work/trial"
-for ((counted = 0; counted < kills && finished < 4 * kills;)); do
+for ((counted = 0; counted < kills && counted + finished < tries;)); do
   rm -rf "$work/trial"
   mkdir "$work/trial"
   for name in "${names[@]}"; do cp "$work/old.kon" "$work/trial/$name"; done
   delay_us=$(( load_us + (RANDOM * 32768 + RANDOM) % (run_us - load_us + 1) ))
   (cd "$work/trial" && exec "$cli" assign "${names[@]}" "${reference[@]}" < /dev/null > /dev/null 2>&1) &
   pid=$!
-  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  wait_us "$delay_us"
   kill -KILL "$pid" 2> /dev/null || true
   status=0
   wait "$pid" 2> /dev/null || status=$?
@@ -86,3 +93,7 @@ done
 echo "$counted kills of runs of $files files: old content $old, new content $new, other content $other;" \
   "temporary files left behind after $leftovers, at most $most after one kill" \
   "($finished runs had ended before their kill and were not counted)"
+if [ "$counted" -lt "$kills" ]; then
+  echo "kill-during-save: $counted of $kills kills came during a run in $tries runs; the rest ended first" >&2
+  exit 1
+fi

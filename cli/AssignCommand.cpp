@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <exception>
 #include <memory>
@@ -14,7 +13,9 @@
 #include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
+#include "FileErrorText.h"
 #include "FileFacts.h"
+#include "OutputFailure.h"
 #include "JsonLine.h"
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
@@ -61,8 +62,12 @@ FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::
     case JobOutcome::SaveFailed:
         if (result.saveFailure.cause == SaveCause::CantBackUp)
             return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
-                                                std::strerror(result.saveFailure.error) +
+                                                WritingErrorCause(result.saveFailure.error) +
                                                 "); the file was left as it was"};
+        // Written over by another program meanwhile, the file was not left
+        // as it was; its cause says what it may hold.
+        if (result.saveFailure.error == kWrittenMeanwhile)
+            return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure)};
         return {ExitStatus::SaveFailed, NotSavedText(result.saveFailure) + "; the file was left as it was"};
     case JobOutcome::Mapped:
     case JobOutcome::EmptyPath:
@@ -205,6 +210,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             KeptDiagnostics diagnostics(console);
             work[reported].recorded.ReplayTo(diagnostics);
             work[reported].saveRecorded.ReplayTo(diagnostics);
+            NoteOutputFailure(promptStream, console.FlushError());
             report(reported, diagnostics);
             work[reported] = FileWork();
         }
@@ -226,6 +232,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
                 w.backupPath = BackupPath(files[i], settings.backup.control, settings.backup.suffix);
                 SaveTextureCoordinates(jobOf(i), *w.construction, diagnostics, w.result);
             }
+            NoteOutputFailure(promptStream, console.FlushError());
             w.trailingBytes = w.construction->trailingBytes;
             w.construction.reset();
             report(i, diagnostics);

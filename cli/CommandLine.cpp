@@ -7,10 +7,7 @@
 #include "BackupName.h"
 #include "CommandList.h"
 #include "Int32Text.h"
-
-#ifndef PROJECT_VERSION
-#error "PROJECT_VERSION must be defined by the build"
-#endif
+#include "ProgramVersion.h"
 
 namespace {
 
@@ -74,6 +71,9 @@ CommandLine::CommandLine(Arguments& args)
     // On Windows CLI11 would take "/data/a.kon" for an option; the options
     // are spelt the same everywhere. Set before the subcommands, which copy it.
     app.allow_windows_style_options(false);
+    // Words the command line does not take are kept, so that the message
+    // names them in sorbelt-cli's own words.
+    app.allow_extras(true);
 
     assign = app.add_subcommand("assign", "Map and rewrite construction files");
     filesFromOptions.push_back(AddFileOptions(assign, args.assignFiles, args));
@@ -121,10 +121,7 @@ CommandLine::CommandLine(Arguments& args)
 
 std::string VersionText()
 {
-    return std::string("sorbelt-cli ") + PROJECT_VERSION +
-           "\nCopyright (c) 2026 The Sorbelt authors\n"
-           "MIT License: free to use, copy, change and pass on, with no warranty;\n"
-           "the full text is in the file LICENSE that comes with it.\n";
+    return ProgramVersionText("sorbelt-cli");
 }
 
 std::vector<CommandDescription> DescribeCommands()

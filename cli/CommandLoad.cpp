@@ -5,6 +5,7 @@
 #include "Construction.h"
 #include "FailureCause.h"
 #include "KeptDiagnostics.h"
+#include "OutputFailure.h"
 
 bool LoadForCommand(CConstruction& construction, const std::string& file, std::FILE* shown,
                     const std::string& notDone, std::string* lastMessage)
@@ -12,6 +13,7 @@ bool LoadForCommand(CConstruction& construction, const std::string& file, std::F
     ConsoleDiagnostics console(shown, stdin);
     KeptDiagnostics diagnostics(console);
     construction.LoadConstruction(file.c_str(), diagnostics);
+    NoteOutputFailure(shown, console.FlushError());
     NoteCoreOutput(diagnostics.LastMessage(), shown);
     if (lastMessage != nullptr)
         *lastMessage = diagnostics.LastMessage();

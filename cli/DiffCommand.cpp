@@ -6,10 +6,10 @@
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
-#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FileOpen.h"
+#include "OutputFailure.h"
 
 namespace {
 
@@ -90,9 +90,9 @@ int RunDiffCommand(const std::string& before, const std::string& after, bool ign
         out = DiffText(diff) + DiffSummary(diff) + (ignoreTexture ? " (texX and texY left out)" : "") + "\n";
     }
     StartOnFreshLine(stdout);
-    PutConsoleText(out.c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        ReportCliMessage("standard output", "the comparison could not be written");
+    WriteOutput(out, stdout);
+    if (const std::string lost = OutputFailureText(stdout, "the comparison"); !lost.empty()) {
+        ReportCliMessage("standard output", lost);
         return kTrouble;
     }
     return diff.differences.empty() ? kSame : kDifferent;

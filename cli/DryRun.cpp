@@ -4,11 +4,11 @@
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
-#include "ConsoleText.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "FileErrorText.h"
 #include "FileReplace.h"
+#include "OutputFailure.h"
 #include "TexturePlan.h"
 #include "TrailingBytes.h"
 #include "UnspannedAxes.h"
@@ -42,8 +42,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
                              " points would get new texture coordinates; texX " + TextureText(info.texX) +
                              ", texY " + TextureText(info.texY) + "; nothing was written\n";
     StartOnFreshLine(stdout);
-    PutConsoleText(line.c_str(), stdout);
-    std::fflush(stdout);
+    WriteOutput(line, stdout);
     if (const int refusal = WritingRefusal(file.c_str())) {
         ReportCliMessage(file, "assign could not write it: " + WritingErrorCause(refusal));
         return ExitStatus::SaveFailed;

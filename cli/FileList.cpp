@@ -1,5 +1,6 @@
 #include "FileList.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "FileErrorText.h"
@@ -32,6 +33,7 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const int separator = nulSeparated ? '\0' : '\n';
     std::string name;
     int c;
+    errno = 0;
     while ((c = std::getc(in)) != EOF) {
         if (c == separator)
             AddName(name, files, nulSeparated);
@@ -40,7 +42,11 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     }
     AddName(name, files, nulSeparated);
     const bool failed = std::ferror(in) != 0;
+    const int error = errno;
     if (!standardInput)
         std::fclose(in);
-    return failed ? "cannot read the list " + source + ": reading it failed part-way" : std::string();
+    if (!failed)
+        return "";
+    const std::string cause = ReadingErrorCause(error);
+    return "cannot read the list " + source + ": " + (cause.empty() ? "reading it failed part-way" : cause);
 }

@@ -4,11 +4,11 @@
 
 #include "CliMessage.h"
 #include "CommandLoad.h"
-#include "ConsoleText.h"
 #include "TrailingBytes.h"
 #include "Construction.h"
 #include "ConstructionInfo.h"
 #include "JsonLine.h"
+#include "OutputFailure.h"
 
 ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
 {
@@ -38,8 +38,7 @@ ExitStatus RunInfoCommand(const std::vector<std::string>& files, bool json)
         const std::string text = (first ? "" : "\n") + ConstructionInfoText(info);
         first = false;
         StartOnFreshLine(stdout);
-        PutConsoleText(text.c_str(), stdout);
-        std::fflush(stdout);
+        WriteOutput(text, stdout);
     }
     return status;
 }

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "CliMessage.h"
-#include "ConsoleText.h"
+#include "OutputFailure.h"
 
 void WriteJsonLine(const nlohmann::ordered_json& json)
 {
     const std::string line = json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     StartOnFreshLine(stdout);
-    PutConsoleText(line.c_str(), stdout);
-    std::fflush(stdout);
+    WriteOutput(line, stdout);
 }

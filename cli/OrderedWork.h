@@ -4,25 +4,31 @@
 #include <cstddef>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FloatingPointSetup.h"
+#include "StartThread.h"
 
 /// Runs `prepare(i)` for every i below `count` on up to `jobs` threads and
 /// `finish(i)` on the calling thread in the order of i, each after its
 /// prepare. A prepare starts only while fewer than `jobs` prepared items wait
 /// for their finish, so that what is held at once stays bounded. With one
-/// job, or one item, everything runs on the calling thread. A prepare must
+/// job, or one item, or where the system gives no thread, everything runs on
+/// the calling thread (with fewer threads than asked, on those). A prepare must
 /// not throw (keep what it throws for its finish); what a finish throws
 /// stops the work and is thrown on once every thread has ended.
 template <class Prepare, class Finish>
 void RunInOrder(size_t count, unsigned jobs, Prepare&& prepare, Finish&& finish)
 {
-    if (jobs <= 1 || count <= 1) {
+    const auto alone = [&] {
         for (size_t i = 0; i < count; ++i) {
             prepare(i);
             finish(i);
         }
+    };
+    if (jobs <= 1 || count <= 1) {
+        alone();
         return;
     }
     std::mutex mutex;
@@ -65,8 +71,17 @@ void RunInOrder(size_t count, unsigned jobs, Prepare&& prepare, Finish&& finish)
                 thread.join();
         }
     } joiner{threads, mutex, changed, stopping};
-    for (size_t t = 0; t < threadCount; ++t)
-        threads.emplace_back(work);
+    threads.reserve(threadCount);
+    for (size_t t = 0; t < threadCount; ++t) {
+        std::thread thread;
+        if (!StartThread(thread, work))
+            break;
+        threads.push_back(std::move(thread));
+    }
+    if (threads.empty()) {
+        alone();
+        return;
+    }
 
     for (size_t i = 0; i < count; ++i) {
         {

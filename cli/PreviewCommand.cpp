@@ -1,5 +1,6 @@
 #include "PreviewCommand.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -7,8 +8,10 @@
 #include "CliMessage.h"
 #include "CommandLoad.h"
 #include "Construction.h"
+#include "FileErrorText.h"
 #include "FileFacts.h"
 #include "FileReplace.h"
+#include "OutputFailure.h"
 #include "TexturePlan.h"
 #include "PreviewSvg.h"
 #include "UnspannedAxes.h"
@@ -50,7 +53,11 @@ public:
     explicit StreamSink(std::FILE* stream) : stream_(stream) {}
     int Write(const unsigned char* data, size_t size) override
     {
-        return std::fwrite(data, 1, size, stream_) == size ? 1 : 0;
+        errno = 0;
+        if (std::fwrite(data, 1, size, stream_) == size)
+            return 1;
+        NoteOutputFailure(stream_, errno);
+        return 0;
     }
 
 private:
@@ -77,27 +84,33 @@ ExitStatus WritePicture(const std::string& output, const PictureContent& picture
         const bool written = picture.WriteTo(sink) != 0;
         if (DrawnShortOfMemory("standard output", picture))
             return ExitStatus::SaveFailed;
-        if (written && std::fflush(stdout) == 0)
+        const std::string lost = OutputFailureText(stdout, "the picture");
+        if (written && lost.empty())
             return ExitStatus::Success;
-        ReportCliMessage("standard output", "the picture could not be written");
+        ReportCliMessage("standard output", lost.empty() ? "the picture could not be written" : lost);
         return ExitStatus::SaveFailed;
     }
     // Through the same file layer as a save: never a half-written picture.
-    const ReplaceResult result = ReplaceFileContents(output.c_str(), picture);
+    int error = 0;
+    const ReplaceResult result = ReplaceFileContents(output.c_str(), picture, &error);
     if (DrawnShortOfMemory(output, picture))
         return ExitStatus::SaveFailed;
+    const std::string cause = CreatingErrorCause(error);
+    const std::string because = cause.empty() ? "" : ": " + cause;
     switch (result) {
     case ReplaceResult::Replaced:
         return ExitStatus::Success;
     case ReplaceResult::CantOpen:
     case ReplaceResult::NotAFile:
     case ReplaceResult::CantHold:
-        ReportCliMessage(output, "cannot be created or written; no picture was made");
+        ReportCliMessage(output, "cannot be created or written" + because + "; no picture was made");
         break;
     case ReplaceResult::CantWrite:
     case ReplaceResult::CantBackUp:  // none is asked for
     case ReplaceResult::Changed:     // nor a file that was read
-        ReportCliMessage(output, "writing the picture failed; nothing was left behind");
+    case ReplaceResult::Busy:
+    case ReplaceResult::Mixed:
+        ReportCliMessage(output, "writing the picture failed" + because + "; nothing was left behind");
         break;
     }
     return ExitStatus::SaveFailed;

@@ -20,8 +20,10 @@
 #include "FileList.h"
 #include "ExitStatus.h"
 #include "InfoCommand.h"
+#include "OutputFailure.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
+#include "SaveTurnNotice.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
 #include "Wildcards.h"
@@ -47,24 +49,71 @@ std::string UnknownCommand(const std::string& name)
     return "unknown command '" + name + "'; the commands are " + CommandNames();
 }
 
-// The reason for a command line that does not parse. CLI11 says "A
-// subcommand is required" for a word that names no command; this names it.
-std::string ParseErrorReason(const CommandLine& commandLine, const CLI::ParseError& error, int argc, char** argv)
+/// The command that was given, if any.
+const CLI::App* GivenCommand(const CommandLine& commandLine)
 {
-    if (!commandLine.app.get_subcommands().empty()) {
-        // A word that begins with '-' and names no option is most often a
-        // file so named.
-        const std::string what = error.what();
-        const bool dashWord = what.find("not expected: -") != std::string::npos ||
-                              what.find("not expected: [-") != std::string::npos;
-        return dashWord ? what + "; put -- before a file name that begins with '-'" : what;
+    const std::vector<CLI::App*> given = commandLine.app.get_subcommands();
+    return given.empty() ? nullptr : given.front();
+}
+
+/// Why the first word that the command line does not take is wrong; empty
+/// when it takes every word. Before a command a word is an unknown option or
+/// an unknown command; after it, an unknown option or one word too many.
+std::string ExtraWordReason(const CommandLine& commandLine)
+{
+    const CLI::App* command = GivenCommand(commandLine);
+    std::vector<std::string> words = commandLine.app.remaining(false);
+    const bool beforeCommand = !words.empty();
+    if (!beforeCommand && command != nullptr)
+        words = command->remaining(false);
+    if (words.empty())
+        return "";
+    const auto isOption = [](const std::string& word) { return word.size() > 1 && word[0] == '-'; };
+    if (beforeCommand) {
+        // A word that names no command is the first thing wrong.
+        if (command == nullptr)
+            for (const std::string& word : words)
+                if (!isOption(word))
+                    return UnknownCommand(word);
+        return "unknown option '" + words.front() + "'";
     }
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (!word.empty() && word[0] != '-')
-            return UnknownCommand(word);
+    const std::string& word = words.front();
+    const bool option = isOption(word);
+    const std::string where = " for " + command->get_name();
+    if (!option)
+        return "unexpected argument '" + word + "'" + where;
+    // A word that begins with '-' and names no option is most often a file
+    // so named.
+    return "unknown option '" + word + "'" + where +
+           (command == commandLine.help ? "" : "; put -- before a file name that begins with '-'");
+}
+
+// The reason for a command line that does not parse, in sorbelt-cli's own
+// words where CLI11's differ from them.
+std::string ParseErrorReason(const CommandLine& commandLine, const CLI::ParseError& error)
+{
+    if (const std::string extra = ExtraWordReason(commandLine); !extra.empty())
+        return extra;
+    if (GivenCommand(commandLine) == nullptr)
+        return "no command given; the commands are " + CommandNames();
+    const std::string what = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        // "--x1: 1 required INT32 missing", "--x1: At Most 1 required but received 2"
+        const std::string option = what.substr(0, what.find(':'));
+        if (what.find(" missing") != std::string::npos)
+            return option + " needs a value";
+        if (what.find("At Most") != std::string::npos)
+            return option + " is given more than once";
     }
-    return "no command given; the commands are " + CommandNames();
+    return what;
+}
+
+/// The part of the manual that `--help` after a command asks for: that
+/// command's, or the whole manual before any command.
+std::string HelpTopic(const CommandLine& commandLine)
+{
+    const CLI::App* command = GivenCommand(commandLine);
+    return command != nullptr ? command->get_name() : "";
 }
 
 /// The names of the options in `options` that were not given.
@@ -152,13 +201,13 @@ std::optional<BackupSettings> BackupSettingsOf(const CommandLine& commandLine, c
 int Help(const std::string& topic)
 {
     if (topic.empty()) {
-        std::fputs(UsageText().c_str(), stdout);
+        WriteOutput(UsageText(), stdout);
         return static_cast<int>(ExitStatus::Success);
     }
     const std::string text = CommandManualText(topic);
     if (text.empty())
         return static_cast<int>(UsageError(UnknownCommand(topic)));
-    std::fputs(text.c_str(), stdout);
+    WriteOutput(text, stdout);
     return static_cast<int>(ExitStatus::Success);
 }
 
@@ -167,9 +216,10 @@ int Help(const std::string& topic)
 // report for one. preview and diff check their own output.
 int WithOutputWritten(int status)
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    const std::string lost = OutputFailureText(stdout, "the output");
+    if (lost.empty())
         return status;
-    ReportCliMessage("standard output", "the output could not be written");
+    ReportCliMessage("standard output", lost);
     return static_cast<int>(WorseStatus(static_cast<ExitStatus>(status), ExitStatus::SaveFailed));
 }
 
@@ -186,6 +236,7 @@ std::string TakeFileList(const CommandLine& commandLine, const Arguments& args, 
 
 int RunCommand(const CommandLine& commandLine, Arguments& args)
 {
+    SetTurnNotice(ReportSaveTurn);
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
     std::vector<std::string>& files = commandLine.assign->parsed() ? args.assignFiles
@@ -222,13 +273,21 @@ int RunCommand(const CommandLine& commandLine, Arguments& args)
 }
 
 /// The arguments with every "--name=" split into "--name" and an empty
-/// value: the parser would take the next argument for the value.
+/// value: the parser would take the next argument for the value. On Windows
+/// "/?", which names no file there, asks for help as "--help" does.
 std::vector<char*> WithEmptyValues(int argc, char** argv)
 {
     static char empty[] = "";
+    [[maybe_unused]] static char help[] = "--help";
     std::vector<char*> split;
     for (int i = 0; i < argc; ++i) {
         char* const word = argv[i];
+#ifdef _WIN32
+        if (i > 0 && std::strcmp(word, "/?") == 0) {
+            split.push_back(help);
+            continue;
+        }
+#endif
         const size_t length = std::strlen(word);
         if (i > 0 && length > 3 && word[0] == '-' && word[1] == '-' && word[length - 1] == '=' &&
             std::strchr(word, '=') == word + length - 1) {
@@ -248,7 +307,7 @@ int RunSorbeltCliCommand(int argc, char** argv)
     // The commonest questions answered before the command line is built: the
     // parser's way to them is an exception, the dearest thing at start-up.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs(VersionText().c_str(), stdout);
+        WriteOutput(VersionText(), stdout);
         return WithOutputWritten(static_cast<int>(ExitStatus::Success));
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
@@ -258,15 +317,17 @@ int RunSorbeltCliCommand(int argc, char** argv)
     try {
         commandLine.app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        return WithOutputWritten(Help(""));
+        return WithOutputWritten(Help(HelpTopic(commandLine)));
     } catch (const CLI::CallForAllHelp&) {
-        return WithOutputWritten(Help(""));
+        return WithOutputWritten(Help(HelpTopic(commandLine)));
     } catch (const CLI::CallForVersion&) {
-        std::fputs(VersionText().c_str(), stdout);
+        WriteOutput(VersionText(), stdout);
         return WithOutputWritten(static_cast<int>(ExitStatus::Success));
     } catch (const CLI::ParseError& error) {
-        return static_cast<int>(UsageError(ParseErrorReason(commandLine, error, argc, argv)));
+        return static_cast<int>(UsageError(ParseErrorReason(commandLine, error)));
     }
+    if (const std::string extra = ExtraWordReason(commandLine); !extra.empty())
+        return static_cast<int>(UsageError(extra));
     for (std::vector<std::string>* files : {&args.assignFiles, &args.checkFiles, &args.infoFiles})
         ExpandWildcards(*files);
     for (const auto& [file, what] : {std::pair{&args.previewFile, "preview's FILE"}, std::pair{&args.diffOld, "diff's OLD"},

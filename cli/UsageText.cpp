@@ -223,7 +223,8 @@ COMMANDS
         Print this manual, or the part of it that tells of COMMAND.
 
 OPTIONS
-    -h, --help     Print this text and exit.
+    -h, --help     Print this text and exit; after a COMMAND, its part,
+                   as help COMMAND does.
     --version      Print the version and exit.
     --files-from LIST
                    assign, check, info: also the files LIST names.

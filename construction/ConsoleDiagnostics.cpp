@@ -1,5 +1,7 @@
 #include "ConsoleDiagnostics.h"
 
+#include <cerrno>
+
 #include "ConsoleText.h"
 
 void TextDiagnostics::WordMismatch(int16_t read, int16_t expected)
@@ -23,7 +25,9 @@ void ConsoleDiagnostics::Show(const char* text)
 
 void ConsoleDiagnostics::TakeReply()
 {
-    std::fflush(out_);
+    errno = 0;
+    if (std::fflush(out_) != 0 && flushError_ == 0)
+        flushError_ = errno;
     ReadReplyLine(in_);
 }
 

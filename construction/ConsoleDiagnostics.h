@@ -27,12 +27,17 @@ class ConsoleDiagnostics final : public TextDiagnostics {
 public:
     explicit ConsoleDiagnostics(std::FILE* out = stdout, std::FILE* in = stdin) : out_(out), in_(in) {}
 
+    /// The errno value of the first flush of `out` that failed (a full disk,
+    /// a closed pipe), for the caller to name; 0 when none did.
+    int FlushError() const { return flushError_; }
+
 private:
     void Show(const char* text) override;
     void TakeReply() override;
 
     std::FILE* out_;
     std::FILE* in_;
+    int flushError_ = 0;
 };
 
 /// Reads one line from `in` into messageBuffer: at most kMessageBufferSize - 1 bytes are kept,

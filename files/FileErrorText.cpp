@@ -1,6 +1,7 @@
 #include "FileErrorText.h"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "FileFacts.h"
@@ -24,6 +25,8 @@ const char* SharedCause(int error)
         return "its name is longer than the system allows";
     case ENOMEM:
         return "not enough memory";
+    case EIO:
+        return "the disk reported an input/output error";
     default:
         return nullptr;
     }
@@ -40,11 +43,7 @@ std::string OpeningErrorCause(int error, FileKind kind)
 {
     if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
         return std::string("it is ") + FileKindName(kind) + ", not a file";
-    if (error == 0)
-        return "it cannot be opened";
-    if (error == EACCES || error == EPERM)
-        return "no permission to read it";
-    return Sentence(SharedCause(error), error);
+    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
 }
 
 std::string ReadingCause(const char* path)
@@ -56,6 +55,15 @@ std::string ReadingCause(const char* path)
     return OpeningErrorCause(error, kind);
 }
 
+std::string ReadingErrorCause(int error)
+{
+    if (error == 0)
+        return "";
+    if (error == EACCES || error == EPERM)
+        return "no permission to read it";
+    return Sentence(SharedCause(error), error);
+}
+
 std::string SystemErrorWords(int error)
 {
     return std::generic_category().message(error);
@@ -63,7 +71,12 @@ std::string SystemErrorWords(int error)
 
 std::string ReadErrorCause(int error)
 {
-    return "reading it failed: " + SystemErrorWords(error);
+    return "reading it failed: " + ReadingErrorCause(error);
+}
+
+std::string CreatingErrorCause(int error)
+{
+    return error == ENOENT ? "a folder on its path does not exist" : WritingErrorCause(error);
 }
 
 std::string WritingErrorCause(int error)
@@ -83,10 +96,13 @@ std::string WritingErrorCause(int error)
         return "the disk is full";
     case EFBIG:
         return "the file would be larger than the file size limit allows";
-    case EIO:
-        return "the disk reported an input/output error";
     case kChangedSinceRead:
         return "another program changed it after it was read";
+    case kHeldByAnother:
+        return "another process was saving it and held its lock for more than " + std::to_string(kLockWaitSeconds) +
+               " seconds";
+    case kWrittenMeanwhile:
+        return "another program wrote to it while it was rewritten in place, so it may now hold parts of both";
     case kTooLargeToHold:
         return "it is larger than 256 MiB, too large to keep its old content while it is rewritten in place";
     case ENXIO:

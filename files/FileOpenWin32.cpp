@@ -16,8 +16,11 @@ intptr_t OpenFileForReading(const char* path, FileState* state, ReadRefusal* ref
     std::wstring wide;
     if (!SystemPath(path, wide))
         return NotOpenedForReading(path, ENOENT, FileKind::Regular, refusal);
-    // Shared as the C library shares a file it opens for reading.
-    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    // Shared as the C library shares a file it opens for reading, and with
+    // leave to delete: another save that replaces the file meanwhile is then
+    // neither refused nor the cause of this open failing; the save after
+    // this read sees the change.
+    const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return NotOpenedForReading(path, ErrnoOfSystemError(::GetLastError()), FileKind::Regular, refusal);

@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "FileSystem.h"
 #include "ReplaceBatch.h"
+#include "StartThread.h"
 
 namespace {
 
@@ -115,16 +117,136 @@ int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& 
     return AsExpected(kind, now, expected, result, error);
 }
 
-struct Request {
-    const ContentSource& content;
-    const char* backup;
-    const FileState* expected;
+/// The file locked as `locked` checked as StillAsExpected does, and found to
+/// be the one at `spot` too: a lock on a file that has left the name holds
+/// no other save of it off.
+int LockedAsExpected(const Spot& spot, const SystemFile& locked, const FileState* expected, ReplaceResult& result,
+                     int& error)
+{
+    if (expected == nullptr || !expected->known)
+        return 1;
+    FileKind kind = FileKind::Missing;
+    FileState now;
+    if (!StateAt(spot, kind, now))
+        kind = FileKind::Unknown;
+    const FileState held = StateOfHandle(locked.Get());
+    if (held.device != now.device || held.file != now.file)
+        kind = FileKind::Unknown;
+    return AsExpected(kind, now, expected, result, error);
+}
+
+void (*turnNotice)(TurnNotice, const char*) = nullptr;
+
+void Notify(TurnNotice what, const char* path)
+{
+    if (turnNotice != nullptr)
+        turnNotice(what, path != nullptr ? path : "");
+}
+
+/// Takes this save's turn at the file open as `file` (TryLock): at once
+/// where no other process holds it; else, once said, as soon as the one
+/// that holds it lets it go, within the wait. 0 with kHeldByAnother when the
+/// wait ran out. A file system that takes no lock is said to, and the save
+/// goes on.
+int TakeTurn(const SystemFile& file, const char* path, int& error)
+{
+    int refusal = 0;
+    if (TryLock(file, refusal))
+        return 1;
+    if (refusal != EAGAIN) {
+        Notify(TurnNotice::Unlocked, path);
+        return 1;
+    }
+    Notify(TurnNotice::Waiting, path);
+    PauseAt(SavePoint::Waiting);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(LockWaitMilliseconds(kLockWaitSeconds * 1000L));
+    // Asked again every few milliseconds: not every system gives a lock
+    // that waits a time limit.
+    for (;;) {
+        if (TryLock(file, refusal))
+            return 1;
+        if (Clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    error = kHeldByAnother;
+    return 0;
+}
+
+/// Takes the turn at the file at `spot` through `locked` (opened here where
+/// it is not open yet), then checks that the file is still the one read;
+/// Replaced when the save may go on.
+ReplaceResult TakeTurnAndCheck(const Spot& spot, SystemFile& locked, const char* path, const FileState* expected,
+                               int& error)
+{
+    ReplaceResult result = ReplaceResult::Replaced;
+    if (!locked.IsOpen() && !OpenToLock(spot, locked, error))
+        return StillAsExpected(spot, expected, result, error) ? ReplaceResult::CantOpen : result;
+    if (!TakeTurn(locked, path, error))
+        return ReplaceResult::Busy;
+    LockedAsExpected(spot, locked, expected, result, error);
+    return result;
+}
+
+/// Reads the file back piece by piece beside the content meant for it.
+class ComparingSink final : public ContentSink {
+public:
+    explicit ComparingSink(const SystemFile& file) : file_(file) {}
+    int Write(const unsigned char* data, size_t size) override
+    {
+        while (size > 0) {
+            size_t got = 0;
+            const size_t piece = std::min(size, buffer_.size());
+            if (!ReadSome(file_, buffer_.data(), piece, got, error_) || got == 0 ||
+                std::memcmp(buffer_.data(), data, got) != 0)
+                return 0;
+            data += got;
+            size -= got;
+        }
+        return 1;
+    }
+    /// Whether the file ends where the content does.
+    int AtEnd()
+    {
+        size_t got = 0;
+        return ReadSome(file_, buffer_.data(), 1, got, error_) && got == 0;
+    }
+
+private:
+    const SystemFile& file_;
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(size_t{1} << 16);
+    int error_ = 0;
 };
 
-int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
+/// Whether the file open as `file` is still the one at `spot` and holds
+/// `content` and nothing else: read back after the last write in place, so
+/// that another program's write in between is seen.
+bool HoldsJust(const SystemFile& file, const Spot& spot, const ContentSource& content)
+{
+    FileKind kind = FileKind::Missing;
+    FileState now;
+    const FileState held = StateOfHandle(file.Get());
+    if (!StateAt(spot, kind, now) || held.device != now.device || held.file != now.file)
+        return false;
+    int ignored = 0;
+    ComparingSink compared(file);
+    return Rewind(file, ignored) && content.WriteTo(compared) && compared.AtEnd();
+}
+
+/// What a replacement is to do, its backup's name located beside the file
+/// as the replacement began.
+struct Request {
+    const ContentSource& content;
+    const Spot* backup;
+    const FileState* expected;
+    const char* path = nullptr;  ///< as asked for, for the notices
+};
+
+int WriteBackup(const Spot& backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
 
 /// Reads the old content of the file at `spot` and writes it to the backup.
-int CopyToBackup(const Spot& spot, const Examined& examined, const char* backup, int& error)
+int CopyToBackup(const Spot& spot, const Examined& examined, const Spot& backup, int& error)
 {
     if (examined.state.size > kLargestHeld) {
         error = kTooLargeToHold;
@@ -147,7 +269,8 @@ int CopyToBackup(const Spot& spot, const Examined& examined, const char* backup,
 // Overwriting blocks the file already has needs no new space, so a full disk
 // rarely stops it part-way; should it fail all the same, the original content
 // is written back. An original that cannot be held to be put back is not
-// touched.
+// touched. The file is locked from the check to the read back after the last
+// write.
 ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Request& request, int& error)
 {
     SystemFile file;
@@ -158,17 +281,17 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
         error = readable ? kTooLargeToHold : EACCES;
         return ReplaceResult::CantHold;
     }
+    // Checked before the backup, which changes the file's change time where
+    // the backup name was a second name of the file.
+    if (const ReplaceResult turn = TakeTurnAndCheck(spot, file, request.path, request.expected, error);
+        turn != ReplaceResult::Replaced)
+        return turn;
     std::vector<unsigned char> original;
     if (!ReadWhole(file, examined.state.size, original, error))
         return ReplaceResult::CantOpen;
-    // Checked before the backup, which changes the file's change time where
-    // the backup name was a second name of the file.
-    ReplaceResult changed = ReplaceResult::Replaced;
-    if (!StillAsExpected(spot, request.expected, changed, error))
-        return changed;
     PauseAt(SavePoint::Checked);
     // The old bytes go to the backup before the file is touched.
-    if (request.backup != nullptr && !WriteBackup(request.backup, original, examined, error))
+    if (request.backup != nullptr && !WriteBackup(*request.backup, original, examined, error))
         return ReplaceResult::CantBackUp;
 
     const BytesSource old(original.data(), original.size());
@@ -178,6 +301,10 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
         return ReplaceResult::CantWrite;
     }
     PauseAt(SavePoint::Done);
+    if (!HoldsJust(file, spot, request.content)) {
+        error = kWrittenMeanwhile;
+        return ReplaceResult::Mixed;
+    }
     if (file.Close(error))
         return ReplaceResult::Replaced;
     // The close failed: the new content may not be on disk.
@@ -206,18 +333,33 @@ struct WrittenNewFile {
 enum class Begun {
     Written,  ///< the new file holds the content
     InPlace,  ///< no new file can keep the target its user's: write in place
-    Failed,   ///< a write failed; nothing is left of the new file
+    Failed,   ///< the new file could not be made or written; nothing is left of it
 };
+
+/// Whether the error of a failed CreateBeside or GiveIdentity is the system
+/// refusing this user a new file that keeps the target its user's (a folder
+/// it may not write to, or one on a read-only mount that a writable file is
+/// bind-mounted into; an owner, group, attribute or flag it may not give),
+/// the one reason besides the rename's own to write in place. Any other
+/// failure (no handles, space or memory left, an input/output error) fails
+/// the save with its cause.
+bool NewFileRefused(int error)
+{
+    return error == EPERM || error == EACCES || error == EROFS;
+}
 
 /// `held`: the file at `spot`, where Examine held it open.
 Begun BeginNewFile(const Spot& spot, const Examined& examined, SystemFile held, const ContentSource& content,
                    WrittenNewFile& written, int& error)
 {
-    int ignored = 0;
+    int failure = 0;
     written.made.replaced = std::move(held);
-    if (!CreateBeside(spot, written.made, ignored) || !GiveIdentity(written.made, spot, examined, ignored)) {
+    if (!CreateBeside(spot, written.made, failure) || !GiveIdentity(written.made, spot, examined, failure)) {
         Discard(written.made, spot);
-        return Begun::InPlace;
+        if (NewFileRefused(failure))
+            return Begun::InPlace;
+        error = failure;
+        return Begun::Failed;
     }
     FileSink sink(written.made.file);
     if (!content.WriteTo(sink)) {
@@ -241,10 +383,11 @@ int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsign
 /// it was with others already), named, checked, the backup made, put in
 /// place and its folder flushed (unless that is left for later). Where the
 /// system refuses the rename, the content is written in place: `content`,
-/// or without it what the new file holds.
+/// or without it what the new file holds. Called with the signals to end
+/// held, so that the new file's name is never left behind.
 ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
-                            const ContentSource* content, const char* backup, const FileState* expected, bool flushed,
-                            bool syncFolderLater, int& error)
+                            const ContentSource* content, const Spot* backup, const FileState* expected, bool flushed,
+                            bool syncFolderLater, const char* path, int& error)
 {
     NewFile& made = written.made;
     if (!flushed && !Flush(made.file, error)) {
@@ -252,31 +395,29 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
         return ReplaceResult::CantWrite;
     }
 
-    ReplaceResult result = ReplaceResult::Replaced;
     std::vector<unsigned char> readBack;
+    FileState left;  // the file as the refused rename left it, locked
     {
-        // From the new file's name to the rename, a signal to end waits, so
-        // that the name is never left behind.
-        HeldSignals held;
         if (!Name(made, spot, error)) {
             Discard(made, spot);
             return ReplaceResult::CantWrite;
         }
         PauseAt(SavePoint::Named);
-        // Checked before the backup, whose second name changes the file's
-        // change time.
-        if (!StillAsExpected(spot, expected, result, error)) {
+        // Checked, once locked, before the backup, whose second name changes
+        // the file's change time. The lock stays until the old file is
+        // closed, after the rename.
+        if (const ReplaceResult turned = TakeTurnAndCheck(spot, made.replaced, path, expected, error);
+            turned != ReplaceResult::Replaced) {
             Discard(made, spot);
-            return result;
+            return turned;
         }
         PauseAt(SavePoint::Checked);
         // The backup just before the rename: ended in between, the file is
         // old and so is the backup. Where no second name can be made, the
         // old bytes are copied there.
         if (backup != nullptr) {
-            Spot backupSpot;
-            const int linked = Locate(backup, false, backupSpot, error) && LinkAs(spot, backupSpot, error);
-            if (!linked && !CopyToBackup(spot, examined, backup, error)) {
+            const int linked = LinkAs(spot, *backup, error);
+            if (!linked && !CopyToBackup(spot, examined, *backup, error)) {
                 Discard(made, spot);
                 return ReplaceResult::CantBackUp;
             }
@@ -293,23 +434,26 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
             return ReplaceResult::CantWrite;
         }
         error = refusal;
+        left = StateOfHandle(made.replaced.Get());
         Discard(made, spot);
     }
     if (!PutRefused(error))
         return ReplaceResult::CantWrite;
     // The backup is made already, and was the last to change the file; the
-    // rewrite in place need not make it again.
+    // rewrite in place need not make it again. It takes the lock again and
+    // finds the file as the lock left it, or leaves it alone.
     const BytesSource kept(readBack.data(), readBack.size());
-    return WriteInPlace(spot, examined, Request{content != nullptr ? *content : kept, nullptr, nullptr}, error);
+    return WriteInPlace(spot, examined, Request{content != nullptr ? *content : kept, nullptr, &left, path}, error);
 }
 
 /// A replacement of a batch that waits for the batch's flush: its file, and
 /// its new file written.
 struct WaitingReplacement {
+    std::string path;
     Spot spot;
     Examined examined;
     WrittenNewFile written;
-    std::string backup;
+    Spot backup;
     bool hasBackup = false;
     FileState expected;
     bool hasExpected = false;
@@ -329,6 +473,9 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
     if (!RenameMayKeepIdentity(spot, examined))
         return WriteInPlace(spot, examined, request, error);
 
+    // From the new file's making to its rename a signal to end waits: where
+    // the system names a new file from the start, that is its whole life.
+    HeldSignals signalsHeld;
     WrittenNewFile written;
     switch (BeginNewFile(spot, examined, std::move(held), request.content, written, error)) {
     case Begun::InPlace:
@@ -342,11 +489,14 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
         waiting->spot = std::move(spot);
         waiting->examined = examined;
         waiting->written = std::move(written);
+        waiting->hasBackup = request.backup != nullptr;
+        if (waiting->hasBackup)
+            waiting->backup = *request.backup;
         *waits = true;
         return ReplaceResult::Replaced;
     }
     return FinishNewFile(spot, examined, written, &request.content, request.backup, request.expected, false, false,
-                         error);
+                         request.path, error);
 }
 
 /// Creates a new file with the content that takes the name at `spot`, whole
@@ -354,6 +504,7 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
 /// without).
 ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examined* like, int& error)
 {
+    HeldSignals held;
     NewFile made;
     if (!CreateBeside(spot, made, error))
         return ReplaceResult::CantOpen;
@@ -364,7 +515,6 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
         error = sink.Error();
     ReplaceResult result = ReplaceResult::Replaced;
     if (written && Flush(made.file, error)) {
-        HeldSignals held;
         const Examined none;
         if (Name(made, spot, error) && StillAsExpected(spot, request.expected, result, error) &&
             PutInPlace(made, spot, none, error)) {
@@ -399,10 +549,14 @@ ReplaceResult Refusal(const Examined& examined, int& error)
     return ReplaceResult::Replaced;
 }
 
-ReplaceResult Replace(const char* path, const Request& request, int& error, WaitingReplacement* waiting = nullptr,
-                      bool* waits = nullptr, const Spot* beside = nullptr)
+/// Replaces the file at `path` with `content`, keeping its old content under
+/// the name `backup` where one is given; see ReplaceFileContents.
+ReplaceResult Replace(const char* path, const ContentSource& content, const char* backup, const FileState* expected,
+                      int& error, WaitingReplacement* waiting = nullptr, bool* waits = nullptr,
+                      const Spot* beside = nullptr)
 {
     Spot spot;
+    Spot named;
     Examined examined;
     SystemFile held;
     if (path == nullptr || path[0] == '\0') {
@@ -410,28 +564,40 @@ ReplaceResult Replace(const char* path, const Request& request, int& error, Wait
         return ReplaceResult::CantOpen;
     }
     PauseAt(SavePoint::Begin);
-    if (!Find(path, true, spot, examined, error, beside, &held))
+    if (!Find(path, true, spot, examined, error, beside, &held, backup != nullptr ? &named : nullptr))
         return ReplaceResult::CantOpen;
     if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
         return refused;
     PauseAt(SavePoint::Examined);
-    if (examined.kind == FileKind::Missing)
-        return CreateFile(spot, request, nullptr, error);
+    // Checked before anything is made: a file read that is gone, or has a
+    // dangling link in its place, is changed, and nothing is made where the
+    // link points.
     ReplaceResult changed = ReplaceResult::Replaced;
-    if (!AsExpected(examined.kind, examined.state, request.expected, changed, error))
+    if (!AsExpected(examined.kind, examined.state, expected, changed, error))
         return changed;
-    return ReplaceExisting(spot, examined, std::move(held), request, error, waiting, waits);
+    if (examined.kind == FileKind::Missing)
+        return CreateFile(spot, Request{content, nullptr, expected}, nullptr, error);
+    // The backup's name is found now, in the folder of the name given, held
+    // (not where a link there points): nothing is looked up by its path
+    // once the save has begun.
+    Spot backupSpot;
+    if (backup != nullptr && !Locate(backup, false, backupSpot, error, &named))
+        return ReplaceResult::CantBackUp;
+    // Found as read: the later checks expect it as the first open for
+    // writing left it (copied up on an overlay file system).
+    const bool checked = expected != nullptr && expected->known;
+    const Request found{content, backup != nullptr ? &backupSpot : nullptr, checked ? &examined.opened : nullptr, path};
+    return ReplaceExisting(spot, examined, std::move(held), found, error, waiting, waits);
 }
 
 /// Writes `original`, the old content of the file `of` describes, to the
 /// backup name as a file of its own with the same permissions, whole or not
 /// at all. The new file takes the name from whatever had it: a link (never
 /// what it names), an older backup, the file itself under another name.
-int WriteBackup(const char* backup, const std::vector<unsigned char>& original, const Examined& of, int& error)
+int WriteBackup(const Spot& spot, const std::vector<unsigned char>& original, const Examined& of, int& error)
 {
-    Spot spot;
     Examined examined;
-    if (!Find(backup, false, spot, examined, error))
+    if (!Examine(spot, examined, error))
         return 0;
     if (examined.kind != FileKind::Missing && examined.kind != FileKind::Regular) {
         error = examined.kind == FileKind::Folder ? EISDIR : ENXIO;
@@ -442,6 +608,11 @@ int WriteBackup(const char* backup, const std::vector<unsigned char>& original, 
 }
 
 }  // namespace
+
+void SetTurnNotice(void (*notice)(TurnNotice what, const char* path))
+{
+    turnNotice = notice;
+}
 
 int BytesSource::WriteTo(ContentSink& sink) const
 {
@@ -455,7 +626,7 @@ ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content
     int failure = 0;
     ReplaceResult result = ReplaceResult::CantWrite;
     try {
-        result = Replace(path, Request{content, backup, expected}, failure);
+        result = Replace(path, content, backup, expected, failure);
     } catch (const std::bad_alloc&) {
         // Whatever was begun has been taken away on the way out.
         failure = ENOMEM;
@@ -513,13 +684,8 @@ public:
     {
         if (!file.IsOpen() || handed_ == files_.size())
             return;
-        if (!thread_.joinable() && !alone_) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                alone_ = true;
-            }
-        }
+        if (!thread_.joinable() && !alone_)
+            alone_ = !StartThread(thread_, [this] { Run(); });
         if (alone_)
             return;
         {
@@ -590,7 +756,7 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     const bool known = expected != nullptr && expected->known;
     const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
     try {
-        result = Replace(path, Request{content, backup, expected}, failure, &entry.replacement, &waits, beside);
+        result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
     } catch (const std::bad_alloc&) {
         failure = ENOMEM;
     }
@@ -599,10 +765,9 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
         return;
     }
     WaitingReplacement& r = entry.replacement;
-    r.hasBackup = backup != nullptr;
-    r.backup = r.hasBackup ? backup : "";
-    r.hasExpected = expected != nullptr;
-    r.expected = r.hasExpected ? *expected : FileState{};
+    r.path = path;
+    r.hasExpected = known;
+    r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
 }
@@ -645,8 +810,8 @@ void ReplaceBatch::Commit()
             } else {
                 try {
                     result = FinishNewFile(r.spot, r.examined, r.written, nullptr,
-                                           r.hasBackup ? r.backup.c_str() : nullptr,
-                                           r.hasExpected ? &r.expected : nullptr, true, true, error);
+                                           r.hasBackup ? &r.backup : nullptr,
+                                           r.hasExpected ? &r.expected : nullptr, true, true, r.path.c_str(), error);
                 } catch (const std::bad_alloc&) {
                     error = ENOMEM;
                 }

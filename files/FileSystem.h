@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <csignal>
-#endif
-
 #include "FileFacts.h"
 #include "FileFaults.h"
 #include "FileState.h"
@@ -56,7 +52,8 @@ private:
     intptr_t handle_ = kClosed;
 };
 
-/// POSIX: a folder held open, with what a save asks of it.
+/// A folder held open, with what a save asks of it (POSIX); held so that
+/// it cannot be renamed or removed (Windows).
 struct HeldFolder;
 
 /// A name in a folder: the folder held open where the system allows it (so
@@ -64,8 +61,10 @@ struct HeldFolder;
 /// name in the system's own form.
 struct Spot {
     bool followed = true;  ///< located through a link, if one stood there
-    /// POSIX: the folder, open (shared with the spots found beside it, see
-    /// Locate); Windows: not used
+    /// The folder, open (shared with the spots found beside it, see Locate):
+    /// on POSIX every call is made relative to it; on Windows, where calls
+    /// take paths, it is held so that no other program renames it
+    /// meanwhile. Empty where it cannot be opened (Windows).
     std::shared_ptr<const HeldFolder> folder;
     std::string folderPath;  ///< the folder's path, UTF-8, for the calls that take one
     std::string name;        ///< the name in the folder, UTF-8
@@ -84,6 +83,11 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
 struct Examined {
     FileKind kind = FileKind::Missing;
     FileState state;
+    /// The state the later checks of a replacement expect once `state` is
+    /// found to be the one read: `state`, but for the change time that an
+    /// overlay file system's copy-up (made by the first open for writing, in
+    /// Examine) gives a file of its lower layer.
+    FileState opened;
     uint32_t links = 1;        ///< its number of names (hard links)
     int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
@@ -96,9 +100,11 @@ struct Examined {
 /// there, where the system allows (POSIX), for GiveIdentity.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// Locate and Examine in one, as a replacement begins (POSIX: with one look
-/// at the name fewer).
+/// at the name fewer). With `named`, the spot of the name `path` itself, in
+/// its folder as held before a link there was followed: `beside` for a name
+/// beside it (a backup's), so that its folder is not looked up again.
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside = nullptr,
-         SystemFile* held = nullptr);
+         SystemFile* held = nullptr, Spot* named = nullptr);
 /// What kind of file stands at a spot and its state, without the rest of
 /// Examine (asked again just before a replacement); 0 when it cannot be
 /// looked at.
@@ -111,6 +117,22 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
 /// The state of the file open as `handle` (a descriptor or a handle); not
 /// known when the system tells none.
 FileState StateOfHandle(intptr_t handle);
+
+/// Opens the existing file at `spot` to be locked (TryLock), where the save
+/// holds no file of it open yet (Windows: without leave to write, so that it
+/// keeps no other writer out).
+int OpenToLock(const Spot& spot, SystemFile& file, int& error);
+
+/// Takes the lock by which the processes that save one file take turns, on
+/// `file`, an open file of it (the lock is its open file's, so that a save
+/// of the file under another name or in another process waits for it too;
+/// POSIX: an open-file-description lock of the whole file, which holds back
+/// only others that lock; Windows: a lock of one byte far beyond any file's
+/// end, which holds back no reader or writer). It goes when `file` is
+/// closed. 1 when taken; 0 with EAGAIN while another holds it, or with the
+/// system's error where the file system takes no lock (ENOLCK, EINVAL,
+/// ENOTSUP on some network file systems).
+int TryLock(const SystemFile& file, int& error);
 
 /// Reads up to `size` bytes at the file's position; `got` 0 at its end.
 int ReadSome(const SystemFile& file, unsigned char* to, size_t size, size_t& got, int& error);
@@ -132,7 +154,8 @@ struct NewFile {
     std::string temporary;  ///< its name in the folder while it has one, UTF-8
     /// The file it is to replace, held open from GiveIdentity on where the
     /// system gives one (POSIX), so that the old file's space is given back
-    /// when this is closed rather than within the rename.
+    /// when this is closed rather than within the rename; locked from the
+    /// check before the rename (on Windows opened then, for the lock alone).
     SystemFile replaced;
 };
 
@@ -194,22 +217,30 @@ bool FolderAppendOnly(const Spot& spot);
 /// writing in place may still succeed.
 bool PutRefused(int error);
 
-/// Holds back the signals that end a program (interrupt, terminate, hang
-/// up) for its lifetime, whichever thread they reach; one that came
-/// meanwhile is acted on when the outermost of those alive goes. Made by
-/// one thread at a time (the one that saves).
+/// Holds back, for its lifetime, every signal that a user or the system
+/// sends to end the program (POSIX; the console's control events on
+/// Windows), whichever thread it reaches; one that came meanwhile ends the
+/// program, as it would have, once the outermost of those alive goes. Made by
+/// one thread at a time (the one that saves). Only the first asks the system
+/// anything (HeldSignals.cpp).
 class HeldSignals {
 public:
     HeldSignals();
     ~HeldSignals();
     HeldSignals(const HeldSignals&) = delete;
     HeldSignals& operator=(const HeldSignals&) = delete;
-
-private:
-#ifndef _WIN32
-    struct sigaction saved_[3];  ///< what each did before
-#endif
 };
+
+/// Each system's side of HeldSignals: puts the program's catcher in the
+/// place of the default action of each signal (console event) that ends
+/// it, once per process; the catcher asks HoldSignal whether to hold one.
+void CatchEndingSignals();
+/// 1 when `signal` (a console event + 1 on Windows) is held, to end the
+/// program when the holding ends; 0 when it is to end the program now.
+/// Safe within a signal handler.
+int HoldSignal(int signal);
+/// Ends the program as the held `signal` would have.
+[[noreturn]] void EndBySignal(int signal);
 
 /// Lets a write beyond the process's file size limit fail with EFBIG instead
 /// of ending the program (POSIX ignores SIGXFSZ); once per process.

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #endif
 
 
@@ -280,12 +282,16 @@ namespace {
 /// found: the name in the folder just opened, looked at without following a
 /// link, so that the path is walked once.
 int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside, struct stat& info,
-                  bool& looked)
+                  bool& looked, Spot* named = nullptr)
 {
     looked = false;
     spot.followed = followLink;
     if (!OpenFolderOf(path, spot, beside, error))
         return 0;
+    if (named != nullptr) {
+        *named = spot;
+        named->followed = false;
+    }
     // A symbolic link stays a link: its target gets the new content.
     if (!followLink || ::fstatat(FolderFd(spot), spot.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return 1;
@@ -311,6 +317,32 @@ int LocateLooking(const char* path, bool followLink, Spot& spot, int& error, con
     return OpenFolderOf(target, spot, beside, error);
 }
 
+/// Where opening the file `before` describes for writing, now open as `fd`,
+/// copied it up from an overlay file system's lower layer, `opened` (its
+/// state before) gets the copy's change time. The copy is the same file to
+/// the overlay (device, inode, size, modification time, owner, mode and
+/// links) but for that; anything else that changed meanwhile, a write above
+/// all, is another program's and stays a change.
+void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
+{
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    struct stat after;
+    struct statfs system;
+    if (::fstat(fd, &after) != 0 || ::fstatfs(fd, &system) != 0 ||
+        static_cast<unsigned long>(system.f_type) != OVERLAYFS_SUPER_MAGIC)
+        return;
+    FileState copied = StateOfStat(after);
+    copied.changed = opened.changed;
+    if (copied == opened && after.st_mode == before.st_mode && after.st_uid == before.st_uid &&
+        after.st_gid == before.st_gid && after.st_nlink == before.st_nlink)
+        opened = StateOfStat(after);
+#else
+    (void)before;
+    (void)fd;
+    (void)opened;
+#endif
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -321,11 +353,14 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.owner = static_cast<uint32_t>(info.st_uid);
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
+    examined.opened = examined.state;
     if (examined.kind == FileKind::Regular) {
         // Asked by opening it, as any writer would; a regular file cannot make that wait.
         const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
+        if (probe >= 0)
+            TakeCopyUp(info, probe, examined.opened);
         if (probe >= 0 && held != nullptr)
             *held = SystemFile(probe);
         else if (probe >= 0)
@@ -355,11 +390,11 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held)
 }
 
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
-         SystemFile* held)
+         SystemFile* held, Spot* named)
 {
     struct stat info;
     bool looked = false;
-    if (!LocateLooking(path, followLink, spot, error, beside, info, looked))
+    if (!LocateLooking(path, followLink, spot, error, beside, info, looked, named))
         return 0;
     if (!looked)
         return Examine(spot, examined, error, held);
@@ -398,6 +433,27 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file = SystemFile(fd);
     return 1;
+}
+
+int OpenToLock(const Spot& spot, SystemFile& file, int& error)
+{
+    const int fd = ::openat(FolderFd(spot), spot.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Refused(error);
+    file = SystemFile(fd);
+    return 1;
+}
+
+int TryLock(const SystemFile& file, int& error)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(Fd(file), F_OFD_SETLK, &whole) == 0)
+        return 1;
+    // Held by another: EAGAIN, or EACCES on some systems.
+    error = errno == EACCES ? EAGAIN : errno;
+    return 0;
 }
 
 FileState StateOfHandle(intptr_t handle)
@@ -457,6 +513,8 @@ int Flush(const SystemFile& file, int& error)
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
+    if (StepFails(FileStep::Create, error))
+        return 0;
 #ifdef O_TMPFILE
     // Naming an unnamed file later goes through /proc.
     static const bool named = ::access("/proc/self/fd", X_OK) == 0;
@@ -486,6 +544,33 @@ int CreateBeside(const Spot& spot, NewFile& made, int& error)
     return Refused(error);
 }
 
+namespace {
+
+/// The error of a part of the identity that failed to be given: EPERM where
+/// the system refuses it to this user or the file system takes none such;
+/// a shortage (space, memory, handles, an input/output error) as it is.
+int Unkeepable(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case ENOTTY:
+    case EINVAL:
+    case ERANGE:
+    case ENODATA:
+    case 0:
+        return EPERM;
+    default:
+        return error;
+    }
+}
+
+}  // namespace
+
 int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int& error)
 {
     const int fd = Fd(made.file);
@@ -514,10 +599,15 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
     // failing the call; the owner and the other bits are as asked.
-    if (given && (mode & S_ISGID) != 0)
-        given = ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode;
+    if (given && (mode & S_ISGID) != 0) {
+        given = ::fstat(fd, &now) == 0;
+        if (given && (now.st_mode & 07777) != mode) {
+            error = EPERM;
+            return 0;
+        }
+    }
     if (!given) {
-        error = EPERM;
+        error = Unkeepable(errno);
         return 0;
     }
     return 1;
@@ -662,50 +752,6 @@ bool FolderAppendOnly(const Spot& spot)
 bool PutRefused(int error)
 {
     return error == EPERM || error == EACCES || error == EBUSY || error == EXDEV;
-}
-
-namespace {
-
-constexpr int kEnding[3] = {SIGINT, SIGTERM, SIGHUP};
-/// The ending signal that came while held; 0 for none.
-volatile sig_atomic_t heldSignal = 0;
-/// How many HeldSignals live (on the saving thread): only the outermost
-/// puts the handlers in place and takes them away.
-int holders = 0;
-
-void HoldSignal(int signal)
-{
-    heldSignal = signal;
-}
-
-}  // namespace
-
-// A handler in place of each default action, not a blocked mask: a mask
-// holds back only the thread that sets it, and a signal for the process
-// may reach another.
-HeldSignals::HeldSignals()
-{
-    if (holders++ > 0)
-        return;
-    heldSignal = 0;
-    struct sigaction hold {};
-    hold.sa_handler = HoldSignal;
-    ::sigemptyset(&hold.sa_mask);
-    for (int i = 0; i < 3; ++i) {
-        ::sigaction(kEnding[i], nullptr, &saved_[i]);
-        if (saved_[i].sa_handler == SIG_DFL)
-            ::sigaction(kEnding[i], &hold, nullptr);
-    }
-}
-
-HeldSignals::~HeldSignals()
-{
-    if (--holders > 0)
-        return;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kEnding[i], &saved_[i], nullptr);
-    if (heldSignal != 0)
-        ::raise(heldSignal);
 }
 
 void WriteFailsAtSizeLimit()

@@ -3,6 +3,7 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -61,7 +62,14 @@ int CloseSystemHandle(intptr_t handle, int& error)
     return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) || Refused(error);
 }
 
-int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot*)
+// A handle on the folder that lets others read and write in it but not
+// delete or rename it: while it is open, no path of the save's names
+// another folder.
+struct HeldFolder {
+    SystemFile file;
+};
+
+int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot* beside)
 {
     std::wstring wide;
     if (!Utf8ToUtf16(path, wide)) {
@@ -74,6 +82,22 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     const size_t folder = WindowsFolderLength(text);
     spot.folderPath = std::string(text.substr(0, folder));
     spot.name = std::string(text.substr(folder));
+    if (beside != nullptr && beside->folder != nullptr && beside->folderPath == spot.folderPath) {
+        spot.folder = beside->folder;
+        return 1;
+    }
+    // "C:\x\." and "C:." name the folder itself, "." the current one.
+    std::wstring folderPath;
+    SystemPath((spot.folderPath + ".").c_str(), folderPath);
+    const HANDLE held = ::CreateFileW(folderPath.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // One that may not be listed, or that another program holds so, is
+    // reached by its path alone.
+    if (held != INVALID_HANDLE_VALUE) {
+        auto heldFolder = std::make_shared<HeldFolder>();
+        heldFolder->file = SystemFile(reinterpret_cast<intptr_t>(held));
+        spot.folder = std::move(heldFolder);
+    }
     return 1;
 }
 
@@ -106,6 +130,7 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
     if (examined.kind == FileKind::Regular && ::GetFileInformationByHandle(look, &information)) {
         examined.links = information.nNumberOfLinks;
         examined.state = StateOfHandle(reinterpret_cast<intptr_t>(look));
+        examined.opened = examined.state;
     }
     ::CloseHandle(look);
     if (examined.kind != FileKind::Regular)
@@ -122,9 +147,15 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
 }
 
 int Find(const char* path, bool followLink, Spot& spot, Examined& examined, int& error, const Spot* beside,
-         SystemFile* held)
+         SystemFile* held, Spot* named)
 {
-    return Locate(path, followLink, spot, error, beside) && Examine(spot, examined, error, held);
+    if (!Locate(path, followLink, spot, error, beside))
+        return 0;
+    if (named != nullptr) {
+        *named = spot;
+        named->followed = false;
+    }
+    return Examine(spot, examined, error, held);
 }
 
 int StateAt(const Spot& spot, FileKind& kind, FileState& state)
@@ -154,6 +185,36 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
         return 0;
     }
     return 1;
+}
+
+int OpenToLock(const Spot& spot, SystemFile& file, int& error)
+{
+    const HANDLE handle = ::CreateFileW(PathOf(spot).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refused(error);
+    file = SystemFile(reinterpret_cast<intptr_t>(handle));
+    return 1;
+}
+
+// A lock of Windows holds back every other reader and writer of what it
+// covers: this one covers the byte before the last offset there is, which no
+// file reaches.
+int TryLock(const SystemFile& file, int& error)
+{
+    OVERLAPPED at = {};
+    at.Offset = 0xFFFFFFFEu;
+    at.OffsetHigh = 0x7FFFFFFFu;
+    if (::LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return 1;
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
+        error = EAGAIN;
+        return 0;
+    }
+    error = ErrnoOfSystemError(code);
+    return 0;
 }
 
 FileState StateOfHandle(intptr_t handle)
@@ -225,13 +286,17 @@ int Flush(const SystemFile& file, int& error)
 
 int CreateBeside(const Spot& spot, NewFile& made, int& error)
 {
+    if (StepFails(FileStep::Create, error))
+        return 0;
     static const wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    // A name has at most 255 UTF-16 units; the hidden one adds 8.
-    std::wstring name = Wide(spot.name);
-    size_t keep = name.size() > 247 ? 247 : name.size();
-    if (keep < name.size() && keep > 0 && name[keep] >= 0xDC00 && name[keep] <= 0xDFFF)
-        --keep;  // not between the halves of a pair
-    name.resize(keep);
+    // A name has at most 255 UTF-16 units (NTFS), or 255 bytes of UTF-8
+    // where the volume lies on a POSIX file system (Wine); the hidden one
+    // adds 8. Cut at a character's start to 247 bytes, which are never more
+    // units.
+    size_t keep = spot.name.size() > 247 ? 247 : spot.name.size();
+    while (keep > 0 && keep < spot.name.size() && (static_cast<unsigned char>(spot.name[keep]) & 0xC0) == 0x80)
+        --keep;
+    const std::wstring name = Wide(spot.name.substr(0, keep));
     unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring temporary = L"." + name + L".";
@@ -345,11 +410,5 @@ bool PutRefused(int error)
 {
     return error == EACCES || error == EBUSY || error == EXDEV;
 }
-
-// A console's Ctrl+C reaches the program on a thread of its own; the
-// replacement's few calls from the name to the rename are not held back.
-HeldSignals::HeldSignals() {}
-
-HeldSignals::~HeldSignals() {}
 
 void WriteFailsAtSizeLimit() {}

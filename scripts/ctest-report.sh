@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the CTest suite of a build folder as one part of the test report: a
 # line about every 10 s saying how far it is, then the counts, each skipped
-# test with its reason and each failed test with the end of its output. All
+# test with its reason and each failed test with the end of its output (the
+# line's interval SORBELT_PROGRESS_SECONDS, default 10). All
 # of ctest's own output is in BUILD_DIR/ctest.log, its results in
 # BUILD_DIR/ctest-junit.xml. With SORBELT_RESULTS set, the counts are added
 # to that file as one line "NAME PASSED FAILED SKIPPED" (scripts/test.sh sums
@@ -15,20 +16,31 @@ log="$build/ctest.log"
 junit="$build/ctest-junit.xml"
 rm -f "$junit"
 
-ctest --test-dir "$build" --output-on-failure -j"${SORBELT_JOBS:-$(nproc)}" --output-junit "$junit" "$@" \
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"${SORBELT_JOBS:-$(nproc)}" --output-junit "$junit" "$@" \
   > "$log" 2>&1 < /dev/null &
 pid=$!
 # ctest's progress lines: "  12/235 Test  #12: Name ....   Passed    0.01 sec".
 finished() { grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$log" || true; }
 total() { sed -nE 's|^ *[0-9]+/([0-9]+) Test +#.*|\1|p' "$log" | tail -n 1; }
 failed_so_far() { grep -E '^ *[0-9]+/[0-9]+ Test +#' "$log" | grep -F '***' | grep -vcF '***Skipped' || true; }
+# Until the first test ends, ctest has said nothing of how many there are.
+progress() {
+  local done
+  done=$(finished)
+  if [ "$done" -eq 0 ]; then
+    echo "$name: no test done yet, $((SECONDS - start)) s"
+  else
+    echo "$name: $done of $(total) tests done, $(failed_so_far) failed, $((SECONDS - start)) s"
+  fi
+}
+every=${SORBELT_PROGRESS_SECONDS:-10}
 start=$SECONDS
-next=10
+next=$every
 while kill -0 "$pid" 2> /dev/null; do
   sleep 1
   if [ $((SECONDS - start)) -ge "$next" ]; then
-    echo "$name: $(finished) of $(total) tests done, $(failed_so_far) failed, $((SECONDS - start)) s"
-    next=$((next + 10))
+    progress
+    next=$((next + every))
   fi
 done
 if wait "$pid"; then ctest_status=0; else ctest_status=$?; fi

@@ -9,14 +9,14 @@
 # run starts where the last one stopped; logs go to build-fuzz/logs/<target>.log
 # and findings to build-fuzz/artifacts/<run>/<target>/.
 #
-# One fuzzer for longer, after one run of this script, from the project root
-# (here fuzz-load for an hour on 4 cores; -max_len=4096 for fuzz-face-index):
-#   build-fuzz/fuzz/fuzz-load -max_total_time=3600 -jobs=4 -workers=4 \
-#     -dict=fuzz/kon.dict -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-#     -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
-#     build-fuzz/corpus/fuzz-load build-fuzz/seeds/fuzz-load fuzz/regressions/fuzz-load
-# (with -jobs each job logs to fuzz-<n>.log in the working folder). A finding
-# is replayed with `build-fuzz/fuzz/fuzz-load FILE` and made small with
+# One fuzzer for longer, after one run of this script, from build-fuzz, as
+# with -jobs each job logs to fuzz-<n>.log in the working folder (here
+# fuzz-load for an hour on 4 cores; -max_len=4096 for fuzz-face-index):
+#   (cd build-fuzz && fuzz/fuzz-load -max_total_time=3600 -jobs=4 -workers=4 \
+#     -dict=../fuzz/kon.dict -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+#     -print_final_stats=1 -artifact_prefix=artifacts/ \
+#     corpus/fuzz-load seeds/fuzz-load ../fuzz/regressions/fuzz-load)
+# A finding is replayed with `build-fuzz/fuzz/fuzz-load FILE`, made small with
 #   build-fuzz/fuzz/fuzz-load -minimize_crash=1 -runs=200000 -exact_artifact_path=SMALL FILE
 # SMALL then belongs in fuzz/regressions/fuzz-load/, where the ordinary test
 # run replays it.

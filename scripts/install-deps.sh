@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
+# Usage: scripts/install-deps.sh [GROUP...]   (build tests package fuzz
+#                                              windows; none given: all)
+#        scripts/install-deps.sh --help       (this text)
+#
 # Installs the Debian packages that are missing, by purpose: the build of the
 # two programs, the tests, the Debian package, the fuzzers and the Windows
 # builds; with the tests the German locale they run the mapping under. Every
 # script that needs packages calls this first for the groups it needs; it
 # does nothing when all are there.
-# Usage: scripts/install-deps.sh [GROUP...]   (build tests package fuzz
-#                                              windows; none given: all)
 #
 # One line for each group names what it installs; apt's own output goes to
 # build/install-deps.log (SORBELT_DEPS_LOG), shown in part should it fail.
@@ -15,6 +17,18 @@
 set -euo pipefail
 script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 log=${SORBELT_DEPS_LOG:-$(dirname "$(dirname "$script")")/build/install-deps.log}
+
+# The usage is the comment this script begins with.
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  while IFS= read -r line; do
+    case $line in
+    '#!'*) ;;
+    '#'*) line=${line#\#}; printf '%s\n' "${line# }" ;;
+    *) break ;;
+    esac
+  done < "$script"
+  exit 0
+fi
 
 # One package a line, grouped by what needs it.
 all_groups=(build tests package fuzz windows)
@@ -37,6 +51,8 @@ tests=(
   groff-base bash-completion
   # the MIME type looked up as a desktop does (gio)
   libglib2.0-bin shared-mime-info
+  # the README's recipe for a list of files spread over machines
+  parallel
 )
 # the Debian package: dpkg-buildpackage with debhelper, and its check
 package=(
@@ -114,9 +130,27 @@ logged() {
     exit 1
   fi
 }
+# Root in a folder of another user's (su -c from that user's checkout) makes
+# the log and its folder as that user, who can remove them and build there.
+start_log() {
+  local folder existing owner
+  folder=$(dirname "$log")
+  existing=$folder
+  while [ ! -e "$existing" ]; do existing=$(dirname "$existing"); done
+  owner=$(stat -c %u:%g "$existing")
+  if [ "$(id -u)" -eq 0 ] && [ "${owner%%:*}" -ne 0 ]; then
+    # Where that user may not write it (a log root left before), a
+    # temporary one.
+    setpriv --reuid="${owner%%:*}" --regid="${owner#*:}" --clear-groups -- \
+      sh -c 'mkdir -p "$1" && : > "$2"' sh "$folder" "$log" 2> /dev/null ||
+      log=$(mktemp "${TMPDIR:-/tmp}/sorbelt-install-deps-XXXXXX.log")
+  else
+    mkdir -p "$folder"
+    : > "$log"
+  fi
+}
 if [ ${#missing[@]} -gt 0 ] || [ -n "$need_i386" ] || [ -n "$need_locale" ]; then
-  mkdir -p "$(dirname "$log")"
-  : > "$log"
+  start_log
 fi
 
 if [ -n "$need_i386" ]; then

@@ -8,12 +8,14 @@ class CFileDialog {
 public:
     /// `filter` lists pairs of a name and its patterns, all separated by
     /// '|' ("Konstruktion|*.kon|Alle Dateien|*.*"); patterns of one entry are
-    /// separated by ';'. `defaultExtension` is added to a name chosen without
+    /// separated by ';'. Each name is shown with its patterns beside it
+    /// ("Konstruktion (*.kon)"). `defaultExtension` is added to a name chosen without
     /// one, as the backend's dialog adds it (Qt: to a name without a point
     /// that names no file; Windows: to a name typed without one where such a
     /// file exists). `fileName` is where the dialog starts: its folder, and
     /// its name in the name field. `flags` are the OFN_ flags besides the
-    /// Explorer-style look on Windows; the Qt dialog uses none.
+    /// Explorer-style look and the hidden read-only box on Windows; the Qt
+    /// dialog uses none.
     CFileDialog(BOOL openFileDialog, const CString& defaultExtension = {}, const CString& fileName = {},
                 unsigned flags = 0, const CString& filter = {}, CWnd* parent = nullptr);
 

@@ -25,6 +25,11 @@ BOOL CWinApp::InitInstance()
     return TRUE;
 }
 
+BOOL CWinApp::RunWithoutWindow(int*)
+{
+    return FALSE;
+}
+
 BOOL CWinApp::OnCmdMsg(UINT)
 {
     return FALSE;

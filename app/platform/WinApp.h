@@ -16,6 +16,11 @@ public:
     /// afterwards until the last window closes; FALSE ends the program at
     /// once.
     virtual BOOL InitInstance();
+    /// Called before the backend starts, with no window system yet: TRUE
+    /// when the command line asks for what is answered on standard output
+    /// alone; the program then ends with `*exitCode` and shows no window.
+    /// This one answers nothing.
+    virtual BOOL RunWithoutWindow(int* exitCode);
 
     /// Sends command `id` through the application's message map; TRUE when
     /// a handler took it. This one has no entries.

@@ -49,14 +49,15 @@ std::string_view Trimmed(std::string_view text)
 
 }  // namespace
 
-std::string ManPage(std::string_view manual, std::string_view title, int section, std::string_view source)
+std::string ManPage(std::string_view manual, std::string_view title, int section, std::string_view source,
+                    std::string_view date)
 {
     std::string upper(title);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    std::string page = ".TH " + Escaped(upper) + " " + std::to_string(section) + " \"\" \"" + Escaped(source) +
-                       "\" \"User Commands\"\n";
+    std::string page = ".TH " + Escaped(upper) + " " + std::to_string(section) + " \"" + std::string(date) + "\" \"" +
+                       Escaped(source) + "\" \"User Commands\"\n";
 
     std::string heading;
     std::vector<std::string_view> body;

@@ -8,8 +8,10 @@ prefix=$2
 shift 2
 export WINEARCH="$arch" WINEPREFIX="$prefix"
 # Wine's own chatter would mix with the program's messages; no Mono or
-# Gecko for console programs.
-export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Gecko for console programs; no menu builder, which would put a desktop
+# entry, a .directory file and icons under the user's ~/.local/share for
+# every shortcut an installer makes.
+export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winemenubuilder.exe=d"
 # Wine gives Windows names to the Unix file system in the locale's character
 # set: under C or POSIX (a login shell of a fresh system, a bare service) a
 # name outside ASCII, such as 日本.kon, cannot be made at all. glibc always

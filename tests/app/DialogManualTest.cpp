@@ -2,12 +2,15 @@
 // warning, it names every button, field and group of the dialog by its
 // caption, and its descriptions of the buttons and of the save are the
 // README's, word for word.
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "DialogCommandLine.h"
 #include "DialogTemplate.h"
 #include "Resource.h"
 #include "TestFiles.h"
@@ -71,6 +74,26 @@ TEST_F(DialogManual, NamesEveryCaptionOfTheDialog)
         if (caption.empty() || caption.back() == ':')
             continue;  // an edit field, or the X: and TexY: labels the text names without colon
         EXPECT_NE(words.find(caption), std::string::npos) << caption << "\n--- page:\n" << shown;
+    }
+}
+
+TEST_F(DialogManual, DescribesEveryOptionOfTheUsage)
+{
+    // The options of `sorbelt --help`, each a line "  --name  what it does".
+    std::istringstream usage(DialogUsageText());
+    std::vector<std::string> options{"--"};
+    for (std::string line; std::getline(usage, line);)
+        if (line.rfind("  --", 0) == 0)
+            options.push_back(line.substr(2, line.find(' ', 2) - 2));
+    ASSERT_EQ(options.size(), 3U) << DialogUsageText();
+    const size_t section = shown.find("\nOPTIONS\n");
+    ASSERT_NE(section, std::string::npos) << shown;
+    // Each a tag of its own at the start of a line.
+    for (const std::string& option : options) {
+        const std::string tag = "\n       " + option + (option == "--" ? " FILE" : "");
+        const size_t at = shown.find(tag, section);
+        EXPECT_TRUE(at != std::string::npos && std::isspace(static_cast<unsigned char>(shown[at + tag.size()])))
+            << option << "\n--- page:\n" << shown;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -135,6 +137,11 @@ void MainDlgTest::commandLineFillsPath_data()
     QTest::newRow("second ignored") << QStringList{"sorbelt", "first.kon", "second.kon"}
                                     << QStringLiteral("first.kon");
     QTest::newRow("option-like") << QStringList{"sorbelt", "-platform", "xcb"} << QStringLiteral("-platform");
+    QTest::newRow("double dash name") << QStringList{"sorbelt", "--x.kon"} << QStringLiteral("--x.kon");
+    QTest::newRow("after --") << QStringList{"sorbelt", "--", "--help"} << QStringLiteral("--help");
+    QTest::newRow("-- named after --") << QStringList{"sorbelt", "--", "--"} << QStringLiteral("--");
+    QTest::newRow("-- alone") << QStringList{"sorbelt", "--"} << QString();
+    QTest::newRow("--help second") << QStringList{"sorbelt", "a.kon", "--help"} << QStringLiteral("a.kon");
     QTest::newRow("umlaut") << QStringList{"sorbelt", QStringLiteral("D\u00e4cher.kon")}
                             << QStringLiteral("D\u00e4cher.kon");
 }
@@ -497,6 +504,15 @@ void MainDlgTest::browseStartsAtPathAndCancelKeepsIt()
             auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name != nullptr);
             QCOMPARE(name->text(), QStringLiteral("start.kon"));
+            // Each file type shows its patterns; no read-only box.
+            auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            QStringList shown;
+            for (int i = 0; i < types->count(); ++i)
+                shown.append(types->itemText(i));
+            QCOMPARE(shown, (QStringList{"Konstruktion (*.kon)", "Alle Dateien (*)"}));
+            for (const QCheckBox* box : files->findChildren<QCheckBox*>())
+                QVERIFY2(!box->isVisible(), qPrintable(box->text()));
         });
         QTest::mouseClick(Button(dlg, IDC_BROWSE), Qt::LeftButton);
         QCOMPARE(Edit(dlg, IDC_PATH)->text(), QString::fromStdString(start));

@@ -65,15 +65,34 @@ bool InOwnMountNamespace()
 
 }  // namespace
 
-BindMount::BindMount(const std::string& source, const std::string& target) : target_(target)
+BindMount::BindMount(const std::string& source, const std::string& target, bool readOnly) : target_(target)
 {
     mounted_ = InOwnMountNamespace() && ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && readOnly &&
+        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        ::umount2(target.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
 }
 
 BindMount::~BindMount()
 {
     if (mounted_)
         ::umount2(target_.c_str(), MNT_DETACH);
+}
+
+OverlayMount::OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                           const std::string& merged)
+    : merged_(merged)
+{
+    const std::string layers = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    mounted_ = InOwnMountNamespace() && ::mount("overlay", merged.c_str(), "overlay", 0, layers.c_str()) == 0;
+}
+
+OverlayMount::~OverlayMount()
+{
+    if (mounted_)
+        ::umount2(merged_.c_str(), MNT_DETACH);
 }
 
 struct stat StatOf(const std::string& path)

@@ -42,7 +42,8 @@ private:
 /// false where this process may not mount.
 class BindMount {
 public:
-    BindMount(const std::string& source, const std::string& target);
+    /// `readOnly`: the mount lets nothing be written, whatever the source lets.
+    BindMount(const std::string& source, const std::string& target, bool readOnly = false);
     ~BindMount();
     BindMount(const BindMount&) = delete;
     BindMount& operator=(const BindMount&) = delete;
@@ -51,6 +52,25 @@ public:
 
 private:
     std::string target_;
+    bool mounted_ = false;
+};
+
+/// An overlay file system of the folders `lower` (read only) and `upper`
+/// (with `work` beside it, empty) mounted on `merged` for the object's
+/// lifetime, in the same mount namespace as BindMount. Mounted() is false
+/// where this process may not mount it.
+class OverlayMount {
+public:
+    OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
+                 const std::string& merged);
+    ~OverlayMount();
+    OverlayMount(const OverlayMount&) = delete;
+    OverlayMount& operator=(const OverlayMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string merged_;
     bool mounted_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include "BackupName.h"
 #include "CliFixtures.h"
 #include "CliRun.h"
+#include "PausedRun.h"
 #include "TestFiles.h"
 
 namespace {
@@ -188,6 +189,72 @@ TEST_F(cliBackup, KeepsTheOldContentOnBothWaysOfASave)
 #endif
 }
 
+TEST_F(cliBackup, TheBackupGoesToTheFolderTheSaveHolds)
+{
+    // While the save stands checked, its folder is renamed and another put
+    // in its place under the old name: a new folder, or a symbolic link to
+    // a folder of someone else's. The backup, like the save, goes to the
+    // folder held (or the save refuses); the other one receives nothing.
+    const Bytes original = GoodFile().Build();
+    const Bytes mapped = CoreAssign(original, kSetA.Points());
+    const struct {
+        const char* name;
+        bool secondName;  // written in place
+        bool link;        // a symbolic link in the folder's place
+    } cases[] = {
+        {"renamed, replaced by a folder", false, false},
+        {"in place, replaced by a folder", true, false},
+        {"renamed, replaced by a link", false, true},
+        {"in place, replaced by a link", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Missing("\xC3\x9C" "bung");      // Übung
+        const std::string moved = Missing("\xC3\x9C" "bung.alt");
+        const std::string others = Missing("fremd");
+        const std::string path = Place("\xC3\x9C" "bung/k\xC3\xB6n.kon", original);  // kön.kon
+        std::filesystem::create_directory(FileSystemPath(others));
+        if (c.secondName)
+            std::filesystem::create_hard_link(FileSystemPath(path), FileSystemPath(folder + "/zweit.kon"));
+
+        PausedRun save(Join({"assign", path, "--backup"}, kSetA.Args()), "checked");
+        ASSERT_TRUE(save.Reached());
+        std::error_code renamed;
+        std::filesystem::rename(FileSystemPath(folder), FileSystemPath(moved), renamed);
+        std::error_code replaced;
+        if (!renamed) {
+            if (c.link)
+                std::filesystem::create_directory_symlink(FileSystemPath(others), FileSystemPath(folder), replaced);
+            else
+                std::filesystem::create_directory(FileSystemPath(folder), replaced);
+        }
+        const CliResult result = save.Finish();
+        if (renamed) {
+            // Windows: a folder a save holds cannot be renamed.
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(ReadFileBytes(path + "~"), original);
+        } else if (replaced) {
+            GTEST_SKIP() << "no symbolic link can be made here: " << replaced.message();
+        } else {
+            const std::string held = moved + "/k\xC3\xB6n.kon";
+            if (result.status == 0) {
+                EXPECT_EQ(ReadFileBytes(held), mapped);
+                EXPECT_EQ(ReadFileBytes(held + "~"), original);
+            } else {
+                EXPECT_EQ(result.status, 3);
+                EXPECT_EQ(ReadFileBytes(held), original);
+            }
+            EXPECT_EQ(FolderEntries(others), std::vector<std::string>{}) << "the folder linked to got a file";
+            if (!c.link) {
+                EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{}) << "the folder put in place got a file";
+            }
+        }
+        std::filesystem::remove_all(FileSystemPath(folder));
+        std::filesystem::remove_all(FileSystemPath(moved));
+        std::filesystem::remove_all(FileSystemPath(others));
+    }
+}
+
 TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
 {
     struct Case {
@@ -220,9 +287,9 @@ TEST_F(cliBackup, ABackupThatCannotBeMadeStopsTheSave)
         const CliResult result = AssignWith(path, {"--backup=simple"});
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, "Can't back up " + path + "!\nReturn->");
-        EXPECT_EQ(result.err.rfind("sorbelt-cli: " + path + ": not saved: the backup " + path +
-                                       "~ could not be made (", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find("); the file was left as it was\n"), std::string::npos);
+        // The cause in the words of every other message.
+        EXPECT_EQ(result.err, "sorbelt-cli: " + path + ": not saved: the backup " + path +
+                                  "~ could not be made (it is a folder, not a file); the file was left as it was\n");
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderEntries(dir.Path()), entries);  // nothing left behind
         EXPECT_EQ(ReadFileBytes(dir.File("part.kon~/keep")), Bytes{1});

@@ -129,6 +129,15 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, "");
     }
+#ifndef _WIN32  // a folder as standard input, which Windows does not open
+    // A list that fails as it is read names the system's cause.
+    CliRunOptions fromFolder;
+    fromFolder.standardInput = Folder();
+    const CliResult result = RunCli({"assign", "--fit", "--files-from", "-"}, fromFolder);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "sorbelt-cli: cannot read the list -: it is a folder, not a file\n"
+                          "sorbelt-cli: see 'sorbelt-cli --help'\n");
+#endif
     EXPECT_EQ(ReadFileBytes(good), GoodFile(1).Build());
 }
 

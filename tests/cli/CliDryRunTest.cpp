@@ -108,6 +108,9 @@ TEST_F(cliDryRun, ExitsAsAssignWould)
     const std::string bad = Place("Gr\xC3\xB6\xC3\x9F\x65.kon", broken);  // Größe.kon
     const std::string empty = Place("empty.kon", KonFile{}.Build());
     const std::string readOnly = Place("read-only.kon", GoodFile().Build());
+    // Their time is set while each may still be written: a user who is not
+    // root may not set the time of a read-only file on Windows.
+    const std::vector<Untouched> files = {Untouched(good), Untouched(bad), Untouched(empty), Untouched(readOnly)};
     ::chmod(readOnly.c_str(), 0444);
     CliRunOptions asNobody;
     asNobody.unprivileged = true;
@@ -128,10 +131,6 @@ TEST_F(cliDryRun, ExitsAsAssignWould)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Untouched> files;
-        for (const std::string& arg : c.args)
-            if (arg.size() > 4 && arg.substr(arg.size() - 4) == ".kon")
-                files.emplace_back(arg);
         const CliResult dry = RunCli(Join({"assign", "--dry-run"}, c.args), c.options);
         EXPECT_EQ(dry.status, c.status) << dry.err;
         for (const Untouched& file : files)

@@ -522,12 +522,71 @@ TEST_F(cliUsage, HelpIsAManualPageWithAnExamplePerCommand)
     for (const char* status : {"\n    0   ", "\n    1   ", "\n    2   ", "\n    3   "})
         EXPECT_NE(help.out.find(status), std::string::npos) << status;
 
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-h"}, {"assign", "--help"}, {"check", "--help"}, {"info", "-h"}}) {
-        SCOPED_TRACE(args.front());
-        const CliResult same = RunCli(args);
-        EXPECT_EQ(same.status, 0);
-        EXPECT_EQ(same.out, help.out);
+    const CliResult same = RunCli({"-h"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, help.out);
+}
+
+// COMMAND --help is help COMMAND, wherever the option stands; on Windows /?
+// asks for help as --help does.
+TEST_F(cliUsage, HelpOfOneCommandIsItsPartOfTheManual)
+{
+    const std::string path = Place("Gr\xC3\xB6\xC3\x9F" "e.kon", GoodFile().Build());  // Größe.kon
+    for (const char* command : {"assign", "check", "info", "preview", "diff", "help"}) {
+        SCOPED_TRACE(command);
+        const CliResult part = RunCli({"help", command});
+        ASSERT_EQ(part.status, 0);
+        ASSERT_EQ(part.out.rfind(std::string("    ") + command, 0), 0u) << part.out;
+        std::vector<std::vector<std::string>> asked = {{command, "--help"}, {command, "-h"}, {command, path, "--help"}};
+#ifdef _WIN32
+        asked.push_back({command, "/?"});
+#endif
+        for (const std::vector<std::string>& args : asked) {
+            SCOPED_TRACE(args.back());
+            const CliResult same = RunCli(args);
+            EXPECT_EQ(same.status, 0);
+            EXPECT_EQ(same.out, part.out);
+            EXPECT_EQ(same.err, "");
+        }
+    }
+#ifdef _WIN32
+    EXPECT_EQ(RunCli({"/?"}).out, RunCli({"--help"}).out);
+#else
+    // Elsewhere "/?" is a path like any other.
+    EXPECT_EQ(RunCli({"/?"}).err.rfind("sorbelt-cli: unknown command '/?'", 0), 0u);
+#endif
+}
+
+// Every mistake on the command line is told in sorbelt-cli's own form: what
+// is wrong, then where the manual is.
+TEST_F(cliUsage, EveryArgumentErrorIsToldInOneForm)
+{
+    const std::string path = Place("Gr\xC3\xB6\xC3\x9F" "e.kon", GoodFile().Build());  // Größe.kon
+    const std::string hint = "; put -- before a file name that begins with '-'";
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-V"}, "unknown option '-V'"},
+        {{"--bogus", "check", path}, "unknown option '--bogus'"},
+        {{"check", path, "--bogus"}, "unknown option '--bogus' for check" + hint},
+        {{"check", "--json", path}, "unknown option '--json' for check" + hint},
+        {{"assign", path, "--fit", "-x"}, "unknown option '-x' for assign" + hint},
+        {{"preview", path, "more.kon", "-o", "p.svg"}, "unexpected argument 'more.kon' for preview"},
+        {{"diff", path, path, path}, "unexpected argument '" + path + "' for diff"},
+        {{"help", "assign", "extra"}, "unexpected argument 'extra' for help"},
+        {{"assign", path, "--x1"}, "--x1 needs a value"},
+        {{"check", "--files-from"}, "--files-from needs a value"},
+        {{"preview", path, "-o"}, "--output needs a value"},
+        {{"assign", path, "--fit", "--suffix", "~", "--suffix", ".alt"}, "--suffix is given more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "sorbelt-cli: " + c.reason + "\nsorbelt-cli: see 'sorbelt-cli --help'\n");
     }
 }
 

@@ -4,7 +4,9 @@
 // to end in the moment a new file stands named, backup names that are links,
 // append-only folders, inode flags and originals too large to hold.
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -109,7 +112,8 @@ TEST_F(cliFileEdgesPosix, WhatIsNoFileIsRefusedWithoutWaitingAndNamed)
     options.alarmSeconds = 20;
     const CliResult preview = RunCli({"preview", good, "-o", fifo}, options);
     EXPECT_EQ(preview.status, 3) << preview.err;
-    EXPECT_EQ(preview.err, Sorbelt(fifo, "cannot be created or written; no picture was made"));
+    EXPECT_EQ(preview.err, Sorbelt(fifo, "cannot be created or written: it is a pipe, a socket or a device, not a "
+                                         "file; no picture was made"));
     ::close(listener);
 }
 
@@ -212,35 +216,166 @@ TEST_F(cliFileEdgesPosix, AFileAnotherProgramChangedAfterTheLoadIsNotOverwritten
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(cliFileEdgesPosix, OnAnOverlayFileSystemAnotherProgramsWriteIsStillAChange)
+{
+    // The copy-up the save's own open makes is no change; the one another
+    // program's write makes while the prompt waits is.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount an overlay file system";
+    for (const char* layer : {"lower", "upper", "work", "merged"})
+        std::filesystem::create_directory(Folder() + "/" + layer);
+    const Bytes original = TrailingByteFile();
+    const Bytes theirs = GoodFile(7).Build();
+    const std::string lower = Place(std::string("lower/") + kJapanese, original);
+    const OverlayMount overlay(Folder() + "/lower", Folder() + "/upper", Folder() + "/work", Folder() + "/merged");
+    if (!overlay.Mounted())
+        GTEST_SKIP() << "cannot mount an overlay file system here (needs the right to mount, and a temporary folder "
+                        "an overlay can lie on)";
+    const std::string path = Folder() + "/merged/" + kJapanese;
+    const CliResult result = AssignWhileThePromptWaits(path, Folder(), [&] { WriteFileBytes(path, theirs); });
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err, NotSaved(path, "another program changed it after it was read"));
+    EXPECT_EQ(ReadFileBytes(path), theirs);
+    EXPECT_EQ(ReadFileBytes(lower), original);
+}
+
+/// Watches a folder for any name made, removed or renamed there and any
+/// file there written or given attributes (not for opening it or its files).
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        constexpr uint32_t kAnyChange =
+            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+        if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), kAnyChange) < 0)
+            throw std::runtime_error("cannot watch " + folder);
+    }
+    ~FolderWatch() { ::close(fd_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    /// The names of what happened since it began ("IN_CREATE .x.kon.1a2b3c"), in order.
+    std::vector<std::string> Seen() const
+    {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                seen.push_back(std::to_string(event->mask) + " " + (event->len > 0 ? event->name : ""));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+TEST_F(cliFileEdgesPosix, AFileThatBecameASymbolicLinkIsChangedAndNothingIsMadeWhereItPoints)
+{
+    // In a sticky folder another user may put a link in place of their own
+    // file while root's prompt waits, pointing into a folder only root may
+    // write: the save touches nothing there, dangling link or not.
+    const Bytes original = TrailingByteFile();
+    const Bytes theirs = GoodFile(7).Build();
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
+        const std::string elsewhere = Folder() + "/\xC3\x9C" "bung";  // Übung
+        std::filesystem::create_directory(elsewhere);
+        const std::string pointed = elsewhere + "/" + kGerman;
+        if (!dangling)
+            WriteFileBytes(pointed, theirs);
+        const std::string path = Place(kJapanese, original);
+        const FolderWatch watch(elsewhere);
+        const CliResult result = AssignWhileThePromptWaits(path, Folder(), [&] {
+            std::filesystem::remove(path);
+            std::filesystem::create_symlink(pointed, path);
+        });
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.err, NotSaved(path, "another program changed it after it was read"));
+        EXPECT_EQ(watch.Seen(), std::vector<std::string>{}) << "the save made or wrote something where the link points";
+        EXPECT_EQ(Names(elsewhere), dangling ? std::vector<std::string>{} : std::vector<std::string>{kGerman});
+        if (!dangling) {
+            EXPECT_EQ(ReadFileBytes(pointed), theirs);
+        }
+        EXPECT_EQ(std::filesystem::read_symlink(path), pointed);
+        std::filesystem::remove(path);
+        std::filesystem::remove_all(elsewhere);
+    }
+}
+
 /// Options that preload the fault shim on the files of `folder`, raising
-/// SIGTERM as soon as the new file is named.
-CliRunOptions RaisingTermWhenNamed(const std::string& folder)
+/// `signal` as soon as the first new file is named.
+CliRunOptions RaisingWhenNamed(const std::string& folder, int signal)
 {
     CliRunOptions options;
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment = {
         "LD_PRELOAD=" + std::string(SORBELT_FAULT_SHIM),
         "SORBELT_FAULT_DIR=" + std::filesystem::canonical(folder).string(),
-        "SORBELT_FAULT_RAISE=1",
+        "SORBELT_FAULT_RAISE=" + std::to_string(signal),
         std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0",
     };
     return options;
 }
 
+// Every signal that ends a program by default and that a user or the system
+// sends, raised the moment the new file is named: the rename is made first,
+// then the signal ends the program as it would have; nothing is left beside
+// the file. A batch holds them for the renames of its whole group.
 TEST_F(cliFileEdgesPosix, ASignalToEndWaitsUntilTheNewFileIsRenamed)
 {
     const Bytes original = GoodFile().Build();
-    for (const char* backup : {"--backup=none", "--backup=simple"}) {
-        SCOPED_TRACE(backup);
-        const std::string path = Place(kJapanese, original);
-        const CliResult result = RunCli(Join(AssignSetA(path), {backup}), RaisingTermWhenNamed(Folder()));
-        EXPECT_EQ(result.status, 128 + SIGTERM);
-        EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
-        const std::vector<std::string> expected =
-            std::string(backup) == "--backup=none" ? std::vector<std::string>{kJapanese}
-                                                   : std::vector<std::string>{kJapanese, std::string(kJapanese) + "~"};
-        EXPECT_EQ(Names(Folder()), expected);
-        std::filesystem::remove(path + "~");
+    const Bytes mapped = CoreAssign(original, kSetA.Points());
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {
+        {"SIGHUP", SIGHUP},       {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGTERM", SIGTERM},
+        {"SIGPIPE", SIGPIPE},     {"SIGALRM", SIGALRM},     {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+        {"SIGXCPU", SIGXCPU},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},
+#ifdef SIGPWR
+        {"SIGPWR", SIGPWR},
+#endif
+#ifdef SIGSTKFLT
+        {"SIGSTKFLT", SIGSTKFLT},
+#endif
+        {"SIGRTMIN", SIGRTMIN},   {"SIGRTMIN+1", SIGRTMIN + 1}, {"SIGRTMAX", SIGRTMAX},
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        const char* backup;
+    } ways[] = {
+        {"one file", {kJapanese}, "--backup=none"},
+        {"one file with its backup", {kJapanese}, "--backup=simple"},
+        {"a batch", {kJapanese, kGerman, "zwei teile.kon"}, "--backup=none"},
+    };
+    for (const auto& signal : signals) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(signal.name) + ", " + way.what);
+            std::vector<std::string> paths;
+            std::vector<std::string> expected;
+            for (const std::string& name : way.names) {
+                paths.push_back(Place(name, original));
+                expected.push_back(name);
+                if (std::string(way.backup) == "--backup=simple")
+                    expected.push_back(name + "~");
+            }
+            std::sort(expected.begin(), expected.end());
+            const CliResult result = RunCli(Join(Join({"assign"}, paths), Join(kSetA.Args(), {way.backup})),
+                                            RaisingWhenNamed(Folder(), signal.number));
+            EXPECT_EQ(result.status, 128 + signal.number) << result.err;
+            for (const std::string& path : paths)
+                EXPECT_EQ(ReadFileBytes(path), mapped) << path;
+            EXPECT_EQ(Names(Folder()), expected);
+            for (const std::string& path : paths) {
+                std::filesystem::remove(path);
+                std::filesystem::remove(path + "~");
+            }
+        }
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
          "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n",
          {first, second}},
         {"a file whose name begins with a dash", {"check", "-x.kon"}, 2,
-         "sorbelt-cli: The following argument was not expected: -x.kon; put -- before a file name that begins "
+         "sorbelt-cli: unknown option '-x.kon' for check; put -- before a file name that begins "
          "with '-'\nsorbelt-cli: see 'sorbelt-cli --help'\n",
          {}},
         {"a value beyond the largest number",

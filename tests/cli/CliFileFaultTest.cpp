@@ -2,6 +2,7 @@
 // through the file layer's fault seam (sorbelt-cli-faults), on every system:
 // exit status 3, the file as it was, no temporary file.
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "CliFixtures.h"
 #include "CliRun.h"
+#include "FileErrorText.h"
 #include "InjectedFileFaults.h"
 
 namespace {
@@ -44,8 +46,8 @@ TEST_F(cliFileFault, EveryFailedStepLeavesTheFileAsItWas)
     }
 }
 
-// A read the system refuses is named as what it is, in the system's words,
-// not taken for a file cut short or no construction; the loader's message
+// A read the system refuses is named as what it is, not taken for a file cut
+// short or no construction; the loader's message
 // stays the one a short read gives.
 TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
 {
@@ -55,7 +57,8 @@ TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
         kon.points.push_back(kon.points[i % 8]);
     const Bytes original = kon.Build();
     const std::string path = Place("Gr\xC3\xB6\xC3\x9F" "e.kon", original);  // Größe.kon
-    const std::string cause = "sorbelt-cli: " + path + ": not loaded: reading it failed: Input/output error";
+    const std::string cause =
+        "sorbelt-cli: " + path + ": not loaded: reading it failed: the disk reported an input/output error";
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -81,6 +84,49 @@ TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(ReadFileBytes(path), original);
+    }
+}
+
+TEST_F(cliFileFault, AFileTheNewFileCannotBeMadeBesideIsNotRewrittenInPlace)
+{
+    // A passing shortage while the new file is made is no reason for the
+    // weaker way: the save fails with its cause, the file as it was, alone
+    // or in a batch (where the second file's new file fails).
+    const Bytes original = GoodFile().Build();
+    const struct {
+        const char* error;
+        std::string cause;
+    } cases[] = {
+        {"EMFILE", WritingErrorCause(EMFILE)},
+        {"ENFILE", WritingErrorCause(ENFILE)},
+        {"ENOSPC", "the disk is full"},
+        {"ENOMEM", "not enough memory"},
+        {"EIO", "the disk reported an input/output error"},
+    };
+    for (const auto& c : cases) {
+        for (const int files : {1, 2}) {
+            SCOPED_TRACE(std::string(c.error) + (files == 2 ? ", second of a batch" : ""));
+            const std::string first = Place("Gr\xC3\xB6\xC3\x9F\x65.kon", original);  // Größe.kon
+            const std::string second = Place("\xE6\x97\xA5\xE6\x9C\xAC.kon", original);  // 日本.kon
+            const std::string& failing = files == 1 ? first : second;
+            std::vector<std::string> paths{first};
+            if (files == 2)
+                paths.push_back(second);
+            CliRunOptions options;
+            options.program = SORBELT_CLI_FAULTS_PATH;
+            options.environment = {"SORBELT_FILE_FAULT=create:" + std::to_string(files) + ":" + c.error};
+            const CliResult result = RunCli(Join(Join({"assign"}, paths), kSetA.Args()), options);
+            EXPECT_EQ(result.status, 3);
+            EXPECT_EQ(result.out, "Can't write " + failing + "!\nReturn->");
+            const std::string summary = files == 2 ? "sorbelt-cli: 2 files: 1 mapped, 0 unchanged, 1 failed\n" : "";
+            EXPECT_EQ(result.err,
+                      "sorbelt-cli: " + failing + ": not saved: " + c.cause + "; the file was left as it was\n" + summary);
+            EXPECT_EQ(ReadFileBytes(failing), original);
+            if (files == 2) {
+                EXPECT_EQ(ReadFileBytes(first), CoreAssign(original, kSetA.Points()));
+            }
+            EXPECT_EQ(FolderEntries(Folder()).size(), 2u) << "something was left beside the files";
+        }
     }
 }
 

@@ -206,7 +206,7 @@ TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
 #else
     const std::string good = Place("good.kon", GoodFile().Build());
     const std::string broken = Place("broken.kon", {'n', 'o'});
-    const std::string lost = "sorbelt-cli: standard output: the output could not be written\n";
+    const std::string lost = "sorbelt-cli: standard output: the output could not be written: the disk is full\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -220,7 +220,10 @@ TEST_F(cliJson, OutputThatCannotBeWrittenIsAFailure)
         {{"--version"}, 3, lost},
         {{"check", broken}, 3, "sorbelt-cli: " + broken + ": not loaded: not a construction file (its first bytes are not a construction header)\n" + lost},
         {{"check", good}, 0, ""},
-        {{"diff", good, good}, 2, "sorbelt-cli: standard output: the comparison could not be written\n"},
+        {{"diff", good, good}, 2, "sorbelt-cli: standard output: the comparison could not be written: the disk is full\n"},
+        {{"preview", good, "--fit", "-o", "-"}, 3,
+         "sorbelt-cli: standard output: the picture could not be written: the disk is full\n"},
+        {Join({"assign", good, "--dry-run"}, kSetA.Args()), 3, lost},
     };
     CliRunOptions full;
     full.standardOutput = "/dev/full";

@@ -160,16 +160,20 @@ TEST_F(cliPreview, AnOutputThatCannotBeWrittenExitsThreeLeavingNothing)
     noRoom.fileSizeLimit = 64;
     failsLater.program = SORBELT_CLI_FAULTS_PATH;
     failsLater.environment = {"SORBELT_FILE_FAULT=write:2"};
+    // Each names the system's cause.
     const Case cases[] = {
-        {"a folder that is not there", Missing("none/out.svg"), {}, "cannot be created or written; no picture was made"},
-        {"a folder", Folder(), {}, "cannot be created or written; no picture was made"},
+        {"a folder that is not there", Missing("none/out.svg"), {},
+         "cannot be created or written: a folder on its path does not exist; no picture was made"},
+        {"a folder", Folder(), {}, "cannot be created or written: it is a folder, not a file; no picture was made"},
 #ifndef _WIN32  // permission bits and users
         {"a folder that may not be written", Folder() + "/locked/out.svg", asNobody,
-         "cannot be created or written; no picture was made"},
+         "cannot be created or written: no permission to write it; no picture was made"},
 #endif
-        {"no room for the picture", kept, noRoom, "writing the picture failed; nothing was left behind"},
+        {"no room for the picture", kept, noRoom,
+         "writing the picture failed: the file would be larger than the file size limit allows; nothing was left "
+         "behind"},
         {"a write failing part-way through the picture", kept, failsLater,
-         "writing the picture failed; nothing was left behind"},
+         "writing the picture failed: the disk reported an input/output error; nothing was left behind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

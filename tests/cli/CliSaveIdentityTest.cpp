@@ -81,7 +81,9 @@ std::vector<char> AclGrantingReadWrite(uint32_t user)
 struct Scene {
     ChildFolder folder;
     ChildFolder elsewhere;
+    std::unique_ptr<BindMount> folderMount;  ///< under `mount`, which goes first
     std::unique_ptr<BindMount> mount;
+    std::unique_ptr<OverlayMount> overlay;
     Bytes original = GoodFile().Build();
     std::string path;       ///< the file given to sorbelt-cli
     std::string contentAt;  ///< where its content is read back
@@ -111,6 +113,24 @@ void BindMountTheFile(Scene& s)
     s.mount = std::make_unique<BindMount>(s.contentAt, s.path);
     if (!s.mount->Mounted())
         GTEST_SKIP() << "cannot bind-mount a file here (needs root with the right to mount)";
+}
+
+/// The file in the lower layer of an overlay file system, as in a container
+/// image: the first open for writing copies it up to the upper layer.
+void PlaceInAnOverlaysLowerLayer(Scene& s)
+{
+    for (const char* layer : {"lower", "upper", "work", "merged"}) {
+        const std::string folder = s.elsewhere.File(layer);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        GiveToChild(folder);
+    }
+    s.elsewhere.Place("lower/part.kon", s.original);
+    s.overlay = std::make_unique<OverlayMount>(s.elsewhere.File("lower"), s.elsewhere.File("upper"),
+                                               s.elsewhere.File("work"), s.elsewhere.File("merged"));
+    if (!s.overlay->Mounted())
+        GTEST_SKIP() << "cannot mount an overlay file system here (needs root with the right to mount, "
+                        "and a temporary folder an overlay can lie on)";
+    s.path = s.elsewhere.File("merged/part.kon");
 }
 
 const IdentityCase kIdentityCases[] = {
@@ -184,11 +204,32 @@ const IdentityCase kIdentityCases[] = {
          EXPECT_EQ(after.st_uid, kOwner);
          EXPECT_EQ(after.st_gid, kOwnersGroup);
      }},
+    {"FileInTheLowerLayerOfAnOverlay", true, nullptr, PlaceInAnOverlaysLowerLayer,
+     [](const Scene& s, const struct stat& before) {
+         const struct stat after = StatOf(s.path);
+         EXPECT_EQ(after.st_uid, before.st_uid);
+         EXPECT_EQ(after.st_mode, before.st_mode);
+         EXPECT_EQ(ReadFileBytes(s.elsewhere.File("lower/part.kon")), s.original) << "the lower layer was written";
+         EXPECT_EQ(ReadFileBytes(s.elsewhere.File("upper/part.kon")), ReadFileBytes(s.path));
+     }},
     {"BindMountedFile", true, nullptr, BindMountTheFile,
      [](const Scene& s, const struct stat& before) {
          EXPECT_EQ(InodeOf(s.path), before.st_ino);
          EXPECT_EQ(InodeOf(s.path), InodeOf(s.contentAt)) << "the mount is gone";
      }},
+    {"BindMountedFileInAReadOnlyFolder", true, nullptr,
+     [](Scene& s) {
+         // No new file can be made beside it: written in place.
+         s.contentAt = s.elsewhere.Place("source.kon", s.original);
+         s.path = s.folder.Place("part.kon", {});
+         s.folderMount = std::make_unique<BindMount>(s.folder.Path(), s.folder.Path(), true);
+         if (!s.folderMount->Mounted())
+             GTEST_SKIP() << "cannot bind-mount a folder read-only here (needs root with the right to mount)";
+         s.mount = std::make_unique<BindMount>(s.contentAt, s.path);
+         if (!s.mount->Mounted())
+             GTEST_SKIP() << "cannot bind-mount a file here (needs root with the right to mount)";
+     },
+     [](const Scene& s, const struct stat& before) { EXPECT_EQ(InodeOf(s.path), before.st_ino); }},
     {"BindMountedFileWhoseWriteFailsToo", true, "the file would be larger than the file size limit allows",
      [](Scene& s) {
          BindMountTheFile(s);

@@ -6,7 +6,8 @@
  *   SORBELT_FAULT_FAIL   the number (from 1) of the counted call that fails with EIO
  *   SORBELT_FAULT_CHUNK  writes to such files take at most this many bytes each
  *   SORBELT_FAULT_LOG    every counted call is appended here as "N kind path"
- *   SORBELT_FAULT_RAISE  set: SIGTERM is raised once the first counted linkat (a new file named) is done
+ *   SORBELT_FAULT_RAISE  the number of a signal raised once the first counted linkat (a new file named)
+ *                        is done; no core is dumped for it
  *
  * Counted calls: write, ftruncate, fsync, fdatasync, close, linkat, rename and renameat. */
 #define _GNU_SOURCE
@@ -17,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 static const char* faultDir;
@@ -25,7 +27,7 @@ static long failAt;
 static long chunk;
 static int logFd = -1;
 static long counted;
-static int raiseAfter;
+static int raiseAfter; /* the signal to raise; 0 for none */
 
 static ssize_t (*realWrite)(int, const void*, size_t);
 static int (*realFtruncate)(int, off_t);
@@ -58,7 +60,11 @@ __attribute__((constructor)) static void SetUp(void)
     const char* size = getenv("SORBELT_FAULT_CHUNK");
     chunk = size ? strtol(size, NULL, 10) : 0;
     const char* after = getenv("SORBELT_FAULT_RAISE");
-    raiseAfter = after != NULL;
+    raiseAfter = after ? (int)strtol(after, NULL, 10) : 0;
+    if (raiseAfter != 0) {
+        const struct rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
     const char* log = getenv("SORBELT_FAULT_LOG");
     if (log)
         logFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -203,9 +209,10 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
         return -1;
     }
     const int linked = realLinkat(fromDir, from, toDir, to, flags);
-    if (raiseAfter && linked == 0 && InFaultDir(toPath)) {
+    if (raiseAfter != 0 && linked == 0 && InFaultDir(toPath)) {
+        const int signal = raiseAfter;
         raiseAfter = 0;
-        raise(SIGTERM);
+        raise(signal);
     }
     return linked;
 }

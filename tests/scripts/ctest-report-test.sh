@@ -5,7 +5,9 @@
 # 3 failed (the fixture and the test it kept from running among them) and 1
 # skipped, names the skip's reason and the failure's output, keeps every line
 # within 120 characters, adds its counts to SORBELT_RESULTS and exits
-# non-zero; on a project whose tests all pass it exits 0.
+# non-zero; on a project whose tests all pass it exits 0. Its progress line
+# says no test is done before the first ends, and a project without tests
+# fails.
 # Usage: ctest-report-test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -58,6 +60,35 @@ rc=$?
 set -e
 [ "$rc" -eq 0 ] || fail "all passed, exit status $rc: $(cat "$work/out")"
 grep -q "passing: 1 passed, 0 failed, 0 skipped" "$work/out" || fail "not the counts in: $(cat "$work/out")"
+
+# Before any test has ended, the progress line says so instead of a count
+# ctest has not yet given; the test ends once that line is out.
+mkdir "$work/slow"
+cat > "$work/slow/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(slow NONE)
+enable_testing()
+add_test(NAME waits COMMAND sh -c "for i in \$(seq 300); do grep -q 'slow: ' '$work/out' && exit 0; sleep 0.1; done; exit 1")
+CMAKE
+cmake -S "$work/slow" -B "$work/slow-build" > /dev/null
+set +e
+SORBELT_PROGRESS_SECONDS=1 "$source_dir/scripts/ctest-report.sh" slow "$work/slow-build" > "$work/out" 2>&1
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "the waiting test, exit status $rc: $(cat "$work/out")"
+grep -qE '^slow: no test done yet, [0-9]+ s$' "$work/out" || fail "no progress line before the first test: $(cat "$work/out")"
+grep -q 'of  tests' "$work/out" && fail "a count ctest never gave: $(cat "$work/out")"
+
+# A build folder with no tests is a failure, not a pass of nothing.
+mkdir "$work/none"
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(none NONE)\nenable_testing()\n' > "$work/none/CMakeLists.txt"
+cmake -S "$work/none" -B "$work/none-build" > /dev/null
+set +e
+"$source_dir/scripts/ctest-report.sh" none "$work/none-build" > "$work/out" 2>&1
+rc=$?
+set -e
+[ "$rc" -ne 0 ] || fail "no tests, exit status 0: $(cat "$work/out")"
+grep -q "none: 0 passed, 1 failed, 0 skipped" "$work/out" || fail "no tests not counted as a failure: $(cat "$work/out")"
 
 [ "$status" -eq 0 ] && echo "ctest-report.sh: every case as expected"
 exit "$status"

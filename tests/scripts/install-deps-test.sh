@@ -4,7 +4,8 @@
 # naming them and the way on; with sudo it installs them through it, one line
 # for each group, apt's output in the log; asked for one group it installs
 # that group's packages alone. As root the script runs as nobody, from a copy
-# nobody can reach.
+# nobody can reach; and as root itself in a checkout of nobody's, whose log
+# must be nobody's. The test command without sudo stops after that one line.
 # Usage: install-deps-test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -16,7 +17,8 @@ chmod 755 "$work/install-deps.sh"
 
 # A PATH of the few tools the script uses, so that no sudo is on it.
 mkdir "$work/bin"
-for tool in bash id dpkg dpkg-query grep locale dirname basename env cat mkdir tail; do
+for tool in bash id dpkg dpkg-query grep locale dirname basename env cat mkdir tail mktemp rm find sort awk sed nproc \
+  cut diff stat setpriv sh; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 touch "$work/sudo.log"
@@ -61,6 +63,24 @@ for part in "missing Debian packages cmake xvfb lintian" "needs root" "sudo is n
 done
 [[ $err != *"command not found"* ]] || fail "without sudo: $err"
 
+# The test command without sudo: the set-up's one line once, then it stops
+# at once with the set-up's status, before anything that needs a package.
+mkdir -p "$work/checkout/scripts"
+cp "$source_dir"/scripts/*.sh "$work/checkout/scripts/"
+chmod -R a+rX "$work/checkout"
+[ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$work/checkout"
+set +e
+as_user env -i PATH="$work/bin" HOME="$work/checkout" SORBELT_DEPS_ASSUME_MISSING="xvfb lintian cmake" \
+  SORBELT_DEPS_LOG="$work/log/install-deps.log" bash "$work/checkout/scripts/test.sh" > "$work/out" 2>&1
+rc=$?
+set -e
+out=$(cat "$work/out")
+[ "$rc" -eq 1 ] || fail "test.sh without sudo: exit status $rc, not 1: $out"
+[ "$(grep -c 'install-deps: missing' "$work/out")" -eq 1 ] || fail "test.sh without sudo: not one missing line: $out"
+[[ $out != *"command not found"* ]] || fail "test.sh without sudo: $out"
+[[ $out != *" passed, "* ]] || fail "test.sh without sudo: counts of phases that never ran: $out"
+[[ $out == *"set-up: FAILED"*"nothing was built or tested"* ]] || fail "test.sh without sudo: no clear end: $out"
+
 # With sudo: apt-get through it, the missing packages and no others, one
 # line for each group, apt's own output in the log alone.
 cat > "$work/bin/sudo" <<SUDO
@@ -90,6 +110,42 @@ log=$(cat "$work/sudo.log")
   fail "build alone: not cmake alone in: $log"
 run nonsense
 [ "$rc" -eq 2 ] || fail "an unknown group: exit status $rc, not 2"
+
+# --help and -h: the usage on standard output, nothing installed.
+for option in --help -h; do
+  run "$option"
+  [ "$rc" -eq 0 ] || fail "$option: exit status $rc, not 0: $(cat "$work/err")"
+  [ ! -s "$work/sudo.log" ] || fail "$option: installed: $(cat "$work/sudo.log")"
+  [ ! -s "$work/err" ] || fail "$option: standard error: $(cat "$work/err")"
+  out=$(cat "$work/out")
+  [[ $out == "Usage: "*"install-deps.sh [GROUP...]"* ]] || fail "$option: no usage line: $out"
+  for group in build tests package fuzz windows; do
+    [[ $out == *" $group"* ]] || fail "$option: group $group not named: $out"
+  done
+done
+
+# Root through su in another user's checkout: the log, and the build folder
+# it lies in, are that user's, who may remove them and build there after.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -p "$work/apt"
+  printf '#!/bin/sh\necho "apt output of $*"\n' > "$work/apt/apt-get"
+  chmod 755 "$work/apt/apt-get"
+  rm -rf "$work/checkout/build"
+  set +e
+  env -i PATH="$work/apt:$work/bin" SORBELT_DEPS_ASSUME_MISSING="cmake" \
+    bash "$work/checkout/scripts/install-deps.sh" build > "$work/out" 2>&1
+  rc=$?
+  set -e
+  [ "$rc" -eq 0 ] || fail "root in a user's checkout: exit status $rc: $(cat "$work/out")"
+  for made in build build/install-deps.log; do
+    owner=$(stat -c %u:%g "$work/checkout/$made" 2>/dev/null || echo none)
+    [ "$owner" = 65534:65534 ] || fail "root in a user's checkout: $made owned by $owner, not the checkout's owner"
+  done
+  grep -q "apt output of install" "$work/checkout/build/install-deps.log" ||
+    fail "root in a user's checkout: apt's output not in the log"
+else
+  echo "root in a user's checkout: not tried, the test does not run as root"
+fi
 
 [ "$status" -eq 0 ] && echo "install-deps.sh: every case as expected"
 exit "$status"

@@ -2,9 +2,10 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (read, flush, close, replace)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (read, create, flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
-//                                     (EIO, ENOSPC, EFBIG, EACCES)
+//                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
+//                                     ENFILE, ENOMEM)
 //
 // and may stop at a named point of a save (FileFaults.h) until told to go on:
 //
@@ -12,6 +13,10 @@
 //   SORBELT_FILE_PAUSE=named:2        the second time
 //   SORBELT_FILE_PAUSE_FILE=PATH      PATH.reached is made there; the save
 //                                     goes on once PATH exists
+//
+// and waits for another process's lock on the file only so long:
+//
+//   SORBELT_FILE_LOCK_WAIT_MS=50
 
 #include "InjectedFileFaults.h"
 
@@ -33,12 +38,19 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Read, FileStep::Write, FileStep::Flush, FileStep::Close, FileStep::Replace};
+constexpr FileStep kSteps[] = {FileStep::Read,  FileStep::Create,  FileStep::Write, FileStep::Flush,
+                               FileStep::Close, FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
     int value;
-} kErrors[] = {{"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG}, {"EACCES", EACCES}};
+} kErrors[] = {
+    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG},   {"EACCES", EACCES},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},
+#ifdef EDQUOT
+    {"EDQUOT", EDQUOT},
+#endif
+};
 
 Fault FromEnvironment()
 {
@@ -95,7 +107,7 @@ constexpr struct {
     SavePoint point;
     const char* name;
 } kPoints[] = {{SavePoint::Begin, "begin"},     {SavePoint::Examined, "examined"}, {SavePoint::Named, "named"},
-               {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
+               {SavePoint::Waiting, "waiting"}, {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
 
 Pause PauseFromEnvironment()
 {
@@ -159,6 +171,8 @@ const char* FileStepName(FileStep step)
     switch (step) {
     case FileStep::Read:
         return "read";
+    case FileStep::Create:
+        return "create";
     case FileStep::Write:
         return "write";
     case FileStep::Flush:
@@ -167,6 +181,14 @@ const char* FileStepName(FileStep step)
         return "close";
     case FileStep::Replace:
         return "replace";
+    case FileStep::Thread:
+        return "thread";
     }
     return "";
+}
+
+long LockWaitMilliseconds(long usual)
+{
+    const char* text = std::getenv("SORBELT_FILE_LOCK_WAIT_MS");
+    return text != nullptr ? std::atol(text) : usual;
 }

@@ -16,6 +16,6 @@ public:
     int Taken() const;
 };
 
-/// The name of a step as SORBELT_FILE_FAULT spells it ("read", "write",
-/// "flush", "close", "replace").
+/// The name of a step as SORBELT_FILE_FAULT spells it ("read", "create",
+/// "write", "flush", "close", "replace", "thread").
 const char* FileStepName(FileStep step);

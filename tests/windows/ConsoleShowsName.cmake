@@ -5,8 +5,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(name "${WORK}/日本.kon")
 file(COPY_FILE ${EXAMPLE} ${name})
-# One shell command line, every word quoted.
-set(command "")
+# One shell command line, every word quoted, on a terminal wide enough for
+# the whole name wherever the build folder lies: Wine's console wraps lines
+# at the terminal's width (80 columns on a terminal that has none).
+set(command "stty cols 1000 rows 50;")
 foreach(word ${EMULATOR} ${WINDOWS_CLI} info ${name})
   string(APPEND command " '${word}'")
 endforeach()

@@ -22,6 +22,11 @@ int AfxWinMain(int argc, char** argv)
 {
     afxArgc = argc;
     afxArgv = argv;
+    // Before Qt, which ends a program without a display.
+    CWinApp* app = AfxGetApp();
+    int exitCode = 0;
+    if (app != nullptr && app->RunWithoutWindow(&exitCode))
+        return exitCode;
 
     // Qt sees the program name only; every argument belongs to the program.
     static char fallbackName[] = "sorbelt";
@@ -29,7 +34,6 @@ int AfxWinMain(int argc, char** argv)
     static int qtArgc = 1;
     QApplication application(qtArgc, qtArgv);
 
-    CWinApp* app = AfxGetApp();
     if (app == nullptr || !app->InitInstance())
         return 0;
     return QApplication::exec();

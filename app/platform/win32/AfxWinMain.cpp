@@ -40,7 +40,11 @@ int AfxWinMain(int argc, char** argv)
     afxArgv = argv;
     UseParentConsole();
 
+    // Answered on the console it was started from, if any.
     CWinApp* app = AfxGetApp();
+    int exitCode = 0;
+    if (app != nullptr && app->RunWithoutWindow(&exitCode))
+        return exitCode;
     if (app == nullptr || !app->InitInstance())
         return 0;
     MSG message;

@@ -26,10 +26,11 @@ std::wstring SystemFilter(const CString& filter)
             break;
         begin = end + 1;
     }
-    // Pairs of a name and its patterns, up to an empty name ("...||").
+    // Pairs of a name and its patterns, up to an empty name ("...||"). The
+    // system's dialog shows the name alone: the patterns go beside it.
     std::wstring result;
     for (size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
-        result += parts[i];
+        result += parts[i] + L" (" + parts[i + 1] + L")";
         result += L'\0';
         result += parts[i + 1];
         result += L'\0';
@@ -55,7 +56,8 @@ int CFileDialog::DoModal()
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-    dialog.Flags = flags_ | OFN_EXPLORER;
+    // The read-only box stays hidden: nothing here would heed it.
+    dialog.Flags = flags_ | OFN_EXPLORER | OFN_HIDEREADONLY;
 
     pathName_.Empty();
     const BOOL chosen = openFileDialog_ ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);

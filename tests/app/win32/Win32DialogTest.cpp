@@ -14,10 +14,15 @@
 #include <string>
 #include <system_error>
 
+#include <windows.h>
+#include <dlgs.h>
+
+#include "DialogCommandLine.h"
 #include "DialogDriver.h"
 #include "DialogFixtures.h"
 #include "InjectedFileFaults.h"
 #include "MainDlg.h"
+#include "ProgramVersion.h"
 #include "Resource.h"
 #include "TestFiles.h"
 
@@ -135,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandLineCase{"none", {"sorbelt"}, ""},
                     CommandLineCase{"one", {"sorbelt", "C:\\Bau\\a b.kon"}, "C:\\Bau\\a b.kon"},
                     CommandLineCase{"secondIgnored", {"sorbelt", "first.kon", "second.kon"}, "first.kon"},
+                    CommandLineCase{"dashedName", {"sorbelt", "--x.kon"}, "--x.kon"},
+                    CommandLineCase{"afterDoubleDash", {"sorbelt", "--", "--help"}, "--help"},
+                    CommandLineCase{"doubleDashAlone", {"sorbelt", "--"}, ""},
                     CommandLineCase{"outsideTheCodePage",
                                     {"sorbelt", "\xE6\x97\xA5\xE6\x9C\xAC\\D\xC3\xA4" "cher.kon"},
                                     "\xE6\x97\xA5\xE6\x9C\xAC\\D\xC3\xA4" "cher.kon"}),
@@ -714,6 +722,18 @@ TEST(Win32Dialog, BrowseFillsPathWithTheDefaultSuffixAndCancelKeepsIt)
         TypeInto(window, IDC_TEXX1, L"0.75");
         HWND files = ClickToOpen(window, GetDlgItem(window, IDC_BROWSE));
         ASSERT_NE(files, nullptr);
+        // Each file type shows its patterns; no read-only box, which the
+        // dialog would not heed.
+        HWND types = GetDlgItem(files, cmb1);
+        std::vector<std::wstring> shown;
+        for (LRESULT i = 0, n = SendMessageW(types, CB_GETCOUNT, 0, 0); i < n; ++i) {
+            std::wstring item(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+            item.resize(static_cast<size_t>(SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+            shown.push_back(item);
+        }
+        EXPECT_EQ(shown, (std::vector<std::wstring>{L"Konstruktion (*.kon)", L"Alle Dateien (*.*)"}));
+        HWND readOnly = GetDlgItem(files, chx1);
+        EXPECT_TRUE(readOnly == nullptr || !IsWindowVisible(readOnly)) << Utf8(WindowText(readOnly));
         // The name field starts with the current path's name; a name typed
         // without a suffix gets "kon".
         PressKey(VK_END);
@@ -810,35 +830,86 @@ TEST(Win32Program, TakesTheFirstArgumentOfTheWideCommandLineAsPassed)
     EXPECT_EQ(ExitCodeOf(process), 0);
 }
 
+/// sorbelt.exe started with pipes for its standard handles, as a script's
+/// redirection gives them: output and errors to one pipe, input from
+/// another, which the test writes.
+class ProgramWithPipes {
+public:
+    explicit ProgramWithPipes(const std::wstring& arguments)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE outWrite = nullptr, inRead = nullptr;
+        if (!CreatePipe(&outRead_, &outWrite, &inherit, 0) || !CreatePipe(&inRead, &inWrite_, &inherit, 0))
+            return;
+        SetHandleInformation(outRead_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(inWrite_, HANDLE_FLAG_INHERIT, 0);
+        std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inRead;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = outWrite;
+        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process_);
+        CloseHandle(outWrite);
+        CloseHandle(inRead);
+    }
+    ~ProgramWithPipes()
+    {
+        if (started_ && exitCode_ == kRunning)
+            TerminateProcess(process_.hProcess, 1), ExitCode();
+        CloseHandle(outRead_);
+        CloseHandle(inWrite_);
+    }
+    ProgramWithPipes(const ProgramWithPipes&) = delete;
+    ProgramWithPipes& operator=(const ProgramWithPipes&) = delete;
+
+    bool Started() const { return started_ != FALSE; }
+    DWORD Id() const { return process_.dwProcessId; }
+    /// Writes `text` to its standard input.
+    void Type(const std::string& text)
+    {
+        DWORD written = 0;
+        WriteFile(inWrite_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    /// Waits for its end; its exit code, or -1 when it did not end.
+    long long ExitCode()
+    {
+        if (exitCode_ == kRunning)
+            exitCode_ = ExitCodeOf(process_);
+        return exitCode_;
+    }
+    /// All it wrote, once it has ended.
+    std::string Output()
+    {
+        std::string output;
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(outRead_, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        return output;
+    }
+
+private:
+    static constexpr long long kRunning = -2;
+    HANDLE outRead_ = nullptr;
+    HANDLE inWrite_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    BOOL started_ = FALSE;
+    long long exitCode_ = kRunning;
+};
+
 TEST(Win32Program, GivenStandardHandlesTakesDiagnosticsAndReplyThere)
 {
     // A script's redirection: the message and the prompt on its output, the
     // reply from its input, and the status line says it too.
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, inRead = nullptr, inWrite = nullptr;
-    ASSERT_TRUE(CreatePipe(&outRead, &outWrite, &inherit, 0));
-    ASSERT_TRUE(CreatePipe(&inRead, &inWrite, &inherit, 0));
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
-    DWORD written = 0;
-    WriteFile(inWrite, "\r\n", 2, &written, nullptr);
-
     const std::wstring path = L"C:\\nicht\\da.kon";
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\" \"" + path + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = outWrite;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &process))
-        << GetLastError();
-    CloseHandle(outWrite);
-    CloseHandle(inRead);
+    ProgramWithPipes program(L"\"" + path + L"\"");
+    ASSERT_TRUE(program.Started()) << GetLastError();
+    program.Type("\r\n");
 
-    HWND dialog = DialogOfProcess(process.dwProcessId);
+    HWND dialog = DialogOfProcess(program.Id());
     EXPECT_NE(dialog, nullptr);
     if (dialog != nullptr) {
         EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }));
@@ -847,14 +918,35 @@ TEST(Win32Program, GivenStandardHandlesTakesDiagnosticsAndReplyThere)
             << Utf8(ItemText(dialog, IDC_STATUS));
         PostMessageW(dialog, WM_CLOSE, 0, 0);
     }
-    EXPECT_EQ(ExitCodeOf(process), 0);
-    std::string output;
-    char buffer[512];
-    DWORD got = 0;
-    while (ReadFile(outRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        output.append(buffer, got);
-    CloseHandle(outRead);
-    CloseHandle(inWrite);
+    EXPECT_EQ(program.ExitCode(), 0);
+    const std::string output = program.Output();
     EXPECT_NE(output.find("Can't open C:\\nicht\\da.kon!"), std::string::npos) << output;
     EXPECT_NE(output.find("Return->"), std::string::npos) << output;
+}
+
+/// `text` with Windows line ends, as a text stream writes it.
+std::string WithCrLf(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+TEST(Win32Program, AnswersHelpAndVersionOnItsOutputWithoutADialog)
+{
+    const struct {
+        const wchar_t* arguments;
+        std::string expected;
+    } cases[] = {{L"--help", DialogUsageText()},
+                 {L"--version", ProgramVersionText("sorbelt")},
+                 {L"--help teil.kon", DialogUsageText()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8(c.arguments));
+        ProgramWithPipes program(c.arguments);
+        ASSERT_TRUE(program.Started()) << GetLastError();
+        // It ends by itself: no dialog waits for a click.
+        EXPECT_EQ(program.ExitCode(), 0);
+        EXPECT_EQ(program.Output(), WithCrLf(c.expected));
+    }
 }

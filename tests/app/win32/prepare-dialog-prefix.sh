@@ -13,3 +13,7 @@ prefix=$3
 fonts="$prefix/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 cp -u /usr/share/wine/fonts/sserife.fon "$fonts/"
+# The session reg started ends here: a dialog case started while it lives
+# would join it, and its windows would open on no display.
+WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+WINEPREFIX=$prefix wineserver -w
