@@ -269,7 +269,13 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
         const SpannedAxes spanned = result.plan.spanned;
         if (!spanned.x && !spanned.y)
             return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
-        return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
+        if (!spanned.Both())
+            return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
+        // A map whose slope or offset float32 does not hold.
+        const SpannedAxes held = result.plan.held;
+        return !held.x && !held.y ? "Die Texturwerte für X und Y sind zu groß für eine Abbildung."
+               : !held.x          ? "Die Texturwerte für X sind zu groß für eine Abbildung."
+                                  : "Die Texturwerte für Y sind zu groß für eine Abbildung.";
     }
     case JobOutcome::SaveFailed:
         return CString((lastMessageLine.empty() ? std::string("Die Datei wurde nicht gespeichert.") : lastMessageLine) +
