@@ -1,6 +1,7 @@
 #include "CliMessage.h"
 
 #include "ConsoleText.h"
+#include "QuotedName.h"
 
 namespace {
 
@@ -38,12 +39,14 @@ void StartOnFreshLine(std::FILE* stream)
 
 void ReportCliMessage(const std::string& file, const std::string& reason)
 {
-    ReportCliMessage(file + ": " + reason);
+    ReportCliMessage(QuotedName(file) + ": " + reason);
 }
 
 void ReportCliMessage(const std::string& reason)
 {
     StartOnFreshLine(stderr);
-    PutConsoleText(("sorbelt-cli: " + reason + "\n").c_str(), stderr);
+    // The names are quoted where the lines are made; a word the parser
+    // shows as it came is escaped here.
+    PutConsoleText(("sorbelt-cli: " + WithControlsEscaped(reason) + "\n").c_str(), stderr);
     std::fflush(stderr);
 }

@@ -23,6 +23,8 @@
 #include "OutputFailure.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
+#include "QuotedName.h"
+#include "SaveTurnNotice.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
 #include "Wildcards.h"
@@ -144,7 +146,7 @@ std::string OneFileOf(std::string& file, const char* what)
     std::vector<std::string> files{file};
     ExpandWildcards(files);
     if (files.size() > 1)
-        return "'" + file + "' matches " + std::to_string(files.size()) + " files; " + what + " is one file";
+        return ShellQuoted(file) + " matches " + std::to_string(files.size()) + " files; " + what + " is one file";
     file = files.front();
     return "";
 }
@@ -235,6 +237,7 @@ std::string TakeFileList(const CommandLine& commandLine, const Arguments& args, 
 
 int RunCommand(const CommandLine& commandLine, Arguments& args)
 {
+    SetTurnNotice(ReportSaveTurn);
     if (commandLine.help->parsed())
         return Help(args.helpTopic);
     std::vector<std::string>& files = commandLine.assign->parsed() ? args.assignFiles

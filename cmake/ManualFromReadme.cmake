@@ -31,8 +31,8 @@ foreach(placeholder IN LISTS placeholders)
   string(SUBSTRING "${text}" 0 ${stop} text)
 
   # Markdown to roff: the text's own backslashes and hyphens first, then
-  # code in bold, links as their text, paragraphs, and no line that roff
-  # would read as a request.
+  # code in bold, links as their text, no line that roff would read as a
+  # request, and paragraphs.
   string(REPLACE "\\" "\\e" text "${text}")
   string(REPLACE "-" "\\-" text "${text}")
   string(REGEX REPLACE "`([^`]*)`" "\\\\fB\\1\\\\fR" text "${text}")
@@ -40,8 +40,8 @@ foreach(placeholder IN LISTS placeholders)
   string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" text "${text}")
   string(REGEX REPLACE "\n[ \t]+" "\n" text "${text}")
   string(STRIP "${text}" text)
-  string(REGEX REPLACE "\n\n+" "\n.PP\n" text "${text}")
   string(REGEX REPLACE "\n([.'])" "\n\\\\&\\1" text "${text}")
+  string(REGEX REPLACE "\n\n+" "\n.PP\n" text "${text}")
   string(REPLACE "${placeholder}" "${text}" page "${page}")
 endforeach()
 file(WRITE "${OUTPUT}" "${page}")

@@ -170,6 +170,8 @@ SaveCause CauseOf(ReplaceResult result)
     case ReplaceResult::CantWrite:
     case ReplaceResult::Changed:
     case ReplaceResult::CantHold:
+    case ReplaceResult::Busy:
+    case ReplaceResult::Mixed:
         break;
     }
     return SaveCause::CantWrite;

@@ -1,6 +1,7 @@
 #include "FileErrorText.h"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "FileFacts.h"
@@ -33,20 +34,30 @@ const char* SharedCause(int error)
 
 std::string Sentence(const char* cause, int error)
 {
-    return cause != nullptr ? std::string(cause) : std::generic_category().message(error);
+    // A limit is named, with the system's own words for it.
+    if (error == EMFILE)
+        return "the open-file limit was reached (" + SystemErrorWords(error) + ")";
+    if (error == ENFILE)
+        return "the system's open-file limit was reached (" + SystemErrorWords(error) + ")";
+    return cause != nullptr ? std::string(cause) : SystemErrorWords(error);
 }
 
 }  // namespace
+
+std::string OpeningErrorCause(int error, FileKind kind)
+{
+    if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
+        return std::string("it is ") + FileKindName(kind) + ", not a file";
+    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
+}
 
 std::string ReadingCause(const char* path)
 {
     int error = 0;
     const FileKind kind = FileKindOf(path, error);
-    if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
-        return std::string("it is ") + FileKindName(kind) + ", not a file";
     if (kind == FileKind::Regular)
         error = ReadingRefusal(path);
-    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
+    return OpeningErrorCause(error, kind);
 }
 
 std::string ReadingErrorCause(int error)
@@ -56,6 +67,16 @@ std::string ReadingErrorCause(int error)
     if (error == EACCES || error == EPERM)
         return "no permission to read it";
     return Sentence(SharedCause(error), error);
+}
+
+std::string SystemErrorWords(int error)
+{
+    return std::generic_category().message(error);
+}
+
+std::string ReadErrorCause(int error)
+{
+    return "reading it failed: " + ReadingErrorCause(error);
 }
 
 std::string CreatingErrorCause(int error)
@@ -82,6 +103,11 @@ std::string WritingErrorCause(int error)
         return "the file would be larger than the file size limit allows";
     case kChangedSinceRead:
         return "another program changed it after it was read";
+    case kHeldByAnother:
+        return "another process was saving it and held its lock for more than " + std::to_string(kLockWaitSeconds) +
+               " seconds";
+    case kWrittenMeanwhile:
+        return "another program wrote to it while it was rewritten in place, so it may now hold parts of both";
     case kTooLargeToHold:
         return "it is larger than 256 MiB, too large to keep its old content while it is rewritten in place";
     case ENXIO:

@@ -1,7 +1,8 @@
 #pragma once
 
-/// The steps of a save that can go wrong on their own.
+/// The steps of a load or a save that can go wrong on their own.
 enum class FileStep {
+    Read,     ///< one read of a file being loaded
     Create,   ///< a new file made beside the one it is to replace (or take the name of)
     Write,    ///< one write of a piece of the new content
     Flush,    ///< the new content flushed to the disk
@@ -25,7 +26,8 @@ enum class SavePoint {
     Begin,     ///< "begin": the save is asked for; its path not yet looked at
     Examined,  ///< "examined": the file found and looked at; nothing made yet
     Named,     ///< "named": the renaming way's new file written, flushed and named beside the file
-    Checked,   ///< "checked": the file found still the one loaded; it and its backup not yet touched
+    Waiting,   ///< "waiting": the file's lock found held by another process; the wait for it begins
+    Checked,   ///< "checked": the file locked and found still the one loaded; it and its backup not yet touched
     Written,   ///< "written": the in-place way's first piece of the new content written over the file
     Done,      ///< "done": the rename or the in-place way's last write made
 };
@@ -36,3 +38,9 @@ enum class SavePoint {
 /// and SORBELT_FILE_PAUSE_FILE=PATH, makes the file PATH.reached there and
 /// waits until PATH exists.
 void PauseAt(SavePoint point);
+
+/// How long a save waits for the lock another process holds on its file, in
+/// milliseconds: `usual` in programs; in the fault tests the value of
+/// SORBELT_FILE_LOCK_WAIT_MS where it is set, so that a test of the wait
+/// does not take seconds.
+long LockWaitMilliseconds(long usual);

@@ -6,3 +6,8 @@ int FileStepFails(FileStep)
 }
 
 void PauseAt(SavePoint) {}
+
+long LockWaitMilliseconds(long usual)
+{
+    return usual;
+}

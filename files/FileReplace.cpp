@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -22,6 +24,14 @@ namespace {
 /// Larger originals are not held in memory for a rewrite in place to put
 /// back; such a rewrite is refused before it writes.
 constexpr int64_t kLargestHeld = int64_t{256} << 20;
+
+/// 0 when a rewrite in place can hold the old content of a file of `size`
+/// bytes to put it back, else why not: EACCES where it may not be read,
+/// kTooLargeToHold where it is too large.
+int HoldRefusal(bool readable, int64_t size)
+{
+    return !readable ? EACCES : size > kLargestHeld ? kTooLargeToHold : 0;
+}
 
 /// Writes each piece to an open file, counting the bytes; with
 /// `firstPiece`, pauses there after the first piece (FileFaults.h).
@@ -115,12 +125,130 @@ int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& 
     return AsExpected(kind, now, expected, result, error);
 }
 
+/// The file locked as `locked` checked as StillAsExpected does, and found to
+/// be the one at `spot` too: a lock on a file that has left the name holds
+/// no other save of it off.
+int LockedAsExpected(const Spot& spot, const SystemFile& locked, const FileState* expected, ReplaceResult& result,
+                     int& error)
+{
+    if (expected == nullptr || !expected->known)
+        return 1;
+    FileKind kind = FileKind::Missing;
+    FileState now;
+    if (!StateAt(spot, kind, now))
+        kind = FileKind::Unknown;
+    const FileState held = StateOfHandle(locked.Get());
+    if (held.device != now.device || held.file != now.file)
+        kind = FileKind::Unknown;
+    return AsExpected(kind, now, expected, result, error);
+}
+
+void (*turnNotice)(TurnNotice, const char*) = nullptr;
+
+void Notify(TurnNotice what, const char* path)
+{
+    if (turnNotice != nullptr)
+        turnNotice(what, path != nullptr ? path : "");
+}
+
+/// Takes this save's turn at the file open as `file` (TryLock): at once
+/// where no other process holds it; else, once said, as soon as the one
+/// that holds it lets it go, within the wait. 0 with kHeldByAnother when the
+/// wait ran out. A file system that takes no lock is said to, and the save
+/// goes on.
+int TakeTurn(const SystemFile& file, const char* path, int& error)
+{
+    int refusal = 0;
+    if (TryLock(file, refusal))
+        return 1;
+    if (refusal != EAGAIN) {
+        Notify(TurnNotice::Unlocked, path);
+        return 1;
+    }
+    Notify(TurnNotice::Waiting, path);
+    PauseAt(SavePoint::Waiting);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(LockWaitMilliseconds(kLockWaitSeconds * 1000L));
+    // Asked again every few milliseconds: not every system gives a lock
+    // that waits a time limit.
+    for (;;) {
+        if (TryLock(file, refusal))
+            return 1;
+        if (Clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    error = kHeldByAnother;
+    return 0;
+}
+
+/// Takes the turn at the file at `spot` through `locked` (opened here where
+/// it is not open yet), then checks that the file is still the one read;
+/// Replaced when the save may go on.
+ReplaceResult TakeTurnAndCheck(const Spot& spot, SystemFile& locked, const char* path, const FileState* expected,
+                               int& error)
+{
+    ReplaceResult result = ReplaceResult::Replaced;
+    if (!locked.IsOpen() && !OpenToLock(spot, locked, error))
+        return StillAsExpected(spot, expected, result, error) ? ReplaceResult::CantOpen : result;
+    if (!TakeTurn(locked, path, error))
+        return ReplaceResult::Busy;
+    LockedAsExpected(spot, locked, expected, result, error);
+    return result;
+}
+
+/// Reads the file back piece by piece beside the content meant for it.
+class ComparingSink final : public ContentSink {
+public:
+    explicit ComparingSink(const SystemFile& file) : file_(file) {}
+    int Write(const unsigned char* data, size_t size) override
+    {
+        while (size > 0) {
+            size_t got = 0;
+            const size_t piece = std::min(size, buffer_.size());
+            if (!ReadSome(file_, buffer_.data(), piece, got, error_) || got == 0 ||
+                std::memcmp(buffer_.data(), data, got) != 0)
+                return 0;
+            data += got;
+            size -= got;
+        }
+        return 1;
+    }
+    /// Whether the file ends where the content does.
+    int AtEnd()
+    {
+        size_t got = 0;
+        return ReadSome(file_, buffer_.data(), 1, got, error_) && got == 0;
+    }
+
+private:
+    const SystemFile& file_;
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(size_t{1} << 16);
+    int error_ = 0;
+};
+
+/// Whether the file open as `file` is still the one at `spot` and holds
+/// `content` and nothing else: read back after the last write in place, so
+/// that another program's write in between is seen.
+bool HoldsJust(const SystemFile& file, const Spot& spot, const ContentSource& content)
+{
+    FileKind kind = FileKind::Missing;
+    FileState now;
+    const FileState held = StateOfHandle(file.Get());
+    if (!StateAt(spot, kind, now) || held.device != now.device || held.file != now.file)
+        return false;
+    int ignored = 0;
+    ComparingSink compared(file);
+    return Rewind(file, ignored) && content.WriteTo(compared) && compared.AtEnd();
+}
+
 /// What a replacement is to do, its backup's name located beside the file
 /// as the replacement began.
 struct Request {
     const ContentSource& content;
     const Spot* backup;
     const FileState* expected;
+    const char* path = nullptr;  ///< as asked for, for the notices
 };
 
 int WriteBackup(const Spot& backup, const std::vector<unsigned char>& original, const Examined& of, int& error);
@@ -149,25 +277,26 @@ int CopyToBackup(const Spot& spot, const Examined& examined, const Spot& backup,
 // Overwriting blocks the file already has needs no new space, so a full disk
 // rarely stops it part-way; should it fail all the same, the original content
 // is written back. An original that cannot be held to be put back is not
-// touched.
+// touched. The file is locked from the check to the read back after the last
+// write.
 ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Request& request, int& error)
 {
     SystemFile file;
     bool readable = false;
     if (!OpenExisting(spot, file, readable, error))
         return ReplaceResult::CantOpen;
-    if (!readable || examined.state.size > kLargestHeld) {
-        error = readable ? kTooLargeToHold : EACCES;
+    if (const int refusal = HoldRefusal(readable, examined.state.size)) {
+        error = refusal;
         return ReplaceResult::CantHold;
     }
+    // Checked before the backup, which changes the file's change time where
+    // the backup name was a second name of the file.
+    if (const ReplaceResult turn = TakeTurnAndCheck(spot, file, request.path, request.expected, error);
+        turn != ReplaceResult::Replaced)
+        return turn;
     std::vector<unsigned char> original;
     if (!ReadWhole(file, examined.state.size, original, error))
         return ReplaceResult::CantOpen;
-    // Checked before the backup, which changes the file's change time where
-    // the backup name was a second name of the file.
-    ReplaceResult changed = ReplaceResult::Replaced;
-    if (!StillAsExpected(spot, request.expected, changed, error))
-        return changed;
     PauseAt(SavePoint::Checked);
     // The old bytes go to the backup before the file is touched.
     if (request.backup != nullptr && !WriteBackup(*request.backup, original, examined, error))
@@ -180,6 +309,10 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
         return ReplaceResult::CantWrite;
     }
     PauseAt(SavePoint::Done);
+    if (!HoldsJust(file, spot, request.content)) {
+        error = kWrittenMeanwhile;
+        return ReplaceResult::Mixed;
+    }
     if (file.Close(error))
         return ReplaceResult::Replaced;
     // The close failed: the new content may not be on disk.
@@ -262,7 +395,7 @@ int ReadBack(const WrittenNewFile& written, const Spot& spot, std::vector<unsign
 /// held, so that the new file's name is never left behind.
 ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenNewFile& written,
                             const ContentSource* content, const Spot* backup, const FileState* expected, bool flushed,
-                            bool syncFolderLater, int& error)
+                            bool syncFolderLater, const char* path, int& error)
 {
     NewFile& made = written.made;
     if (!flushed && !Flush(made.file, error)) {
@@ -270,19 +403,21 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
         return ReplaceResult::CantWrite;
     }
 
-    ReplaceResult result = ReplaceResult::Replaced;
     std::vector<unsigned char> readBack;
+    FileState left;  // the file as the refused rename left it, locked
     {
         if (!Name(made, spot, error)) {
             Discard(made, spot);
             return ReplaceResult::CantWrite;
         }
         PauseAt(SavePoint::Named);
-        // Checked before the backup, whose second name changes the file's
-        // change time.
-        if (!StillAsExpected(spot, expected, result, error)) {
+        // Checked, once locked, before the backup, whose second name changes
+        // the file's change time. The lock stays until the old file is
+        // closed, after the rename.
+        if (const ReplaceResult turned = TakeTurnAndCheck(spot, made.replaced, path, expected, error);
+            turned != ReplaceResult::Replaced) {
             Discard(made, spot);
-            return result;
+            return turned;
         }
         PauseAt(SavePoint::Checked);
         // The backup just before the rename: ended in between, the file is
@@ -307,19 +442,22 @@ ReplaceResult FinishNewFile(const Spot& spot, const Examined& examined, WrittenN
             return ReplaceResult::CantWrite;
         }
         error = refusal;
+        left = StateOfHandle(made.replaced.Get());
         Discard(made, spot);
     }
     if (!PutRefused(error))
         return ReplaceResult::CantWrite;
     // The backup is made already, and was the last to change the file; the
-    // rewrite in place need not make it again.
+    // rewrite in place need not make it again. It takes the lock again and
+    // finds the file as the lock left it, or leaves it alone.
     const BytesSource kept(readBack.data(), readBack.size());
-    return WriteInPlace(spot, examined, Request{content != nullptr ? *content : kept, nullptr, nullptr}, error);
+    return WriteInPlace(spot, examined, Request{content != nullptr ? *content : kept, nullptr, &left, path}, error);
 }
 
 /// A replacement of a batch that waits for the batch's flush: its file, and
 /// its new file written.
 struct WaitingReplacement {
+    std::string path;
     Spot spot;
     Examined examined;
     WrittenNewFile written;
@@ -366,7 +504,7 @@ ReplaceResult ReplaceExisting(Spot& spot, const Examined& examined, SystemFile h
         return ReplaceResult::Replaced;
     }
     return FinishNewFile(spot, examined, written, &request.content, request.backup, request.expected, false, false,
-                         error);
+                         request.path, error);
 }
 
 /// Creates a new file with the content that takes the name at `spot`, whole
@@ -396,9 +534,21 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
     return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
 }
 
-/// Whether what stands at a spot may be replaced (Replaced: it may; a
-/// missing file is made), as any writer would find it.
-ReplaceResult Refusal(const Examined& examined, int& error)
+/// Whether the way is sure to be a rewrite in place, before anything is
+/// tried: no new file could keep the file its user's, none can be made in
+/// its folder, or the system refuses to replace it.
+bool OnlyInPlace(const Spot& spot, const Examined& examined)
+{
+    return !RenameMayKeepIdentity(spot, examined) || examined.renameRefused || !FolderTakesNewFiles(spot);
+}
+
+/// The save's judgement of what stands at a spot before it makes or writes
+/// anything (Replaced: it may go on; a missing file is made), from what
+/// Examine found with nothing opened for writing, so that a dry run
+/// (WritingRefusal) judges the same: what is no file, a file this user may
+/// not write, and one that only a rewrite in place would save and whose old
+/// content that rewrite cannot hold.
+ReplaceResult Refusal(const Spot& spot, const Examined& examined, int& error)
 {
     switch (examined.kind) {
     case FileKind::Missing:
@@ -415,6 +565,11 @@ ReplaceResult Refusal(const Examined& examined, int& error)
     if (examined.writeRefusal != 0) {
         error = examined.writeRefusal;
         return ReplaceResult::CantOpen;
+    }
+    if (examined.kind == FileKind::Regular && OnlyInPlace(spot, examined)) {
+        error = HoldRefusal(examined.readable, examined.state.size);
+        if (error != 0)
+            return ReplaceResult::CantHold;
     }
     return ReplaceResult::Replaced;
 }
@@ -436,7 +591,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, const char
     PauseAt(SavePoint::Begin);
     if (!Find(path, true, spot, examined, error, beside, &held, backup != nullptr ? &named : nullptr))
         return ReplaceResult::CantOpen;
-    if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
+    if (const ReplaceResult refused = Refusal(spot, examined, error); refused != ReplaceResult::Replaced)
         return refused;
     PauseAt(SavePoint::Examined);
     // Checked before anything is made: a file read that is gone, or has a
@@ -456,7 +611,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, const char
     // Found as read: the later checks expect it as the first open for
     // writing left it (copied up on an overlay file system).
     const bool checked = expected != nullptr && expected->known;
-    const Request found{content, backup != nullptr ? &backupSpot : nullptr, checked ? &examined.opened : nullptr};
+    const Request found{content, backup != nullptr ? &backupSpot : nullptr, checked ? &examined.opened : nullptr, path};
     return ReplaceExisting(spot, examined, std::move(held), found, error, waiting, waits);
 }
 
@@ -478,6 +633,11 @@ int WriteBackup(const Spot& spot, const std::vector<unsigned char>& original, co
 }
 
 }  // namespace
+
+void SetTurnNotice(void (*notice)(TurnNotice what, const char* path))
+{
+    turnNotice = notice;
+}
 
 int BytesSource::WriteTo(ContentSink& sink) const
 {
@@ -507,6 +667,20 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
 }
 
+bool HandlesShort(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+bool RoomShort(int error)
+{
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return HandlesShort(error) || error == ENOSPC;
+}
+
 int WritingRefusal(const char* path)
 {
     Spot spot;
@@ -516,7 +690,7 @@ int WritingRefusal(const char* path)
         return error != 0 ? error : EINVAL;
     if (examined.kind == FileKind::Missing)
         return ENOENT;
-    Refusal(examined, error);
+    Refusal(spot, examined, error);
     return error;
 }
 
@@ -619,21 +793,42 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     // loaded, in the folder the batch found it in; any other is refused as
     // changed.
     const bool known = expected != nullptr && expected->known;
-    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
-    try {
-        result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
-    } catch (const std::bad_alloc&) {
-        failure = ENOMEM;
+    const auto replace = [&] {
+        const Spot* beside =
+            known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
+        try {
+            result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
+        } catch (const std::bad_alloc&) {
+            failure = ENOMEM;
+        }
+    };
+    replace();
+    // The files waiting hold open files and the space of their new content:
+    // where either runs short, they are flushed and put in place, which
+    // gives both back, and this file is tried again, so that a batch saves
+    // every file a single save would. Groups stay as small as the handles
+    // allowed.
+    if (!waits && result != ReplaceResult::Replaced && RoomShort(failure) && !waiting_->entries.empty()) {
+        if (HandlesShort(failure))
+            waiting_->room = waiting_->entries.size();
+        Commit();
+        replace();
     }
     if (!waits) {
         done(result, result == ReplaceResult::Replaced ? 0 : failure);
         return;
     }
     WaitingReplacement& r = entry.replacement;
+    r.path = path;
     r.hasExpected = known;
     r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
+}
+
+bool ReplaceBatch::Holding() const
+{
+    return !waiting_->entries.empty();
 }
 
 bool ReplaceBatch::Full() const
@@ -648,10 +843,13 @@ void ReplaceBatch::Commit()
     if (entries.empty())
         return;
     std::vector<const SystemFile*> files;
-    for (const Waiting::Entry& entry : entries)
+    std::vector<const Spot*> beside;
+    for (const Waiting::Entry& entry : entries) {
         files.push_back(&entry.replacement.written.made.file);
+        beside.push_back(&entry.replacement.spot);
+    }
     std::vector<int> flushErrors;
-    FlushTogether(files, flushErrors);
+    FlushTogether(files, beside, flushErrors);
 
     struct Outcome {
         ReplaceResult result;
@@ -675,7 +873,7 @@ void ReplaceBatch::Commit()
                 try {
                     result = FinishNewFile(r.spot, r.examined, r.written, nullptr,
                                            r.hasBackup ? &r.backup : nullptr,
-                                           r.hasExpected ? &r.expected : nullptr, true, true, error);
+                                           r.hasExpected ? &r.expected : nullptr, true, true, r.path.c_str(), error);
                 } catch (const std::bad_alloc&) {
                     error = ENOMEM;
                 }

@@ -15,12 +15,33 @@ enum class ReplaceResult {
     NotAFile,   ///< a pipe, a socket or a device stands there; it was not opened
     CantHold,   ///< only a rewrite in place keeps the file its user's, and its old content
                 ///< cannot be held to put back (too large, or not readable); nothing was written
+    Busy,       ///< another process held the file's lock for longer than a save waits; nothing
+                ///< was written
+    Mixed,      ///< another program wrote the file while it was rewritten in place: it may hold
+                ///< parts of both
 };
 
 /// The error values of the refusals that are the file layer's own, beside
 /// the system's errno values.
 constexpr int kChangedSinceRead = ECANCELED;  ///< Changed
 constexpr int kTooLargeToHold = EOVERFLOW;    ///< CantHold: larger than an in-place rewrite keeps to put back
+constexpr int kHeldByAnother = ETIMEDOUT;     ///< Busy
+constexpr int kWrittenMeanwhile = EALREADY;   ///< Mixed
+
+/// How long a save waits for another process that holds its file's lock.
+constexpr int kLockWaitSeconds = 5;
+
+/// What a save tells of its turn among the processes that save one file, as
+/// it happens: at most once for each save.
+enum class TurnNotice {
+    Waiting,   ///< another process holds the file's lock; the save waits up to kLockWaitSeconds
+    Unlocked,  ///< the file system takes no lock: the save goes on, guarded against other
+               ///< processes by the check that the file is still the one read alone
+};
+
+/// Where the notices go, with the path the save was asked for: nowhere
+/// until a front end sets it, before its first save.
+void SetTurnNotice(void (*notice)(TurnNotice what, const char* path));
 
 /// Where a new file content goes, piece by piece.
 class ContentSink {
@@ -79,6 +100,16 @@ private:
 /// checked to be still that one just before it is touched; a file another
 /// program wrote, replaced or removed meanwhile is left alone (Changed).
 ///
+/// Processes that save one file take turns: an existing file is locked from
+/// that check to the rename or the last write in place (FileSystem.h,
+/// TryLock), and the check is made once the lock is held. A save that finds
+/// the lock held says so (TurnNotice::Waiting) and waits up to
+/// kLockWaitSeconds, then gives up with nothing written (Busy). A rewrite in
+/// place reads the file back after its last write: should another program
+/// have written it meanwhile, it is Mixed, not Replaced. Where the file
+/// system takes no lock, it says so (TurnNotice::Unlocked) and saves under
+/// the check alone.
+///
 /// Only a regular file is replaced; anything else at `path` is refused
 /// before it is opened. The program's file size limit makes a write fail
 /// (EFBIG) instead of ending it, and a signal to end that comes while the
@@ -88,7 +119,16 @@ ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr,
                                   const char* backup = nullptr, const FileState* expected = nullptr);
 
+/// Whether `error` is the process or the system out of open files (EMFILE,
+/// ENFILE).
+bool HandlesShort(int error);
+/// Whether `error` is a shortage that files held open by this program take
+/// part in: open files, or space on the disk (ENOSPC, EDQUOT).
+bool RoomShort(int error);
+
 /// 0 when ReplaceFileContents would go on to write the existing file `path`,
-/// judged as it judges it; else the errno value of its refusal (ENOENT,
-/// EISDIR, ENXIO for what is not a file, EACCES, EBUSY, ...). Writes nothing.
+/// judged by the judgement it makes before it writes; else the errno value
+/// of its refusal (ENOENT, EISDIR, ENXIO for what is not a file, EACCES,
+/// EBUSY, kTooLargeToHold, ...). Opens nothing for writing, so that file
+/// watchers see no write.
 int WritingRefusal(const char* path);

@@ -32,6 +32,8 @@ struct HeldFolder {
     SystemFile file;
     size_t longestName = 255;  ///< the longest name it takes
     bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
+    bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
+    dev_t device = 0;          ///< the files made in it are flushed with the others there
 };
 
 namespace {
@@ -263,6 +265,9 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     SystemFile held(fd);
     auto folder = std::make_shared<HeldFolder>();
     folder->file = std::move(held);
+    struct stat info;
+    folder->deviceKnown = ::fstat(fd, &info) == 0;
+    folder->device = folder->deviceKnown ? info.st_dev : 0;
     const long longest = ::fpathconf(fd, _PC_NAME_MAX);
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
@@ -343,6 +348,24 @@ void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
 #endif
 }
 
+/// 0 when this user may open the regular file `name` in the folder open as
+/// `folder` for writing, else the errno value of the refusal, judged without
+/// opening it: its permission bits and access lists for the effective user,
+/// a read-only file system and an immutable file (faccessat), and a file
+/// that takes appends only, which refuses any other open for writing.
+int WriteRefusalAt(int folder, const char* name)
+{
+    if (::faccessat(folder, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+#ifdef STATX_ATTR_APPEND
+    struct statx flags;
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE, &flags) == 0 &&
+        (flags.stx_attributes_mask & flags.stx_attributes & STATX_ATTR_APPEND) != 0)
+        return EPERM;
+#endif
+    return 0;
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -354,18 +377,23 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     examined.opened = examined.state;
-    if (examined.kind == FileKind::Regular) {
-        // Asked by opening it, as any writer would; a regular file cannot make that wait.
-        const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
-                                   O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
-            TakeCopyUp(info, probe, examined.opened);
-        if (probe >= 0 && held != nullptr)
-            *held = SystemFile(probe);
-        else if (probe >= 0)
-            ::close(probe);
+    if (examined.kind != FileKind::Regular)
+        return;
+    // Judged without opening it for writing, so that a look writes nothing
+    // a file watcher would see, and copies nothing up.
+    const char* name = spot.name.c_str();
+    examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
+    examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+    if (examined.writeRefusal != 0 || held == nullptr)
+        return;
+    // The save opens it as any writer would; a regular file cannot make that wait.
+    const int fd = ::openat(FolderFd(spot), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        examined.writeRefusal = errno;  // what only an open finds: a program running the file, ...
+        return;
     }
+    TakeCopyUp(info, fd, examined.opened);
+    *held = SystemFile(fd);
 }
 
 }  // namespace
@@ -433,6 +461,27 @@ int OpenExisting(const Spot& spot, SystemFile& file, bool& readable, int& error)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file = SystemFile(fd);
     return 1;
+}
+
+int OpenToLock(const Spot& spot, SystemFile& file, int& error)
+{
+    const int fd = ::openat(FolderFd(spot), spot.name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return Refused(error);
+    file = SystemFile(fd);
+    return 1;
+}
+
+int TryLock(const SystemFile& file, int& error)
+{
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(Fd(file), F_OFD_SETLK, &whole) == 0)
+        return 1;
+    // Held by another: EAGAIN, or EACCES on some systems.
+    error = errno == EACCES ? EAGAIN : errno;
+    return 0;
 }
 
 FileState StateOfHandle(intptr_t handle)
@@ -678,24 +727,22 @@ void SyncFolder(const Spot& spot)
     ::fsync(FolderFd(spot));
 }
 
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>& beside,
+                   std::vector<int>& errors)
 {
     errors.assign(files.size(), 0);
     std::vector<char> done(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i) {
         if (done[i])
             continue;
-        struct stat first;
         int error = 0;
-        const bool known = ::fstat(Fd(*files[i]), &first) == 0;
-        if (!known)
+        if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
             Refused(error);
-        else if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
-            Refused(error);
-        // Every file of that file system is flushed by the one call.
+        // Every file made on that file system is flushed by the one call.
+        const HeldFolder& first = *beside[i]->folder;
         for (size_t j = i; j < files.size(); ++j) {
-            struct stat other;
-            if (j == i || (known && !done[j] && ::fstat(Fd(*files[j]), &other) == 0 && other.st_dev == first.st_dev)) {
+            const HeldFolder& other = *beside[j]->folder;
+            if (j == i || (!done[j] && first.deviceKnown && other.deviceKnown && other.device == first.device)) {
                 done[j] = 1;
                 errors[j] = error;
             }
@@ -721,6 +768,11 @@ size_t OpenFileRoom()
     // its folder; room is left for everything else the program opens.
     const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 3 : 1;
     return static_cast<size_t>(std::min<rlim_t>(room, 4096));
+}
+
+bool FolderTakesNewFiles(const Spot& spot)
+{
+    return ::faccessat(FolderFd(spot), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool FolderAppendOnly(const Spot& spot)

@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -18,9 +20,12 @@
 #include <QSvgWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include "AppTestSupport.h"
 #include "Construction.h"
 #include "MainApp.h"
+#include "DialogConsole.h"
 #include "DialogWidget.h"
 #include "MainDlg.h"
 #include "QtString.h"
@@ -115,6 +120,8 @@ private slots:
     void coordinateFieldsTakeDigitsOnly();
     void decimalCommaWarnsOnLeavingTheField();
     void failedSaveKeepsDialogOpenAndSaysWhy();
+    void waitingForReturnKeepsDialogPaintedAndDropsItsInput();
+    void readErrorIsNamedInStatusAndPreview();
     void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
     void invalidIntegerFailsExchange();
@@ -318,6 +325,9 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
     QTest::newRow("same X and Y") << QStringLiteral("good")
                                   << QStringList{"3", "4", "0", "0", "3", "4", "1", "1"}
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
+    QTest::newRow("slope beyond a float") << QStringLiteral("good")
+                                          << QStringList{"0", "0", "0", "0", "1", "100", "1e308", "1"}
+                                          << QStringLiteral("Die Texturwerte für X sind zu groß für eine Abbildung.");
 }
 
 /// A row of statusSaysWhyDialogStaysOpen_data set up: its file in a folder
@@ -876,6 +886,114 @@ void MainDlgTest::failedSaveKeepsDialogOpenAndSaysWhy()
     QCOMPARE(QString::fromStdString(dlg.console.Text()),
              QString::fromStdString("Can't write " + path + "!\nReturn->"));
     QVERIFY(ReadFileBytes(path) != original);
+}
+
+namespace {
+
+/// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+}  // namespace
+
+void MainDlgTest::waitingForReturnKeepsDialogPaintedAndDropsItsInput()
+{
+    // The dialog's console: the prompt on a file, the reply from a pipe that
+    // is written only once the dialog has been seen waiting.
+    TempDir dir;
+    const std::string path = dir.File("fehlt.kon");
+    int reply[2];
+    QVERIFY(pipe(reply) == 0);
+    std::FILE* in = fdopen(reply[0], "r");
+    std::FILE* out = std::tmpfile();
+    QVERIFY(in != nullptr && out != nullptr);
+    const auto closeThem = qScopeGuard([&] {
+        std::fclose(in);
+        std::fclose(out);
+        close(reply[1]);
+    });
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    DialogConsole console(dlg, out, in);
+    dlg.SetConsole(console);
+    PaintCounter painted;
+    bool waited = false;
+    RunModal(dlg, [&] {
+        Status(dlg)->installEventFilter(&painted);
+        QTimer::singleShot(0, DialogWidget(dlg), [&] {
+            // While the reply is awaited: the status line says so and is
+            // painted; clicks and keys on the dialog are dropped.
+            QCOMPARE(StatusOf(dlg), QString::fromUtf8(kWaitingForReturn));
+            QVERIFY(QTest::qWaitFor([&] { return painted.paints > 0; }));
+            if (const char* shot = std::getenv("SORBELT_WAITING_SCREENSHOT"))
+                QVERIFY(DialogWidget(dlg)->grab().save(QString::fromLocal8Bit(shot)));
+            QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("9"));
+            QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+            QTest::keyClick(Edit(dlg, IDC_PATH), Qt::Key_Escape);
+            DialogWidget(dlg)->close();
+            waited = true;
+            QCOMPARE(write(reply[1], "\n", 1), ssize_t{1});
+        });
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QVERIFY(waited);
+        QCOMPARE(StatusOf(dlg), QString::fromStdString("Can't open " + path + "!"));
+        // Nothing of it was kept to take effect now.
+        QCoreApplication::processEvents();
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QCOMPARE(Edit(dlg, IDC_TEXX1)->text(), QString());
+        // The dialog answers again.
+        QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("9"));
+        QCOMPARE(Edit(dlg, IDC_TEXX1)->text(), QStringLiteral("9"));
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        QVERIFY(!DialogWidget(dlg)->isVisible());
+    });
+    std::rewind(out);
+    char shown[256] = {};
+    shown[std::fread(shown, 1, sizeof shown - 1, out)] = '\0';
+    QCOMPARE(QString::fromUtf8(shown), QString::fromStdString("Can't open " + path + "!\nReturn->"));
+}
+
+// A read the system refuses is named with the system's words, in the status
+// line and in the Vorschau, not as the file's fault; the loader's message,
+// that of a short read, stays on the console.
+void MainDlgTest::readErrorIsNamedInStatusAndPreview()
+{
+    TempDir dir;
+    const std::string path = dir.File("Größe.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+    const QString expected = QString::fromStdString("Die Datei konnte nicht gelesen werden: " +
+                                                    std::generic_category().message(EIO) + ".");
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        }
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QCOMPARE(StatusOf(dlg), expected);
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        }
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        auto* text = PreviewWindow()->findChild<QLabel*>();
+        QVERIFY(text != nullptr && text->isVisible());
+        QCOMPARE(text->text(), expected);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()),
+             QString::fromStdString("Formatfehler 1 in " + path + "!\nReturn->"));
+    QVERIFY(StampOf(path) == before);
 }
 
 void MainDlgTest::previewOpensBesideTheDialogAndOkStillReachesOk()

@@ -2,7 +2,7 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (create, flush, close, replace, thread)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (read, create, flush, close, replace, thread)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
 //                                     ENFILE, ENOMEM)
@@ -13,6 +13,10 @@
 //   SORBELT_FILE_PAUSE=named:2        the second time
 //   SORBELT_FILE_PAUSE_FILE=PATH      PATH.reached is made there; the save
 //                                     goes on once PATH exists
+//
+// and waits for another process's lock on the file only so long:
+//
+//   SORBELT_FILE_LOCK_WAIT_MS=50
 
 #include "InjectedFileFaults.h"
 
@@ -34,8 +38,8 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Create, FileStep::Write,  FileStep::Flush,
-                               FileStep::Close,  FileStep::Replace, FileStep::Thread};
+constexpr FileStep kSteps[] = {FileStep::Read,  FileStep::Create,  FileStep::Write, FileStep::Flush,
+                               FileStep::Close, FileStep::Replace, FileStep::Thread};
 
 constexpr struct {
     const char* name;
@@ -103,7 +107,7 @@ constexpr struct {
     SavePoint point;
     const char* name;
 } kPoints[] = {{SavePoint::Begin, "begin"},     {SavePoint::Examined, "examined"}, {SavePoint::Named, "named"},
-               {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
+               {SavePoint::Waiting, "waiting"}, {SavePoint::Checked, "checked"}, {SavePoint::Written, "written"},   {SavePoint::Done, "done"}};
 
 Pause PauseFromEnvironment()
 {
@@ -165,6 +169,8 @@ int InjectedFileFault::Taken() const
 const char* FileStepName(FileStep step)
 {
     switch (step) {
+    case FileStep::Read:
+        return "read";
     case FileStep::Create:
         return "create";
     case FileStep::Write:
@@ -179,4 +185,10 @@ const char* FileStepName(FileStep step)
         return "thread";
     }
     return "";
+}
+
+long LockWaitMilliseconds(long usual)
+{
+    const char* text = std::getenv("SORBELT_FILE_LOCK_WAIT_MS");
+    return text != nullptr ? std::atol(text) : usual;
 }

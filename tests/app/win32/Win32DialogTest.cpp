@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -11,11 +13,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <dlgs.h>
 
 #include "DialogCommandLine.h"
+#include "DialogConsole.h"
 #include "DialogDriver.h"
 #include "DialogFixtures.h"
 #include "InjectedFileFaults.h"
@@ -336,7 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
         StaysOpenCase{"sameY", "good", {L"0", L"7", L"0", L"0", L"100", L"7", L"1", L"1"},
                       "Punkt1 und Punkt2 haben dasselbe Y."},
         StaysOpenCase{"sameXAndY", "good", {L"3", L"4", L"0", L"0", L"3", L"4", L"1", L"1"},
-                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."}),
+                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."},
+        StaysOpenCase{"slopeBeyondAFloat", "good", {L"0", L"0", L"0", L"0", L"1", L"100", L"1e308", L"1"},
+                      "Die Texturwerte für X sind zu groß für eine Abbildung."}),
     [](const testing::TestParamInfo<StaysOpenCase>& info) { return std::string(info.param.name); });
 
 TEST(Win32Dialog, CorrectedValuesThenSave)
@@ -419,6 +427,87 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
     EXPECT_EQ(StampOf(path), before);
 }
 
+namespace {
+
+/// How many keys and clicks the dialog's thread has taken from its queue
+/// (released: WM_KEYUP, WM_LBUTTONUP), counted by a message hook on it.
+std::atomic<int> inputTaken{0};
+
+LRESULT CALLBACK CountInputTaken(int code, WPARAM removed, LPARAM lParam)
+{
+    const UINT message = reinterpret_cast<const MSG*>(lParam)->message;
+    if (code == HC_ACTION && removed == PM_REMOVE && (message == WM_KEYUP || message == WM_LBUTTONUP))
+        ++inputTaken;
+    return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+/// Whether `pixels` show more than one colour: something drawn on them.
+bool ShowsSomething(const Pixels& pixels)
+{
+    for (uint32_t rgb : pixels.rgb)
+        if (rgb != pixels.rgb.front())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Win32Dialog, WaitingForReturnKeepsTheDialogPaintedAndDropsItsInput)
+{
+    // The dialog's console: the prompt on a file, the reply from a pipe that
+    // is written only once the dialog has been seen waiting and has taken
+    // (and dropped) the keys and clicks given to it meanwhile.
+    TempDir dir;
+    const std::string path = dir.File("fehlt.kon");
+    int reply[2];
+    ASSERT_EQ(_pipe(reply, 4096, _O_BINARY), 0);
+    std::FILE* in = _fdopen(reply[0], "rb");
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(in != nullptr && out != nullptr);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    DialogConsole console(dlg, out, in);
+    dlg.SetConsole(console);
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountInputTaken, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    RunDialog(dlg, [&](HWND window) {
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == Wide(kWaitingForReturn); }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        HWND status = GetDlgItem(window, IDC_STATUS);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(ScreenPixels({status})); }));
+        if (const char* shot = std::getenv("SORBELT_WAITING_SCREENSHOT")) {
+            EXPECT_TRUE(SaveBitmap(ScreenPixels({window}), shot)) << shot;
+        }
+        const int before = inputTaken;
+        Click(GetDlgItem(window, IDCANCEL));
+        PressKey(VK_ESCAPE);
+        Click(GetDlgItem(window, IDC_TEXX1));
+        TypeText(L"9");
+        EXPECT_TRUE(WaitUntil([&] { return inputTaken >= before + 4; })) << inputTaken - before;
+        EXPECT_EQ(_write(reply[1], "\r\n", 2), 2);
+
+        const std::wstring failed = L"Can't open " + Wide(path) + L"!";
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == failed; }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        // Nothing of it takes effect now; the dialog answers again.
+        EXPECT_EQ(ItemText(window, IDC_TEXX1), L"");
+        TypeInto(window, IDC_TEXY1, L"5");
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(ItemText(window, IDC_TEXX1), L"");
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    UnhookWindowsHookEx(hook);
+    std::rewind(out);
+    char shown[512] = {};
+    shown[std::fread(shown, 1, sizeof shown - 1, out)] = '\0';
+    EXPECT_EQ(std::string(shown), "Can't open " + path + "!\nReturn->");
+    std::fclose(in);
+    std::fclose(out);
+    _close(reply[1]);
+}
+
 TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
 {
     const SampleOnCommandLine file("日本.kon");
@@ -444,6 +533,40 @@ TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// A read the system refuses is named with the system's words, in the status
+// line and in the Vorschau, not as the file's fault.
+TEST(Win32Dialog, AReadErrorIsNamedInTheStatusAndTheVorschau)
+{
+    const SampleOnCommandLine file("Größe.kon");
+    const std::string& path = file.path;
+    const std::wstring expected =
+        Wide("Die Datei konnte nicht gelesen werden: " + std::generic_category().message(EIO) + ".");
+    const FileStamp before = StampOf(path);
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            PressKey(VK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == expected; }))
+                << Utf8(ItemText(window, IDC_STATUS));
+        }
+        EXPECT_TRUE(IsWindowVisible(window));
+        HWND preview = nullptr;
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+        }
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), expected);
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(StampOf(path), before);
 }
 
 TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
