@@ -34,6 +34,7 @@ struct HeldFolder {
     bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
     bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
     dev_t device = 0;          ///< the files made in it are flushed with the others there
+    bool overlay = true;       ///< that file system may be an overlay (false: it is known not to be)
 };
 
 namespace {
@@ -268,9 +269,19 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     struct stat info;
     folder->deviceKnown = ::fstat(fd, &info) == 0;
     folder->device = folder->deviceKnown ? info.st_dev : 0;
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    // One look tells the longest name and whether it is an overlay.
+    struct statfs system;
+    if (::fstatfs(fd, &system) == 0) {
+        if (system.f_namelen > 0)
+            folder->longestName = static_cast<size_t>(system.f_namelen);
+        folder->overlay = static_cast<unsigned long>(system.f_type) == OVERLAYFS_SUPER_MAGIC;
+    }
+#else
     const long longest = ::fpathconf(fd, _PC_NAME_MAX);
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
+#endif
 #ifdef FS_IOC_GETFLAGS
     int flags = 0;
     folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
@@ -364,7 +375,11 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
         const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
                                    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
         examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
+        // A file on its folder's file system is on an overlay only where
+        // the folder is.
+        const HeldFolder& folder = *spot.folder;
+        const bool besideOverlay = folder.overlay || !folder.deviceKnown || folder.device != info.st_dev;
+        if (probe >= 0 && besideOverlay)
             TakeCopyUp(info, probe, examined.opened);
         if (probe >= 0 && held != nullptr)
             *held = SystemFile(probe);
