@@ -35,6 +35,10 @@ struct HeldFolder {
     bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
     dev_t device = 0;          ///< the files made in it are flushed with the others there
     bool overlay = true;       ///< that file system may be an overlay (false: it is known not to be)
+    /// It has no extended attributes at all, so a file made in it gets none:
+    /// there is no default access list to inherit, and a system that labels
+    /// files (SELinux, Smack) labels the folder too.
+    bool givesNoAttributes = false;
 };
 
 namespace {
@@ -153,13 +157,14 @@ int ReadAttributeValue(Get get, std::vector<char>& value)
 /// Gives the file open as `fd` exactly the extended attributes of the file
 /// open as `original`, its POSIX ACLs among them, removing any it got from
 /// its folder; `changed` tells whether any was set or removed.
-int CopyAttributes(int original, int fd, bool& changed)
+/// `bare`: the new file `fd` is known to have none yet.
+int CopyAttributes(int original, int fd, bool bare, bool& changed)
 {
     changed = false;
     std::vector<std::string> wanted;
     std::vector<std::string> present;
     if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
-        !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
+        (!bare && !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present)))
         return 0;
     for (const std::string& name : present) {
         if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
@@ -282,6 +287,7 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
 #endif
+    folder->givesNoAttributes = ::flistxattr(fd, nullptr, 0) == 0;
 #ifdef FS_IOC_GETFLAGS
     int flags = 0;
     folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
@@ -614,7 +620,8 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // where the new file was made with them and nothing changed them since.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     bool attributesChanged = false;
-    given = given && CopyAttributes(original, fd, attributesChanged) && CopyFlags(original, fd);
+    given = given && CopyAttributes(original, fd, spot.folder->givesNoAttributes, attributesChanged) &&
+            CopyFlags(original, fd);
     if (given && (chowned || attributesChanged || (now.st_mode & 07777) != mode))
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
