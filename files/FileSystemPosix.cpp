@@ -396,17 +396,26 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.opened = examined.state;
     if (examined.kind != FileKind::Regular)
         return;
-    // Judged without opening it for writing, so that a look writes nothing
-    // a file watcher would see, and copies nothing up.
     const char* name = spot.name.c_str();
-    examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
-    examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
-    if (examined.writeRefusal != 0 || held == nullptr)
+    if (held == nullptr) {
+        // Judged without opening it for writing, so that a look writes
+        // nothing a file watcher would see, and copies nothing up.
+        examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
+        examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
         return;
-    // The save opens it as any writer would; a regular file cannot make that wait.
-    const int fd = ::openat(FolderFd(spot), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    // The save opens it as any writer would, which refuses all that the
+    // look above does (the same permission check, a read-only file system,
+    // an immutable or append-only file) and what only an open finds (a
+    // program running the file); for reading too where it may, which tells
+    // that at once. A regular file cannot make that wait.
+    constexpr int kOpen = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(FolderFd(spot), name, O_RDWR | kOpen);
+    examined.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(FolderFd(spot), name, O_WRONLY | kOpen);
     if (fd < 0) {
-        examined.writeRefusal = errno;  // what only an open finds: a program running the file, ...
+        examined.writeRefusal = errno;
         return;
     }
     // A file on its folder's file system is on an overlay only where the
