@@ -157,6 +157,23 @@ TEST_P(cliTwoWriters, ASaveThatWaitedSeesTheOtherSaveAsAChange)
     EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
 }
 
+// A file system that refuses locks does not stop a save: the save says it
+// goes on without one.
+TEST_P(cliTwoWriters, AFileSystemThatRefusesLocksSavesAndSaysSo)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string path = PlaceFile(original);
+    CliRunOptions options;
+    options.program = SORBELT_CLI_FAULTS_PATH;
+    options.environment = {"SORBELT_FILE_FAULT=lock:1:ENOLCK"};
+    const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": its file system takes no lock, so a save of it by another process at the same moment "
+                              "is not held off; saving it with the check that it is still the one read\n");
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+}
+
 // A batch takes its turn at each of its files: the one another save holds
 // it waits for and gives up; the others it saves.
 TEST_P(cliTwoWriters, ABatchWaitsForTheFileAnotherSaveHolds)
