@@ -7,6 +7,7 @@
 #include "Construction.h"
 #include "DialogCommandLine.h"
 #include "FileDialog.h"
+#include "FileErrorText.h"
 #include "KeptDiagnostics.h"
 #include "PreviewSvg.h"
 #include "Resource.h"
@@ -117,10 +118,12 @@ void CMainDlg::OnPreview()
     const std::string texts = TextureTextsStatus(plan);
     ShowTextureTextsStatus(texts);
     // The same words as the status line after OK.
-    const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine) {
+    const auto showWhy = [&](JobOutcome outcome, const std::string& lastMessageLine,
+                             const LoadFailure& loadFailure = {}) {
         JobResult result;
         result.outcome = outcome;
         result.plan = plan;
+        result.loadFailure = loadFailure;
         preview_->ShowText(JobStatusText(result, lastMessageLine));
     };
     if (members.m_path.empty())
@@ -131,7 +134,7 @@ void CMainDlg::OnPreview()
     CConstruction construction;
     construction.LoadConstruction(members.m_path.c_str(), diagnostics);
     if (!construction.loaded)
-        return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine());
+        return showWhy(JobOutcome::NotLoaded, diagnostics.LastMessageLine(), construction.loadFailure);
     if (!plan.Ready())
         return showWhy(JobOutcome::UnusablePoints, "");
 
@@ -256,12 +259,23 @@ CString JobStatusText(const JobResult& result, const std::string& lastMessageLin
     case JobOutcome::EmptyPath:
         return "Keine Datei angegeben.";
     case JobOutcome::NotLoaded:
+        // The loader's message for a read the system refused is that of a
+        // short read; the status names the system's error instead.
+        if (result.loadFailure.cause == LoadCause::ReadFailed)
+            return CString("Die Datei konnte nicht gelesen werden: " + SystemErrorWords(result.loadFailure.error) +
+                           ".");
         return lastMessageLine.empty() ? CString("Die Datei wurde nicht geladen.") : CString(lastMessageLine);
     case JobOutcome::UnusablePoints: {
         const SpannedAxes spanned = result.plan.spanned;
         if (!spanned.x && !spanned.y)
             return "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.";
-        return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
+        if (!spanned.Both())
+            return !spanned.x ? "Punkt1 und Punkt2 haben dasselbe X." : "Punkt1 und Punkt2 haben dasselbe Y.";
+        // A map whose slope or offset float32 does not hold.
+        const SpannedAxes held = result.plan.held;
+        return !held.x && !held.y ? "Die Texturwerte für X und Y sind zu groß für eine Abbildung."
+               : !held.x          ? "Die Texturwerte für X sind zu groß für eine Abbildung."
+                                  : "Die Texturwerte für Y sind zu groß für eine Abbildung.";
     }
     case JobOutcome::SaveFailed:
         return CString((lastMessageLine.empty() ? std::string("Die Datei wurde nicht gespeichert.") : lastMessageLine) +

@@ -76,8 +76,9 @@ private:
 CPoint CenteredIconPosition(int clientWidth, int clientHeight, int cx, int cy);
 
 /// The dialog's one-line explanation of a job that left it open: an empty
-/// path, the loader's or the saver's last message (`lastMessageLine`), or
-/// reference points that share an axis. Empty when the job ended the dialog.
+/// path, the loader's or the saver's last message (`lastMessageLine`), the
+/// system's error of a read it refused, or reference points that share an
+/// axis. Empty when the job ended the dialog.
 CString JobStatusText(const JobResult& result, const std::string& lastMessageLine);
 
 /// What the dialog adds to its status line for each texture text that is not

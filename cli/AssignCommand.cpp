@@ -7,9 +7,9 @@
 #include <memory>
 #include <thread>
 
+#include "BackupCollisions.h"
 #include "BatchProgress.h"
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "DryRun.h"
 #include "FailureCause.h"
@@ -19,6 +19,8 @@
 #include "JsonLine.h"
 #include "KeptDiagnostics.h"
 #include "OrderedWork.h"
+#include "QuotedName.h"
+#include "QuotingConsole.h"
 #include "RecordedDiagnostics.h"
 #include "TrailingBytes.h"
 #include "ReplaceBatch.h"
@@ -47,22 +49,21 @@ struct FileReport {
     std::string reason;
 };
 
-FileReport ReportOf(const std::string& file, const JobResult& result, ReferenceSource source,
-                    const std::string& backupPath)
+FileReport ReportOf(const JobResult& result, ReferenceSource source, const std::string& backupPath)
 {
     switch (result.outcome) {
     case JobOutcome::Saved:
         return {ExitStatus::Success, ""};
     case JobOutcome::NotLoaded:
         return {ExitStatus::NotLoaded,
-                NotLoadedText(file, result.loadFailure, result.pointCount) + "; the file was not changed"};
+                NotLoadedText(result.loadFailure, result.pointCount) + "; the file was not changed"};
     case JobOutcome::NoPoints:
         return {ExitStatus::Unusable, "there are no points to fit; the file was not written"};
     case JobOutcome::UnusablePoints:
-        return {ExitStatus::Unusable, UnspannedAxesReason(result.plan.points, source)};
+        return {ExitStatus::Unusable, UnusablePointsReason(result.plan, source)};
     case JobOutcome::SaveFailed:
         if (result.saveFailure.cause == SaveCause::CantBackUp)
-            return {ExitStatus::SaveFailed, "not saved: the backup " + backupPath + " could not be made (" +
+            return {ExitStatus::SaveFailed, "not saved: the backup " + QuotedName(backupPath) + " could not be made (" +
                                                 WritingErrorCause(result.saveFailure.error) +
                                                 "); the file was left as it was"};
         // Written over by another program meanwhile, the file was not left
@@ -113,6 +114,13 @@ unsigned JobsFor(unsigned asked, uintmax_t bytes, size_t files)
 
 ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignSettings& settings)
 {
+    // Files that are one another's backups: refused before anything is read.
+    const std::vector<BackupCollision> collisions = BackupCollisions(files, settings.backup);
+    for (const BackupCollision& collision : collisions)
+        ReportCliMessage(collision.file, collision.reason);
+    if (!collisions.empty())
+        return ExitStatus::Unusable;
+
     ExitStatus status = ExitStatus::Success;
     if (settings.dryRun) {
         for (const std::string& file : files)
@@ -175,7 +183,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         FileWork& w = work[i];
         const std::string& file = files[i];
         if (firstOf[i] != i) {
-            const std::string reason = "is " + files[firstOf[i]] + " again; it was done once";
+            const std::string reason = "is " + QuotedName(files[firstOf[i]]) + " again; it was done once";
             say(file, reason);
             tally.namedAgain += 1;
             if (settings.json)
@@ -183,7 +191,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
             return;
         }
         NoteCoreOutput(diagnostics.LastMessage(), promptStream);
-        const FileReport fileReport = ReportOf(file, w.result, settings.source, w.backupPath);
+        const FileReport fileReport = ReportOf(w.result, settings.source, w.backupPath);
         if (!fileReport.reason.empty())
             say(file, fileReport.reason);
         if (w.result.outcome == JobOutcome::Saved && w.trailingBytes > 0)
@@ -207,7 +215,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         for (; reported < upTo; ++reported) {
             if (!work[reported].recorded.Empty() || !work[reported].saveRecorded.Empty())
                 progress.Clear();
-            ConsoleDiagnostics console(promptStream, stdin);
+            ConsoleDiagnostics console = QuotingConsole(files[reported], promptStream);
             KeptDiagnostics diagnostics(console);
             work[reported].recorded.ReplayTo(diagnostics);
             work[reported].saveRecorded.ReplayTo(diagnostics);
@@ -224,7 +232,7 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
     const auto finish = [&](size_t i) {
         FileWork& w = work[i];
         if (!batched) {
-            ConsoleDiagnostics console(promptStream, stdin);
+            ConsoleDiagnostics console = QuotingConsole(files[i], promptStream);
             KeptDiagnostics diagnostics(console);
             load(i, diagnostics);
             if (w.thrown)

@@ -1,6 +1,7 @@
 #include "CliMessage.h"
 
 #include "ConsoleText.h"
+#include "QuotedName.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void StartOnFreshLine(std::FILE* stream)
 
 void ReportCliMessage(const std::string& file, const std::string& reason)
 {
-    ReportCliMessage(file + ": " + reason);
+    ReportCliMessage(QuotedName(file) + ": " + reason);
 }
 
 void ReportCliMessage(const std::string& reason)

@@ -4,7 +4,9 @@
 #include <string>
 
 /// Writes one message of sorbelt-cli's own to standard error, as
-/// "sorbelt-cli: FILE: reason", or "sorbelt-cli: reason" without a file.
+/// "sorbelt-cli: FILE: reason", or "sorbelt-cli: reason" without a file;
+/// FILE as QuotedName shows it. A name within `reason` is quoted by the
+/// caller.
 void ReportCliMessage(const std::string& file, const std::string& reason);
 void ReportCliMessage(const std::string& reason);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 #include "BackupName.h"
@@ -86,10 +87,14 @@ CommandLine::CommandLine(Arguments& args)
     assign->add_option("-j,--jobs", args.jobs, "Files loaded and mapped at once (default: one a core for files of 512 KiB or more)")
         ->check(CLI::Validator(
             [](std::string& text) {
-                return text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 6 &&
-                               std::stoul(text) > 0
-                           ? std::string()
-                           : "--jobs takes a whole number above 0, not '" + text + "'";
+                // Digits only, so that an empty text, a sign or a blank is refused
+                // before anything converts it; six of them hold every sensible count.
+                unsigned jobs = 0;
+                const bool digits = !text.empty() && text.size() <= 6 &&
+                                    text.find_first_not_of("0123456789") == std::string::npos;
+                if (digits)
+                    std::from_chars(text.data(), text.data() + text.size(), jobs);
+                return jobs > 0 ? std::string() : "--jobs takes a whole number above 0, not '" + text + "'";
             },
             "N"));
     assign->add_flag("--json", args.json, "One JSON object a file")->excludes("--dry-run");

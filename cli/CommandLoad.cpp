@@ -1,16 +1,16 @@
 #include "CommandLoad.h"
 
 #include "CliMessage.h"
-#include "ConsoleDiagnostics.h"
 #include "Construction.h"
 #include "FailureCause.h"
 #include "KeptDiagnostics.h"
 #include "OutputFailure.h"
+#include "QuotingConsole.h"
 
 bool LoadForCommand(CConstruction& construction, const std::string& file, std::FILE* shown,
                     const std::string& notDone, std::string* lastMessage)
 {
-    ConsoleDiagnostics console(shown, stdin);
+    ConsoleDiagnostics console = QuotingConsole(file, shown);
     KeptDiagnostics diagnostics(console);
     construction.LoadConstruction(file.c_str(), diagnostics);
     NoteOutputFailure(shown, console.FlushError());
@@ -19,6 +19,6 @@ bool LoadForCommand(CConstruction& construction, const std::string& file, std::F
         *lastMessage = diagnostics.LastMessage();
     if (construction.loaded)
         return true;
-    ReportCliMessage(file, NotLoadedText(file, construction.loadFailure, construction.points.count) + notDone);
+    ReportCliMessage(file, NotLoadedText(construction.loadFailure, construction.points.count) + notDone);
     return false;
 }

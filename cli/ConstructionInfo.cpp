@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Construction.h"
+#include "QuotedName.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ nlohmann::ordered_json NotLoadedJson(const std::string& path, const std::string&
 
 std::string ConstructionInfoText(const ConstructionInfo& info)
 {
-    std::string text = info.path + "\n";
+    std::string text = QuotedName(info.path) + "\n";
     text += Line("points", std::to_string(info.points));
     text += Line("faces", std::to_string(info.faces));
     for (const auto& [vertices, faces] : info.facesByVertexCount)

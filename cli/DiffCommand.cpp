@@ -9,6 +9,7 @@
 #include "Construction.h"
 #include "ConstructionDiff.h"
 #include "FileOpen.h"
+#include "JsonLine.h"
 #include "OutputFailure.h"
 
 namespace {
@@ -82,10 +83,7 @@ int RunDiffCommand(const std::string& before, const std::string& after, bool ign
     const ConstructionDiff diff = DiffConstructions(*a, same ? *a : *b, ignoreTexture);
     std::string out;
     if (json) {
-        // Paths that are not UTF-8 get U+FFFD, as in info --json.
-        out = DiffJson(before, after, ignoreTexture, diff)
-                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-              "\n";
+        out = JsonText(DiffJson(before, after, ignoreTexture, diff)) + "\n";
     } else {
         out = DiffText(diff) + DiffSummary(diff) + (ignoreTexture ? " (texX and texY left out)" : "") + "\n";
     }

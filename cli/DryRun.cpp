@@ -9,6 +9,7 @@
 #include "FileErrorText.h"
 #include "FileReplace.h"
 #include "OutputFailure.h"
+#include "QuotedName.h"
 #include "TexturePlan.h"
 #include "TrailingBytes.h"
 #include "UnspannedAxes.h"
@@ -27,7 +28,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
         return ExitStatus::Unusable;
     }
     if (!plan.Ready()) {
-        ReportCliMessage(file, UnspannedAxesReason(plan.points, source));
+        ReportCliMessage(file, UnusablePointsReason(plan, source));
         return ExitStatus::Unusable;
     }
 
@@ -38,7 +39,7 @@ ExitStatus DryRunFile(const std::string& file, const ReferencePoints& given, Ref
     const int changed = tally.changedPoints;
 
     const ConstructionInfo info = CollectConstructionInfo(construction, file);
-    const std::string line = file + ": " + std::to_string(changed) + " of " + std::to_string(count) +
+    const std::string line = QuotedName(file) + ": " + std::to_string(changed) + " of " + std::to_string(count) +
                              " points would get new texture coordinates; texX " + TextureText(info.texX) +
                              ", texY " + TextureText(info.texY) + "; nothing was written\n";
     StartOnFreshLine(stdout);

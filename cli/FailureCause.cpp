@@ -1,7 +1,6 @@
 #include "FailureCause.h"
 
 #include "FileErrorText.h"
-#include "FileFacts.h"
 
 #include <utility>
 #include <string_view>
@@ -10,8 +9,8 @@ namespace {
 
 constexpr std::string_view kCutShort = "cut short (the file ends inside a section)";
 
-/// What each cause of a failed load means. CantOpen and BadPoint are told
-/// with what the system or the failure adds.
+/// What each cause of a failed load means. CantOpen, ReadFailed and
+/// BadPoint are told with what the system or the failure adds.
 constexpr std::pair<LoadCause, std::string_view> kLoadCauses[] = {
     {LoadCause::NotAConstruction, "not a construction file (its first bytes are not a construction header)"},
     {LoadCause::CutShort, kCutShort},
@@ -48,13 +47,13 @@ std::string BadPointCause(const LoadFailure& failure, int pointCount)
 
 }  // namespace
 
-std::string LoadFailureCause(const std::string& path, const LoadFailure& failure, int pointCount)
+std::string LoadFailureCause(const LoadFailure& failure, int pointCount)
 {
-    int error = 0;
-    const FileKind kind = FileKindOf(path.c_str(), error);
-    if ((kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown) ||
-        failure.cause == LoadCause::CantOpen)
-        return ReadingCause(path.c_str());
+    // The system's refusal as the load found it: nothing is asked again.
+    if (failure.cause == LoadCause::CantOpen)
+        return OpeningErrorCause(failure.error, failure.kind);
+    if (failure.cause == LoadCause::ReadFailed)
+        return ReadErrorCause(failure.error);
     if (failure.cause == LoadCause::BadPoint)
         return BadPointCause(failure, pointCount);
     for (const auto& [cause, text] : kLoadCauses)
@@ -70,9 +69,9 @@ std::string SaveFailureCause(const SaveFailure& failure)
     return WritingErrorCause(failure.error);
 }
 
-std::string NotLoadedText(const std::string& path, const LoadFailure& failure, int pointCount)
+std::string NotLoadedText(const LoadFailure& failure, int pointCount)
 {
-    const std::string cause = LoadFailureCause(path, failure, pointCount);
+    const std::string cause = LoadFailureCause(failure, pointCount);
     return cause.empty() ? "not loaded" : "not loaded: " + cause;
 }
 

@@ -1,10 +1,12 @@
 #include "FileList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "FileErrorText.h"
 #include "FileOpen.h"
+#include "QuotedName.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const bool standardInput = source == "-";
     std::FILE* in = standardInput ? stdin : OpenForReading(source.c_str());
     if (in == nullptr)
-        return "cannot read the list " + source + ": " + ReadingCause(source.c_str());
+        return "cannot read the list " + QuotedName(source) + ": " + ReadingCause(source.c_str());
+    const size_t before = files.size();
     const int separator = nulSeparated ? '\0' : '\n';
     std::string name;
     int c;
@@ -45,8 +48,14 @@ std::string ReadFileList(const std::string& source, bool nulSeparated, std::vect
     const int error = errno;
     if (!standardInput)
         std::fclose(in);
-    if (!failed)
-        return "";
-    const std::string cause = ReadingErrorCause(error);
-    return "cannot read the list " + source + ": " + (cause.empty() ? "reading it failed part-way" : cause);
+    if (failed) {
+        const std::string cause = ReadingErrorCause(error);
+        return "cannot read the list " + QuotedName(source) + ": " + (cause.empty() ? "reading it failed part-way" : cause);
+    }
+    // No file name holds a NUL: read by lines, a list of find -print0 would
+    // be one name that stands for all of them.
+    if (!nulSeparated && std::any_of(files.begin() + before, files.end(),
+                                     [](const std::string& file) { return file.find('\0') != std::string::npos; }))
+        return "the list " + QuotedName(source) + " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0";
+    return "";
 }

@@ -141,9 +141,10 @@ ExitStatus RunPreviewCommand(const PreviewOptions& options)
                                              fitted ? ReferenceSource::Fitted : ReferenceSource::Given);
         if (!plan.Ready()) {
             const std::string axes = AxesNotSpanned(plan.points);
-            const std::string why = fitted ? std::string("the points do not span both axes")
-                                           : "the reference points do not span " +
-                                                 std::string(axes == "x and y" ? "axes " : "axis ") + axes;
+            const std::string why = fitted          ? std::string("the points do not span both axes")
+                                    : !axes.empty() ? "the reference points do not span " + AxesWord(axes)
+                                                    : "the reference points give " + AxesWord(AxesNotHeld(plan)) +
+                                                          " a map a float cannot hold";
             ReportCliMessage(options.file, why + "; no picture was made");
             return ExitStatus::Unusable;
         }

@@ -23,6 +23,7 @@
 #include "OutputFailure.h"
 #include "Int32Text.h"
 #include "PreviewCommand.h"
+#include "QuotedName.h"
 #include "SaveTurnNotice.h"
 #include "TextureTextWarning.h"
 #include "UsageText.h"
@@ -145,7 +146,7 @@ std::string OneFileOf(std::string& file, const char* what)
     std::vector<std::string> files{file};
     ExpandWildcards(files);
     if (files.size() > 1)
-        return "'" + file + "' matches " + std::to_string(files.size()) + " files; " + what + " is one file";
+        return ShellQuoted(file) + " matches " + std::to_string(files.size()) + " files; " + what + " is one file";
     file = files.front();
     return "";
 }

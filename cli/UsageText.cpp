@@ -102,6 +102,9 @@ DESCRIPTION
     names the cause in plain words, as in "not loaded: cut short (the file
     ends inside a section)" or "not saved: no permission to write it".
     Options may stand before or after the files; "--" ends the options.
+    A name that holds a control character or a byte that is not UTF-8 is
+    shown quoted, as "ls --quoting-style=shell-escape" shows it:
+    'a'$'\033''b.kon'.
 
     assign loads and maps several files at once (--jobs), and saves,
     reports and prompts for them one after the other in the order given,
@@ -129,7 +132,9 @@ COMMANDS
         1.5, and a text that does not begin with a number reads 0. Such a
         text is used as read, and a warning on standard error names the
         option, the text and the value. The file is read even when x1 = x2
-        or y1 = y2, but it is then not written (exit status 2).
+        or y1 = y2, or when the map of an axis has a slope or offset beyond
+        what a float holds (3.4e38), but it is then not written (exit
+        status 2).
 
     assign FILE... --fit
         As above, with the reference points taken from the bounding box of
@@ -153,14 +158,18 @@ COMMANDS
         new file over FILE, the old file keeps the backup as a second name;
         where it rewrites FILE in place, the old bytes go to the backup
         first. A backup that cannot be made stops the save (exit status 3)
-        with FILE untouched.
+        with FILE untouched. Files that are one another's backups in one
+        command ("assign b.kon b.kon~ --backup") are refused before
+        anything is written (exit status 2), both named.
 
     assign [FILE...] --files-from LIST [-0] (--x1 X ... --texy2 TEX | --fit)
                    [--jobs N] [--json]
         As above, for the files named on the command line and then those
         that LIST names ("-": standard input), one a line, or each ended by
         a NUL byte with -0 (--null), as "find -print0" writes them; empty
-        names are skipped. -j N or --jobs N loads and maps N files at once
+        names are skipped. A list of lines that holds a NUL byte is such a
+        list given without -0: it is refused (exit status 2), nothing done.
+        -j N or --jobs N loads and maps N files at once
         (default: one for each core where the files are 512 KiB or more
         on average, else one). With --json, one JSON object a file on
         standard output, one a line: "path", "status" ("mapped",
@@ -231,6 +240,9 @@ OPTIONS
     -0, --null     The names in LIST end with a NUL byte.
     -j, --jobs N   assign: load and map N files at once.
     --json         assign, info, diff: JSON objects on standard output.
+                   A byte of a name that is not UTF-8, 0xXY, is written as
+                   \udcXY (a lone surrogate, as Python's surrogateescape
+                   reads it), so that every byte is kept.
 
 EXIT STATUS
     0   Every FILE was handled (assign: mapped and written back).

@@ -3,19 +3,22 @@
 #include "FileOpen.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
-int BinaryInput::Open(const char* path)
+int BinaryInput::Open(const char* path, ReadRefusal* refusal)
 {
     Close();
     path_ = path;
-    file_ = OpenFileForReading(path, &state_);
+    file_ = OpenFileForReading(path, &state_, refusal);
     if (file_ == kNotOpened)
         return 0;
     buffer_ = new (std::nothrow) unsigned char[kBufferSize];
     if (buffer_ == nullptr) {
         Close();
+        if (refusal != nullptr)
+            *refusal = {ENOMEM, FileKind::Regular};
         return 0;
     }
     return 1;
@@ -41,7 +44,7 @@ void BinaryInput::Close()
     memory_ = nullptr;
     memorySize_ = 0;
     begin_ = end_ = nullptr;
-    readError_ = false;
+    readError_ = 0;
     ended_ = false;
     state_ = FileState{};
     fromFile_ = 0;
@@ -121,7 +124,7 @@ int BinaryInput::AtEnd()
     unsigned char byte;
     if (ReadBytes(&byte, 1))
         return 0;
-    return readError_ ? 0 : 1;
+    return readError_ != 0 ? 0 : 1;
 }
 
 int BinaryInput::ReadWordAcrossBuffer(uint16_t& out)

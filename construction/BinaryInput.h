@@ -22,8 +22,8 @@ public:
     ~BinaryInput() { Close(); }
 
     /// Opens a file for reading in binary mode. Returns 1, or 0 when it
-    /// cannot be opened.
-    int Open(const char* path);
+    /// cannot be opened, and then why in `refusal` where one is given.
+    int Open(const char* path, ReadRefusal* refusal = nullptr);
 
     /// Reads from memory the caller keeps alive; `name` stands in messages.
     void OpenMemory(const void* data, size_t size, const char* name);
@@ -32,6 +32,10 @@ public:
 
     /// What the file opened was when it was opened; not known for memory.
     const FileState& State() const { return state_; }
+
+    /// The errno value of a read the system refused, which ended the
+    /// stream; 0 when none was.
+    int ReadError() const { return readError_; }
 
     /// The name of what is being read, as it stands in messages.
     const char* Path() const { return path_.c_str(); }
@@ -124,7 +128,7 @@ private:
     std::string path_;
     const unsigned char* memory_ = nullptr;
     size_t memorySize_ = 0;
-    bool readError_ = false;
+    int readError_ = 0;
     bool ended_ = false;  ///< a read came back short: nothing more to read
     FileState state_;
     uint64_t fromFile_ = 0;  ///< the bytes read from the file so far

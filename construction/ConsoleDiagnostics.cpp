@@ -20,7 +20,7 @@ void TextDiagnostics::Report()
 
 void ConsoleDiagnostics::Show(const char* text)
 {
-    PutConsoleText(text, out_);
+    PutConsoleText(shown_ ? shown_(text).c_str() : text, out_);
 }
 
 void ConsoleDiagnostics::TakeReply()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "Diagnostics.h"
 
@@ -25,7 +28,14 @@ protected:
 /// stands visible while the program waits.
 class ConsoleDiagnostics final : public TextDiagnostics {
 public:
-    explicit ConsoleDiagnostics(std::FILE* out = stdout, std::FILE* in = stdin) : out_(out), in_(in) {}
+    /// What a text becomes to be shown (a name in it quoted, say); empty
+    /// shows every text as it stands.
+    using ShownText = std::function<std::string(const char* text)>;
+
+    explicit ConsoleDiagnostics(std::FILE* out = stdout, std::FILE* in = stdin, ShownText shown = {})
+        : out_(out), in_(in), shown_(std::move(shown))
+    {
+    }
 
     /// The errno value of the first flush of `out` that failed (a full disk,
     /// a closed pipe), for the caller to name; 0 when none did.
@@ -37,6 +47,7 @@ private:
 
     std::FILE* out_;
     std::FILE* in_;
+    ShownText shown_;
     int flushError_ = 0;
 };
 

@@ -170,8 +170,11 @@ void CConstruction::LoadConstruction(const char* path)
 void CConstruction::LoadConstruction(const char* path, DiagnosticSink& d)
 {
     BinaryInput file;
-    if (!file.Open(path)) {
+    ReadRefusal refusal;
+    if (!file.Open(path, &refusal)) {
         Stop(loadFailure, LoadCause::CantOpen, Fail(d, "Can't open %s!\n", path));
+        loadFailure.error = refusal.error;
+        loadFailure.kind = refusal.kind;
         return;
     }
     loadedPath = path;
@@ -190,8 +193,13 @@ void CConstruction::LoadConstruction(BinaryInput& file, DiagnosticSink& d)
         uint64_t{kMaxCount} * (sizeof(CObPunkt) + sizeof(Face) + sizeof(CObFormat) + 3 * sizeof(LineRecord)) + 4096;
     if (file.Size() >= kLargeFile)
         arrayRoom.Reserve(static_cast<size_t>(std::min(file.Size() / 2 * 5, kFullest)));
-    if (!ReadSections(*this, file, d))
+    if (!ReadSections(*this, file, d)) {
+        // A read the system refused ends the load as a short read does, with
+        // that read's message; its cause is the system's error.
+        if (file.ReadError() != 0)
+            loadFailure = {.cause = LoadCause::ReadFailed, .error = file.ReadError()};
         return;
+    }
     loaded = 1;
     loadFailure = {};
     const uint64_t end = file.Position();

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "FileFacts.h"
+
 /// Why a load stopped: the check that failed, kept beside the message it
 /// reported, so that a front end can name the cause without reading the
 /// message.
 enum class LoadCause : uint8_t {
     None,              ///< every section was read (an "EOF not found" after it stops nothing)
     CantOpen,          ///< the file could not be opened
+    ReadFailed,        ///< the system refused a read of it (an input/output error)
     NotAConstruction,  ///< the header words are not a construction's
     CutShort,          ///< the file ends inside a section
     NoMemory,
@@ -35,6 +38,12 @@ enum class LoadCause : uint8_t {
 
 struct LoadFailure {
     LoadCause cause = LoadCause::None;
+    /// With CantOpen and ReadFailed: the errno value the system refused with
+    /// (mapped from its own code on Windows); 0 when none is known.
+    int error = 0;
+    /// With CantOpen: what stands at the path when it is no regular file
+    /// (Regular otherwise).
+    FileKind kind = FileKind::Regular;
     /// With LoadCause::BadPoint: the face, by its place in the list, and the
     /// point index it names.
     int32_t face = 0;

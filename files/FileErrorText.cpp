@@ -34,20 +34,25 @@ const char* SharedCause(int error)
 
 std::string Sentence(const char* cause, int error)
 {
-    return cause != nullptr ? std::string(cause) : std::generic_category().message(error);
+    return cause != nullptr ? std::string(cause) : SystemErrorWords(error);
 }
 
 }  // namespace
+
+std::string OpeningErrorCause(int error, FileKind kind)
+{
+    if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
+        return std::string("it is ") + FileKindName(kind) + ", not a file";
+    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
+}
 
 std::string ReadingCause(const char* path)
 {
     int error = 0;
     const FileKind kind = FileKindOf(path, error);
-    if (kind != FileKind::Regular && kind != FileKind::Missing && kind != FileKind::Unknown)
-        return std::string("it is ") + FileKindName(kind) + ", not a file";
     if (kind == FileKind::Regular)
         error = ReadingRefusal(path);
-    return error == 0 ? "it cannot be opened" : ReadingErrorCause(error);
+    return OpeningErrorCause(error, kind);
 }
 
 std::string ReadingErrorCause(int error)
@@ -57,6 +62,16 @@ std::string ReadingErrorCause(int error)
     if (error == EACCES || error == EPERM)
         return "no permission to read it";
     return Sentence(SharedCause(error), error);
+}
+
+std::string SystemErrorWords(int error)
+{
+    return std::generic_category().message(error);
+}
+
+std::string ReadErrorCause(int error)
+{
+    return "reading it failed: " + ReadingErrorCause(error);
 }
 
 std::string CreatingErrorCause(int error)

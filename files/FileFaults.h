@@ -1,7 +1,8 @@
 #pragma once
 
-/// The steps of a save that can go wrong on their own.
+/// The steps of a load or a save that can go wrong on their own.
 enum class FileStep {
+    Read,     ///< one read of a file being loaded
     Create,   ///< a new file made beside the one it is to replace (or take the name of)
     Write,    ///< one write of a piece of the new content
     Flush,    ///< the new content flushed to the disk

@@ -8,18 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-intptr_t OpenFileForReading(const char* path, FileState* state)
+intptr_t OpenFileForReading(const char* path, FileState* state, ReadRefusal* refusal)
 {
     // Not blocking, so that a pipe without a writer or a device cannot hold
     // the program before it is seen to be no file.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return kNotOpened;
+        return NotOpenedForReading(path, errno, FileKind::Regular, refusal);
     struct stat info;
     // O_NONBLOCK stays: it changes nothing for a regular file.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int looked = ::fstat(fd, &info);
+    if (looked != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
         ::close(fd);
-        return kNotOpened;
+        return NotOpenedForReading(path, error, looked != 0 ? FileKind::Regular : KindOfMode(info.st_mode), refusal);
     }
     if (state != nullptr)
         *state = StateOfStat(info);
@@ -37,16 +39,18 @@ std::FILE* OpenForReading(const char* path, FileState* state)
     return file;
 }
 
-size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, bool& failed)
+size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, int& error)
 {
     const int fd = static_cast<int>(file);
     size_t done = 0;
     while (done < n) {
+        if (StepFails(FileStep::Read, error))
+            break;
         const ssize_t got = ::read(fd, to + done, n - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            failed = true;
+            error = errno;
             break;
         }
         if (got == 0)

@@ -1,5 +1,6 @@
 #include "FileOpen.h"
 
+#include <cerrno>
 #include <string>
 
 #include <fcntl.h>
@@ -7,13 +8,14 @@
 #include <windows.h>
 
 #include "FileSystem.h"
+#include "SystemError.h"
 #include "SystemPath.h"
 
-intptr_t OpenFileForReading(const char* path, FileState* state)
+intptr_t OpenFileForReading(const char* path, FileState* state, ReadRefusal* refusal)
 {
     std::wstring wide;
     if (!SystemPath(path, wide))
-        return kNotOpened;
+        return NotOpenedForReading(path, ENOENT, FileKind::Regular, refusal);
     // Shared as the C library shares a file it opens for reading, and with
     // leave to delete: another save that replaces the file meanwhile is then
     // neither refused nor the cause of this open failing; the save after
@@ -21,10 +23,11 @@ intptr_t OpenFileForReading(const char* path, FileState* state)
     const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return kNotOpened;
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        return NotOpenedForReading(path, ErrnoOfSystemError(::GetLastError()), FileKind::Regular, refusal);
+    const DWORD type = ::GetFileType(handle);
+    if (type != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
-        return kNotOpened;
+        return NotOpenedForReading(path, 0, type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::Device, refusal);
     }
     if (state != nullptr)
         *state = StateOfHandle(reinterpret_cast<intptr_t>(handle));
@@ -47,15 +50,17 @@ std::FILE* OpenForReading(const char* path, FileState* state)
     return file;
 }
 
-size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, bool& failed)
+size_t ReadFromFile(intptr_t file, unsigned char* to, size_t n, size_t enough, int& error)
 {
     const HANDLE handle = reinterpret_cast<HANDLE>(file);
     size_t done = 0;
     while (done < n) {
+        if (StepFails(FileStep::Read, error))
+            break;
         const DWORD piece = n - done > (DWORD{1} << 30) ? DWORD{1} << 30 : static_cast<DWORD>(n - done);
         DWORD got = 0;
         if (!::ReadFile(handle, to + done, piece, &got, nullptr)) {
-            failed = true;
+            error = ErrnoOfSystemError(::GetLastError());
             break;
         }
         if (got == 0)

@@ -15,6 +15,13 @@
 #include "FileFaults.h"
 #include "FileState.h"
 
+struct ReadRefusal;
+
+/// kNotOpened, an open for reading refused: with `error`, or where it is no
+/// regular file with what stands at `path` (`kind`, else as a look at the
+/// name finds it), in `refusal` where one is given.
+intptr_t NotOpenedForReading(const char* path, int error, FileKind kind, ReadRefusal* refusal);
+
 /// Closes a descriptor or handle; 0 when the close reported an error.
 int CloseSystemHandle(intptr_t handle, int& error);
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "Utf8Sequence.h"
+
 namespace {
 
 template <class T>
@@ -12,24 +14,6 @@ std::string_view Chars(char (&buffer)[64], T value)
 {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return {buffer, static_cast<size_t>(result.ptr - buffer)};
-}
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    // Overlong forms, surrogates and values beyond U+10FFFF.
-    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0) ||
-        (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))
-        return 0;
-    return length;
 }
 
 }  // namespace
@@ -203,15 +187,18 @@ SvgText& SvgText::Integer(long long value)
 SvgText& SvgText::Escaped(std::string_view text)
 {
     // A file name may hold any bytes; XML takes neither control characters
-    // nor broken UTF-8, so each such byte shows as '?'.
+    // nor broken UTF-8 nor U+FFFE and U+FFFF, so each such byte or
+    // character shows as '?'.
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
             const size_t length = Utf8SequenceLength(text.substr(i));
-            if (length == 0) {
+            const bool notXml = length == 3 && byte == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                                static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+            if (length == 0 || notXml) {
                 Put('?');
-                ++i;
+                i += length == 0 ? 1 : length;
             } else {
                 *this << text.substr(i, length);
                 i += length;

@@ -24,7 +24,9 @@ if ! id -u "$user" > /dev/null 2>&1; then
 fi
 
 work=$(mktemp -d "${SORBELT_UNPRIVILEGED_TMP:-/tmp}/sorbelt-unprivileged-XXXXXX")
+# Removed however the run ends, an interrupt or a terminate included.
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 chmod 755 "$work"
 copy="$work/checkout"
 mkdir "$copy" "$work/home"

@@ -1,5 +1,6 @@
 #include "TexturePlan.h"
 
+#include <cmath>
 #include <optional>
 
 #include "PointBoundingBox.h"
@@ -17,7 +18,10 @@ TexturePlan PlanTexture(const ReferencePoints& given)
         return plan;  // no map: it would divide by zero
     plan.x = ComputeAxisMap(given.x1, plan.texX1.value, given.x2, plan.texX2.value);
     plan.y = ComputeAxisMap(given.y1, plan.texY1.value, given.y2, plan.texY2.value);
-    plan.outcome = PlanOutcome::Ready;
+    const auto held = [](AxisMap map) { return std::isfinite(map.scale) && std::isfinite(map.offset); };
+    plan.held = {.x = held(plan.x), .y = held(plan.y)};
+    if (plan.held.Both())
+        plan.outcome = PlanOutcome::Ready;
     return plan;
 }
 

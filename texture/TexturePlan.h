@@ -15,7 +15,8 @@ enum class ReferenceSource {
 enum class PlanOutcome {
     Ready,           ///< both axes have a map
     NoPoints,        ///< fitted to a construction without points: no reference points
-    UnusablePoints,  ///< the reference points do not span both axes (x1 == x2 or y1 == y2)
+    UnusablePoints,  ///< the reference points do not span both axes (x1 == x2 or y1 == y2), or
+                     ///< give one a map that float32 does not hold (a coefficient not finite)
 };
 
 /// Everything a mapping decides before it touches a point: the reference
@@ -27,6 +28,9 @@ struct TexturePlan {
     PlanOutcome outcome = PlanOutcome::UnusablePoints;
     ReferencePoints points;  ///< as given, or fitted to the points
     SpannedAxes spanned;
+    /// The spanned axes whose map float32 holds: both coefficients finite.
+    /// A map that is not would give every point NaN, which rounds to 0.
+    SpannedAxes held;
     /// The four texture texts as read: the value the map uses and what of
     /// the text is not read.
     TextureTextCheck texX1, texY1, texX2, texY2;

@@ -1,8 +1,10 @@
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -114,6 +116,7 @@ private slots:
     void coordinateFieldsTakeDigitsOnly();
     void decimalCommaWarnsOnLeavingTheField();
     void failedSaveKeepsDialogOpenAndSaysWhy();
+    void readErrorIsNamedInStatusAndPreview();
     void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
     void invalidIntegerFailsExchange();
@@ -316,6 +319,9 @@ void MainDlgTest::statusSaysWhyDialogStaysOpen_data()
     QTest::newRow("same X and Y") << QStringLiteral("good")
                                   << QStringList{"3", "4", "0", "0", "3", "4", "1", "1"}
                                   << QStringLiteral("Punkt1 und Punkt2 haben dasselbe X und dasselbe Y.");
+    QTest::newRow("slope beyond a float") << QStringLiteral("good")
+                                          << QStringList{"0", "0", "0", "0", "1", "100", "1e308", "1"}
+                                          << QStringLiteral("Die Texturwerte für X sind zu groß für eine Abbildung.");
 }
 
 /// A row of statusSaysWhyDialogStaysOpen_data set up: its file in a folder
@@ -874,6 +880,43 @@ void MainDlgTest::failedSaveKeepsDialogOpenAndSaysWhy()
     QCOMPARE(QString::fromStdString(dlg.console.Text()),
              QString::fromStdString("Can't write " + path + "!\nReturn->"));
     QVERIFY(ReadFileBytes(path) != original);
+}
+
+// A read the system refuses is named with the system's words, in the status
+// line and in the Vorschau, not as the file's fault; the loader's message,
+// that of a short read, stays on the console.
+void MainDlgTest::readErrorIsNamedInStatusAndPreview()
+{
+    TempDir dir;
+    const std::string path = dir.File("Größe.kon");
+    WriteFileBytes(path, SampleConstruction());
+    const FileStamp before = StampOf(path);
+    const QString expected = QString::fromStdString("Die Datei konnte nicht gelesen werden: " +
+                                                    std::generic_category().message(EIO) + ".");
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    const int result = RunModal(dlg, [&] {
+        TypeValues(dlg, {"0", "0", "0", "0", "1000", "400", "1", "1"});
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        }
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QCOMPARE(StatusOf(dlg), expected);
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+        }
+        QTRY_VERIFY(PreviewWindow() != nullptr);
+        auto* text = PreviewWindow()->findChild<QLabel*>();
+        QVERIFY(text != nullptr && text->isVisible());
+        QCOMPARE(text->text(), expected);
+        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
+    });
+    QCOMPARE(result, IDCANCEL);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()),
+             QString::fromStdString("Formatfehler 1 in " + path + "!\nReturn->"));
+    QVERIFY(StampOf(path) == before);
 }
 
 void MainDlgTest::previewOpensBesideTheDialogAndOkStillReachesOk()

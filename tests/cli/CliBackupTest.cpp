@@ -147,6 +147,66 @@ TEST_F(cliBackup, AWrongControlIsAUsageError)
     EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"part.kon"});
 }
 
+// Files of one command that are one another's backups would lose a file's
+// content: the save of the one would put its backup in the other's place.
+// Such a command is refused before anything is written, naming both, by
+// any name the backup has. Numbered backups take names no file has yet.
+TEST_F(cliBackup, FilesOfOneCommandThatAreOneAnothersBackupsAreRefused)
+{
+    const std::string b = "b-Gr\xC3\xB6\xC3\x9F\x65.kon";  // b-Größe.kon
+    const std::string c = "c-\xE6\x97\xA5\xE6\x9C\xAC.kon";  // c-日本.kon
+    const std::string dot = std::string(".") + kPathSeparator;
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;  // each placed but `link`
+        std::vector<std::string> options;
+        std::string link;     // a second name of the last file, made here
+        std::string refused;  // the file whose backup is another; "" none
+        std::string backup;   // its backup's name
+        std::string other;    // how the command names it; "" as the backup
+    } cases[] = {
+        {"the second is the first's backup", {b, b + "~"}, {"--backup=simple"}, "", b, b + "~", ""},
+        {"the first is the second's backup", {b + "~", b}, {"--backup=simple"}, "", b, b + "~", ""},
+        {"by another spelling", {b, dot + b + "~"}, {"--backup=simple"}, "", b, b + "~", dot + b + "~"},
+        {"a second name of another file", {b, c}, {"--backup=existing"}, b + "~", b, b + "~", c},
+        {"a suffix that makes a numbered name", {b, b + ".~1~"}, {"--backup=simple", "--suffix=.~1~"}, "", b,
+         b + ".~1~", ""},
+        {"numbered: one above the file named", {b, b + ".~1~"}, {"--backup=numbered"}, "", "", "", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir(std::filesystem::temp_directory_path().string());
+        std::vector<std::string> paths;
+        std::vector<Bytes> originals;
+        for (size_t i = 0; i < k.files.size(); ++i) {
+            paths.push_back(dir.File(k.files[i]));
+            originals.push_back(GoodFile(static_cast<int>(i) + 1).Build());
+            WriteFileBytes(paths.back(), originals.back());
+        }
+        if (!k.link.empty())
+            std::filesystem::create_hard_link(FileSystemPath(paths.back()), FileSystemPath(dir.File(k.link)));
+        const std::vector<std::string> before = FolderEntries(dir.Path());
+
+        const CliResult result = RunCli(Join(Join(Join({"assign"}, paths), kSetA.Args()), k.options));
+        if (k.refused.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(ReadFileBytes(paths[0] + ".~2~"), originals[0]);
+            EXPECT_EQ(ReadFileBytes(paths[1] + ".~1~"), originals[1]);
+            EXPECT_EQ(ReadFileBytes(paths[1]), CoreAssign(originals[1], kSetA.Points()));
+            EXPECT_EQ(ReadFileBytes(paths[0]), CoreAssign(originals[0], kSetA.Points()));
+            continue;
+        }
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "sorbelt-cli: " + dir.File(k.refused) + ": its backup " + dir.File(k.backup) + " is " +
+                                  (k.other.empty() ? "" : dir.File(k.other) + ", ") +
+                                  "another file of this command; no file was written\n");
+        for (size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(ReadFileBytes(paths[i]), originals[i]) << paths[i];
+        EXPECT_EQ(FolderEntries(dir.Path()), before);
+    }
+}
+
 TEST_F(cliBackup, KeepsTheOldContentOnBothWaysOfASave)
 {
 #ifdef _WIN32

@@ -105,6 +105,18 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
     const std::string good = Put("a.kon", GoodFile(1).Build());
     const std::string empty = Missing("empty.txt");
     WriteText(empty, "\n\n");
+    // As find -print0 writes it, given without -0: read by lines it would be
+    // one name that holds every file.
+    const std::string nulList = Missing("print0-Größe.txt");
+    const std::string second = Put("b-日本.kon", GoodFile(2).Build());
+    WriteText(nulList, good + '\0' + second + '\0');
+    const std::string nulRefused = "sorbelt-cli: the list " + nulList +
+                                   " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0\n"
+                                   "sorbelt-cli: see 'sorbelt-cli --help'\n";
+    const auto jobsRefused = [](const std::string& text) {
+        return "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '" + text +
+               "'\nsorbelt-cli: see 'sorbelt-cli --help'\n";
+    };
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -118,8 +130,14 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
              ": there is no such file\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
         {"-0 without a list", {"assign", good, "--fit", "-0"}, 2,
          "sorbelt-cli: --null requires --files-from\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
-        {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2,
-         "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '0'\nsorbelt-cli: see 'sorbelt-cli --help'\n"},
+        {"--jobs 0", {"assign", good, "--fit", "--jobs", "0"}, 2, jobsRefused("0")},
+        {"--jobs= (empty)", {"assign", good, "--fit", "--jobs="}, 2, jobsRefused("")},
+        {"--jobs with a letter", {"assign", good, "--fit", "--jobs", "2x"}, 2, jobsRefused("2x")},
+        {"--jobs below 0", {"assign", good, "--fit", "--jobs=-1"}, 2, jobsRefused("-1")},
+        {"--jobs beyond its range", {"assign", good, "--fit", "--jobs", "18446744073709551617"}, 2,
+         jobsRefused("18446744073709551617")},
+        {"a NUL-ended list without -0", {"assign", "--fit", "--files-from", nulList, "--json"}, 2, nulRefused},
+        {"a NUL-ended list without -0 to info", {"info", "--files-from", nulList, "--json"}, 2, nulRefused},
         {"a list of empty names: nothing to do", {"assign", "--fit", "--files-from", empty}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -139,6 +157,7 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
                           "sorbelt-cli: see 'sorbelt-cli --help'\n");
 #endif
     EXPECT_EQ(ReadFileBytes(good), GoodFile(1).Build());
+    EXPECT_EQ(ReadFileBytes(second), GoodFile(2).Build());
 }
 
 // Loaded side by side, the files are still saved, prompted for and reported

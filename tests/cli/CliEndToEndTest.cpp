@@ -126,6 +126,16 @@ TEST_F(cliAssign, UnusableReferencePointsExitTwoAfterReading)
          "the reference points do not span axis y (y1 = y2 = -3); the file was not written"},
         {{"5", "6", "0", "0", "5", "6", "1", "1"},
          "the reference points do not span axes x and y (x1 = x2 = 5, y1 = y2 = 6); the file was not written"},
+        // A slope beyond float32 would map every point to no value at all.
+        {{"0", "0", "0", "0", "1", "400", "1e308", "1"},
+         "the reference points give axis x a map a float cannot hold (its slope or offset is beyond 3.4e38); "
+         "the file was not written"},
+        {{"0", "0", "0", "1e39", "1000", "400", "1", "1e39"},
+         "the reference points give axis y a map a float cannot hold (its slope or offset is beyond 3.4e38); "
+         "the file was not written"},
+        {{"0", "0", "-1e308", "0", "1", "1", "1e308", "1e300"},
+         "the reference points give axes x and y a map a float cannot hold (its slope or offset is beyond "
+         "3.4e38); the file was not written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -153,7 +153,11 @@ TEST_F(cliFileEdges, EveryFileGivenIsTakenAndEveryValueSaid)
         {"a value beyond the largest number",
          {"assign", first, "--x1", "0", "--y1", "0", "--texx1", "0", "--texy1", "0", "--x2", "1000", "--y2", "400",
           "--texx2", "1e400", "--texy2", "1"},
-         0, "sorbelt-cli: --texx2 \"1e400\" is read as inf: it is beyond the largest number\n", {}},
+         2,
+         "sorbelt-cli: --texx2 \"1e400\" is read as inf: it is beyond the largest number\n"
+         "sorbelt-cli: " + first + ": the reference points give axis x a map a float cannot hold (its slope or "
+         "offset is beyond 3.4e38); the file was not written\n",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

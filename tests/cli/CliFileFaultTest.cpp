@@ -46,6 +46,47 @@ TEST_F(cliFileFault, EveryFailedStepLeavesTheFileAsItWas)
     }
 }
 
+// A read the system refuses is named as what it is, not taken for a file cut
+// short or no construction; the loader's message
+// stays the one a short read gives.
+TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
+{
+    // More than one buffer of the reader: the second read fails inside the points.
+    KonFile kon = GoodFile();
+    for (size_t i = kon.points.size(); i < 20000; ++i)
+        kon.points.push_back(kon.points[i % 8]);
+    const Bytes original = kon.Build();
+    const std::string path = Place("Gr\xC3\xB6\xC3\x9F" "e.kon", original);  // Größe.kon
+    const std::string cause =
+        "sorbelt-cli: " + path + ": not loaded: reading it failed: the disk reported an input/output error";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* fault;
+        std::string out;  ///< the loader's message, as a short read gives it
+        std::string err;
+    } cases[] = {
+        {"assign, the first read", Join({"assign", path}, kSetA.Args()), "read:1",
+         "Formatfehler 1 in " + path + "!\nReturn->", cause + "; the file was not changed\n"},
+        {"assign, a later read", Join({"assign", path}, kSetA.Args()), "read:2",
+         "Unerwartetes Dateiende in " + path + "!\nReturn->", cause + "; the file was not changed\n"},
+        {"a dry run", Join({"assign", "--dry-run", path}, kSetA.Args()), "read:2",
+         "Unerwartetes Dateiende in " + path + "!\nReturn->", cause + "; nothing was written\n"},
+        {"check", {"check", path}, "read:2", "Unerwartetes Dateiende in " + path + "!\nReturn->", cause + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRunOptions options;
+        options.program = SORBELT_CLI_FAULTS_PATH;
+        options.environment = {std::string("SORBELT_FILE_FAULT=") + c.fault};
+        const CliResult result = RunCli(c.args, options);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(ReadFileBytes(path), original);
+    }
+}
+
 TEST_F(cliFileFault, AFileTheNewFileCannotBeMadeBesideIsNotRewrittenInPlace)
 {
     // A passing shortage while the new file is made is no reason for the

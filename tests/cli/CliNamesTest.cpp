@@ -2,13 +2,16 @@
 // and come back in the messages as they were typed (UTF-8; on Windows through
 // the UTF-16 command line and the wide file calls).
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "CliFixtures.h"
 #include "CliRun.h"
@@ -41,6 +44,192 @@ TEST_F(cliNames, EveryNameIsAssignedAndNamedAsTyped)
         EXPECT_EQ(result.out, CantOpen(missing));
         EXPECT_EQ(result.err, "sorbelt-cli: " + missing + ": not loaded: there is no such file\n");
     }
+}
+
+// Names that hold control characters or bytes that are not UTF-8, each
+// with the shell-escape quoting of GNU ls that follows an unquoted start.
+struct ControlName {
+    const char* what;
+    std::string name;
+    std::string quotedTail;
+};
+
+const ControlName kControlNames[] = {
+    {"a terminal title", "\x1b]0;pwned\x07.kon", "'$'\\033'']0;pwned'$'\\a''.kon'"},
+    {"a colour", "\xE6\x97\xA5\xE6\x9C\xAC\x1b[31m.kon", "\xE6\x97\xA5\xE6\x9C\xAC'$'\\033''[31m.kon'"},
+    {"the CR of a Windows list", "Gr\xC3\xB6\xC3\x9F\x65.kon\r", "Gr\xC3\xB6\xC3\x9F\x65.kon'$'\\r'"},
+    {"a forged line", "forged\n: mapped.kon", "forged'$'\\n'': mapped.kon'"},
+    {"a quote and DEL", "it's\x7f.kon", "it'\\''s'$'\\177''.kon'"},
+    {"a C1 control", "C1\xC2\x9B" "2J.kon", "C1'$'\\302\\233''2J.kon'"},
+    {"a byte that is not UTF-8", "x\xFF.kon", "x'$'\\377''.kon'"},
+    {"a cut UTF-8 sequence", "x\xE6\x97.kon", "x'$'\\346\\227''.kon'"},
+};
+
+/// `folder`, its separator and a name ending in `quotedTail`, quoted whole.
+std::string QuotedPath(const std::string& folder, const std::string& quotedTail)
+{
+    return "'" + folder + kPathSeparator + quotedTail;
+}
+
+/// Whether `text` holds a control character other than the line end.
+bool HoldsControl(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\n') || byte == 0x7F;
+    });
+}
+
+// A name reaches the terminal quoted wherever sorbelt-cli shows it, in its
+// own lines and in the loader's messages, so that it can neither steer the
+// terminal nor forge a line; a plain name stays as it is. Given through a
+// NUL-ended list, every such name reaches the program on every system.
+TEST_F(cliNames, NamesWithControlCharactersAreShownQuoted)
+{
+    std::string list;
+    std::string out;
+    std::vector<std::string> lines;
+    for (const ControlName& c : kControlNames) {
+        list += Missing(c.name) + '\0';
+        const std::string quoted = QuotedPath(Folder(), c.quotedTail);
+        out += CantOpen(quoted);
+        lines.push_back("sorbelt-cli: " + quoted + ": not loaded");
+    }
+    const std::string plain = Missing("mit Blank-\xE6\x97\xA5\xE6\x9C\xAC.kon");
+    list += plain + '\0';
+    out += CantOpen(plain);
+    lines.push_back("sorbelt-cli: " + plain + ": not loaded");
+    const std::string listFile = Missing("list.txt");
+    WriteFileBytes(listFile, Bytes(list.begin(), list.end()));
+
+    const CliResult result = RunCli({"check", "-0", "--files-from", listFile});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, out);
+    EXPECT_FALSE(HoldsControl(result.err)) << result.err;
+    std::istringstream err(result.err);
+    size_t line = 0;
+    for (std::string shown; std::getline(err, shown); ++line) {
+        ASSERT_LT(line, lines.size()) << shown;
+        SCOPED_TRACE(line < std::size(kControlNames) ? kControlNames[line].what : "plain");
+        EXPECT_EQ(shown.substr(0, lines[line].size()), lines[line]);
+    }
+    EXPECT_EQ(line, lines.size());
+}
+
+// A file so named that exists: every line that names it, the loader's
+// diagnostic (the byte behind the last section), assign's, the dry run's and
+// info's, shows it quoted.
+TEST_F(cliNames, AFileNamedWithControlCharactersIsNamedQuotedEverywhere)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no control characters and are Unicode";
+#else
+    for (const ControlName& c : kControlNames) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Missing(c.name);
+        WriteFileBytes(path, TrailingByteFile());
+        const std::string quoted = QuotedPath(Folder(), c.quotedTail);
+
+        const CliResult dry = RunCli(Join({"assign", "--dry-run", path}, kSetA.Args()));
+        EXPECT_EQ(dry.status, 0) << dry.err;
+        EXPECT_EQ(dry.out.substr(0, EofNotFound(quoted).size() + quoted.size() + 2),
+                  EofNotFound(quoted) + quoted + ": ");
+        EXPECT_EQ(dry.err, TrailingByteLine(quoted, false));
+
+        const CliResult info = RunCli({"info", path});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.substr(0, info.out.find('\n')), quoted);
+
+        const CliResult assign = RunCli(Join({"assign", path}, kSetA.Args()));
+        EXPECT_EQ(assign.status, 0) << assign.err;
+        EXPECT_EQ(assign.out, EofNotFound(quoted));
+        EXPECT_EQ(assign.err, TrailingByteLine(quoted, true));
+        EXPECT_EQ(ReadFileBytes(path), CoreAssign(TrailingByteFile(), kSetA.Points()));
+    }
+#endif
+}
+
+// Names with bytes that are not UTF-8, each with the JSON text of its end:
+// every such byte 0xXY as the escape of U+DCXY, the rest as it is.
+struct ByteName {
+    const char* what;
+    std::string name;
+    std::string jsonTail;
+};
+
+const ByteName kByteNames[] = {
+    {"a lone 0xff", "x\xFF.kon", "x\\udcff.kon"},
+    {"a lone 0xfe", "x\xFE.kon", "x\\udcfe.kon"},
+    {"a cut sequence after CJK", "\xE6\x97\xA5\xE6\x97.kon", "\xE6\x97\xA5\\udce6\\udc97.kon"},
+    {"an encoded surrogate", "Gr\xC3\xB6\xC3\x9F\x65\xED\xA0\x80.kon", "Gr\xC3\xB6\xC3\x9F\x65\\udced\\udca0\\udc80.kon"},
+    {"a control character", "tab\there.kon", "tab\\there.kon"},
+};
+
+/// The JSON text of the path of `folder` and a name whose text ends in `tail`.
+std::string JsonPath(const std::string& folder, const std::string& tail)
+{
+    const std::string start = nlohmann::json(folder + kPathSeparator).dump();
+    return start.substr(0, start.size() - 1) + tail + "\"";
+}
+
+// --json keeps every byte of a name: two names that differ in a byte that
+// is not UTF-8 stay two paths, in assign's objects and in info's (its
+// diagnostic holds the path too), the same on every system.
+TEST_F(cliNames, JsonKeepsEveryByteOfAName)
+{
+    std::string list;
+    for (const ByteName& c : kByteNames)
+        list += Missing(c.name) + '\0';
+    const std::string listFile = Missing("list.txt");
+    WriteFileBytes(listFile, Bytes(list.begin(), list.end()));
+    for (const char* command : {"assign", "info"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "-0", "--files-from", listFile, "--json"};
+        if (std::string(command) == "assign")
+            args.push_back("--fit");
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.status, 1);
+        std::istringstream out(result.out);
+        size_t line = 0;
+        for (std::string shown; std::getline(out, shown); ++line) {
+            ASSERT_LT(line, std::size(kByteNames)) << shown;
+            SCOPED_TRACE(kByteNames[line].what);
+            const std::string path = JsonPath(Folder(), kByteNames[line].jsonTail);
+            EXPECT_EQ(shown.substr(0, path.size() + 8), "{\"path\":" + path) << shown;
+        }
+        EXPECT_EQ(line, std::size(kByteNames));
+    }
+}
+
+// Two files so named that exist: one maps, the other does not load, and
+// diff names both as they are.
+TEST_F(cliNames, JsonTellsApartFilesWhoseNamesDifferInAByte)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are Unicode: no name holds a byte that is not UTF-8";
+#else
+    const std::string good = Missing(kByteNames[0].name);
+    const std::string bad = Missing(kByteNames[1].name);
+    WriteFileBytes(good, GoodFile().Build());
+    WriteFileBytes(bad, Bytes{'k', 'e', 'i', 'n'});
+    const std::string goodJson = JsonPath(Folder(), kByteNames[0].jsonTail);
+    const std::string badJson = JsonPath(Folder(), kByteNames[1].jsonTail);
+
+    const CliResult assign = RunCli({"assign", good, bad, "--fit", "--json"});
+    EXPECT_EQ(assign.status, 1);
+    EXPECT_EQ(assign.out.substr(0, goodJson.size() + 26), "{\"path\":" + goodJson + ",\"status\":\"mapped\"")
+        << assign.out;
+    const size_t second = assign.out.find('\n') + 1;
+    EXPECT_EQ(assign.out.substr(second, badJson.size() + 26), "{\"path\":" + badJson + ",\"status\":\"failed\"")
+        << assign.out;
+
+    WriteFileBytes(bad, GoodFile().Build());
+    const CliResult diff = RunCli({"diff", "--json", good, bad});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.out.substr(0, goodJson.size() + badJson.size() + 15),
+              "{\"old\":" + goodJson + ",\"new\":" + badJson + ",")
+        << diff.out;
+#endif
 }
 
 // A path longer than Windows' MAX_PATH (260), and one of over 1000

@@ -2,6 +2,7 @@
 // the renderer makes of the loaded file, and nothing is written when the file
 // does not load, the reference points are unusable or the output cannot be
 // written.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <tinyxml2.h>
+#endif
 
 #include "CapturedDiagnostics.h"
 #include "CliFixtures.h"
@@ -51,6 +55,77 @@ KonFile ManyLines()
 std::string Text(const Bytes& bytes)
 {
     return std::string(bytes.begin(), bytes.end());
+}
+
+/// Where `text` first holds a character that XML 1.0 takes in no document
+/// (a control character but tab, line feed and CR; a byte outside
+/// well-formed UTF-8; a surrogate; U+FFFE, U+FFFF), or npos.
+size_t FirstNonXmlCharacter(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                            : lead >= 0xF0 && lead < 0xF5   ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return i;
+        uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return i;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool xmlChar = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (c < least[length] || !xmlChar)
+            return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
+// The picture is well-formed XML whatever the file's name holds: markup,
+// control characters, bytes that are not UTF-8, the characters XML excludes.
+// Its title shows what XML can hold of the name.
+TEST_F(cliPreview, ThePictureIsWellFormedXmlForEveryName)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        std::string title;  // as an XML reader gives it back
+        bool onWindows;     // a name Windows can have
+    } cases[] = {
+        {"markup and quotes", "a&b'c[]]-\xE6\x97\xA5.kon", "a&b'c[]]-\xE6\x97\xA5.kon", true},
+        {"markup Windows does not take", "a<b>\"c\"]]>.kon", "a<b>\"c\"]]>.kon", false},
+        {"U+FFFE and U+FFFF", "Gr\xC3\xB6\xEF\xBF\xBE\xEF\xBF\xBF.kon", "Gr\xC3\xB6??.kon", true},
+        {"a terminal escape, CR and LF", "\x1b]0;x\x07\r\n.kon", "?]0;x???.kon", false},
+        {"bytes that are not UTF-8", "x\xFF\xE6\x97\xED\xA0\x80.kon", "x??????.kon", false},
+        {"DEL and a C1 control, which XML takes", "a\x7F\xC2\x85.kon", "a\x7F\xC2\x85.kon", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        if (!c.onWindows)
+            continue;  // no Windows name holds these
+#endif
+        const std::string path = Place(c.name, GoodFile().Build());
+        const std::string picture = Missing("picture.svg");
+        for (const std::vector<std::string>& map : {std::vector<std::string>{}, std::vector<std::string>{"--fit"}}) {
+            const CliResult result = RunCli(Join({"preview", path, "-o", picture}, map));
+            EXPECT_EQ(result.status, 0) << result.err;
+            const std::string svg = Text(ReadFileBytes(picture));
+            const size_t bad = FirstNonXmlCharacter(svg);
+            EXPECT_EQ(bad, std::string::npos) << svg.substr(bad == std::string::npos ? 0 : bad, 40);
+#ifndef _WIN32
+            tinyxml2::XMLDocument document;
+            ASSERT_EQ(document.Parse(svg.c_str(), svg.size()), tinyxml2::XML_SUCCESS) << document.ErrorStr();
+            const tinyxml2::XMLElement* title = document.RootElement()->FirstChildElement("title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(std::string(title->GetText()), c.title);
+#endif
+        }
+    }
 }
 
 TEST_F(cliPreview, DrawsTheLoadedFileAndChangesNothing)
@@ -108,6 +183,8 @@ TEST_F(cliPreview, NoPictureWhenTheFileOrTheReferencePointsWillNotDo)
          "sorbelt-cli: " + missing + ": not loaded: there is no such file; no picture was made\n"},
         {"x1 = x2", Join({good}, Reference{"7", "0", "0", "0", "7", "400", "1", "1"}.Args()), 2, "",
          "sorbelt-cli: " + good + ": the reference points do not span axis x; no picture was made\n"},
+        {"a slope beyond a float", Join({good}, Reference{"0", "0", "0", "0", "1", "400", "1e308", "1"}.Args()), 2,
+         "", "sorbelt-cli: " + good + ": the reference points give axis x a map a float cannot hold; no picture was made\n"},
         {"nothing to fit", {flat, "--fit"}, 2, "",
          "sorbelt-cli: " + flat + ": the points do not span both axes; no picture was made\n"},
         {"some reference options only", {good, "--x1", "0", "--y1", "0"}, 2, "",

@@ -1,7 +1,9 @@
 // Loading construction files: reference files, every check of the
 // loader with its exact output and what the document holds afterwards, the
 // mends for files the saver writes, and class tags across the 16-bit wrap.
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "BinaryInput.h"
 #include "Construction.h"
 #include "FileLayout.h"
+#include "InjectedFileFaults.h"
 #include "LoadHelpers.h"
 #include "TestFiles.h"
 
@@ -334,16 +337,63 @@ TEST(LoaderTest, AnEmptyFileOrAForeignHeaderIsNoConstruction)
 TEST(LoaderTest, APathThatDoesNotOpenLeavesTheDocumentEmpty)
 {
     TempDir dir;
-    const std::string paths[] = {dir.File("missing.kon"), dir.File("no/such/folder.kon"), ""};
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
+    const std::string folder = dir.File("\xC3\x9C" "bung");  // Übung
+    std::filesystem::create_directory(FileSystemPath(folder));
+    // The failure keeps why the system refused, so that nothing need ask it again.
+    const struct {
+        std::string path;
+        int error;
+        FileKind kind;
+    } cases[] = {
+        {dir.File("missing.kon"), ENOENT, FileKind::Regular},
+        {dir.File("no/such/folder.kon"), ENOENT, FileKind::Regular},
+        {"", ENOENT, FileKind::Regular},
+        {folder, EISDIR, FileKind::Folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         CConstruction doc;
         std::string last;
-        EXPECT_EQ(LoadPath(doc, path, &last), "Can't open " + path + "!\nReturn->");
-        EXPECT_EQ(last, "Can't open " + path + "!\n");
+        EXPECT_EQ(LoadPath(doc, c.path, &last), "Can't open " + c.path + "!\nReturn->");
+        EXPECT_EQ(last, "Can't open " + c.path + "!\n");
         EXPECT_EQ(doc.loaded, 0);
+        EXPECT_EQ(doc.loadFailure.cause, LoadCause::CantOpen);
+        EXPECT_EQ(doc.loadFailure.error, c.error);
+        EXPECT_EQ(doc.loadFailure.kind, c.kind);
         EXPECT_TRUE(Untouched(doc.points));
         EXPECT_TRUE(Untouched(doc.formats));
+    }
+}
+
+// The system refusing a read ends the load as a short read ends it, with the
+// same message, but its cause is the read error with the system's errno
+// value, not a fault of the format.
+TEST(LoaderTest, AReadErrorEndsTheLoadAsAReadErrorWithTheSystemsError)
+{
+    // More than one buffer of the reader, so that a later read fails inside the points.
+    KonFile kon = EverySectionFile();
+    for (int i = static_cast<int>(kon.points.size()); i < 20000; ++i)
+        kon.points.push_back(SamplePoint(i));
+    TempDir dir;
+    const std::string path = dir.File("Gr\xC3\xB6\xC3\x9F" "e.kon");  // Größe.kon
+    WriteFileBytes(path, kon.Build());
+    const struct {
+        const char* name;
+        int nth;
+        std::string output;
+    } cases[] = {
+        {"the first read", 1, "Formatfehler 1 in " + path + "!\nReturn->"},
+        {"a read inside the points", 2, "Unerwartetes Dateiende in " + path + "!\nReturn->"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConstruction doc;
+        const InjectedFileFault fault(FileStep::Read, c.nth);
+        EXPECT_EQ(LoadPath(doc, path), c.output);
+        EXPECT_EQ(fault.Taken(), c.nth);  // nothing is read after the error
+        EXPECT_EQ(doc.loaded, 0);
+        EXPECT_EQ(doc.loadFailure.cause, LoadCause::ReadFailed);
+        EXPECT_EQ(doc.loadFailure.error, EIO);
     }
 }
 

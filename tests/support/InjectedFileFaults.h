@@ -16,6 +16,6 @@ public:
     int Taken() const;
 };
 
-/// The name of a step as SORBELT_FILE_FAULT spells it ("create", "write",
-/// "flush", "close", "replace", "thread").
+/// The name of a step as SORBELT_FILE_FAULT spells it ("read", "create",
+/// "write", "flush", "close", "replace", "thread").
 const char* FileStepName(FileStep step);

@@ -221,18 +221,38 @@ TEST(MapTextureCoordinatesTest, EdgeCases)
         {"3000 and -3000", {.x1 = 0, .y1 = 0, .texX1 = "3000", .texY1 = "-3000",
                             .x2 = 1, .y2 = 1, .texX2 = "3000", .texY2 = "-3000"},
          {{0, 0, kInt32MaxQuanta, kInt32MinQuanta}, {-9, 9, kInt32MaxQuanta, kInt32MinQuanta}}},
-        // A text that overflows a double: sx = -inf and ox = +inf on X, so
-        // points right of 0 give NaN (0), points left of it +inf (saturated).
-        {"overflowing text", {.x1 = 1, .y1 = 1, .texX1 = "1e999", .texY1 = "-1e999",
-                              .x2 = 2, .y2 = 2, .texX2 = "0", .texY2 = "0"},
-         {
-             {5, 5, kZero, kZero},
-             {0, 0, kZero, kZero},
-             {-5, -5, kInt32MaxQuanta, kInt32MinQuanta},
-         }},
     };
     for (const MappingCase& c : cases)
         ExpectMapping(c);
+}
+
+// A text that overflows a double gives sx = -inf and ox = +inf on X: the
+// plan has no map then, and maps nothing. The maps themselves, given
+// directly, take points right of 0 to NaN (0) and left of it to +inf
+// (saturated).
+TEST(MapTextureCoordinatesTest, MapsThatAFloatDoesNotHoldArePlannedAsNone)
+{
+    const TexturePlan plan = PlanTexture({.x1 = 1, .y1 = 1, .texX1 = "1e999", .texY1 = "-1e999",
+                                          .x2 = 2, .y2 = 2, .texX2 = "0", .texY2 = "0"});
+    EXPECT_FALSE(plan.Ready());
+    EXPECT_FALSE(plan.held.x);
+    EXPECT_FALSE(plan.held.y);
+    CConstruction construction;
+    SetPoints(construction, {{5, 5}, {0, 0}, {-5, -5}});
+    const MappingTally none = MapAndTallyTextureCoordinates(construction, plan);
+    EXPECT_EQ(none.changedPoints, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameBytes(construction.points.items[i],
+                              PatternPoint(construction.points.items[i].x, construction.points.items[i].y, i)));
+
+    const MappingTally raw = MapAndTallyTextureCoordinates(construction, plan.x, plan.y);
+    EXPECT_EQ(raw.changedPoints, 3);
+    const uint32_t expected[][2] = {{kZero, kZero}, {kZero, kZero}, {kInt32MaxQuanta, kInt32MinQuanta}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(HasBits(construction.points.items[i].texX, expected[i][0]));
+        EXPECT_TRUE(HasBits(construction.points.items[i].texY, expected[i][1]));
+    }
 }
 
 // A point counts as changed when the bits of its texX or texY change: -0 and

@@ -111,7 +111,7 @@ TEST(TexturePlanTest, EachTextIsReadOnceAndTheMapUsesWhatItRead)
         {"text after the number", "0.5mm", "abc", TextureTextProblem::TextAfterNumber, TextureTextProblem::NotANumber,
          0.5, 0.0, {-0.0005f, 0.5f}},
         {"empty", "", " ", TextureTextProblem::Empty, TextureTextProblem::Empty, 0.0, 0.0, {0.0f, 0.0f}},
-        // Beyond float32 the coefficients are infinite; the plan still maps.
+        // Beyond float32 the coefficients are infinite; the plan does not map.
         {"beyond float32", "0", "1e42", TextureTextProblem::None, TextureTextProblem::None, 0.0, 1e42,
          {kInf, std::nanf("")}},
         {"beyond double", "0", "1e400", TextureTextProblem::None, TextureTextProblem::None, 0.0,
@@ -121,7 +121,12 @@ TEST(TexturePlanTest, EachTextIsReadOnceAndTheMapUsesWhatItRead)
         SCOPED_TRACE(c.name);
         const TexturePlan plan = PlanTexture(
             {.x1 = 0, .y1 = 0, .texX1 = c.texX1, .texY1 = "0", .x2 = 1000, .y2 = 1, .texX2 = c.texX2, .texY2 = "1"});
-        ASSERT_TRUE(plan.Ready());
+        const bool held = std::isfinite(c.x.scale) && std::isfinite(c.x.offset);
+        EXPECT_EQ(plan.Ready(), held);
+        EXPECT_EQ(plan.outcome, held ? PlanOutcome::Ready : PlanOutcome::UnusablePoints);
+        EXPECT_TRUE(plan.spanned.Both());
+        EXPECT_EQ(plan.held.x, held);
+        EXPECT_TRUE(plan.held.y);
         EXPECT_EQ(plan.texX1.problem, c.problemX1);
         EXPECT_EQ(plan.texX2.problem, c.problemX2);
         EXPECT_EQ(plan.texX1.value, c.readX1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <windows.h>
 #include <dlgs.h>
@@ -336,7 +338,9 @@ INSTANTIATE_TEST_SUITE_P(
         StaysOpenCase{"sameY", "good", {L"0", L"7", L"0", L"0", L"100", L"7", L"1", L"1"},
                       "Punkt1 und Punkt2 haben dasselbe Y."},
         StaysOpenCase{"sameXAndY", "good", {L"3", L"4", L"0", L"0", L"3", L"4", L"1", L"1"},
-                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."}),
+                      "Punkt1 und Punkt2 haben dasselbe X und dasselbe Y."},
+        StaysOpenCase{"slopeBeyondAFloat", "good", {L"0", L"0", L"0", L"0", L"1", L"100", L"1e308", L"1"},
+                      "Die Texturwerte für X sind zu groß für eine Abbildung."}),
     [](const testing::TestParamInfo<StaysOpenCase>& info) { return std::string(info.param.name); });
 
 TEST(Win32Dialog, CorrectedValuesThenSave)
@@ -444,6 +448,40 @@ TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// A read the system refuses is named with the system's words, in the status
+// line and in the Vorschau, not as the file's fault.
+TEST(Win32Dialog, AReadErrorIsNamedInTheStatusAndTheVorschau)
+{
+    const SampleOnCommandLine file("Größe.kon");
+    const std::string& path = file.path;
+    const std::wstring expected =
+        Wide("Die Datei konnte nicht gelesen werden: " + std::generic_category().message(EIO) + ".");
+    const FileStamp before = StampOf(path);
+    TestMainDlg dlg;
+    const int result = RunDialog(dlg, [&](HWND window) {
+        TypeValues(window, {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"});
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            PressKey(VK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == expected; }))
+                << Utf8(ItemText(window, IDC_STATUS));
+        }
+        EXPECT_TRUE(IsWindowVisible(window));
+        HWND preview = nullptr;
+        {
+            const InjectedFileFault fault(FileStep::Read, 1);
+            preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+        }
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(WindowText(GetWindow(preview, GW_CHILD)), expected);
+        PressKey(VK_F4, {VK_MENU});
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(preview); }));
+        EXPECT_TRUE(ClickToClose(window, GetDlgItem(window, IDCANCEL)));
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(StampOf(path), before);
 }
 
 TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
