@@ -4,8 +4,8 @@
 #include <string>
 
 #include "AssignTextureCoordinates.h"
-#include "ConsoleDiagnostics.h"
 #include "Dialog.h"
+#include "DialogConsole.h"
 #include "PreviewWindow.h"
 
 /// The main dialog: the construction file and two reference points. OK runs
@@ -36,7 +36,8 @@ public:
     HICON OnQueryDragIcon() override;
 
     /// Where the job's diagnostics are shown besides the status line: the
-    /// process's console unless it is given another sink, which must outlive
+    /// process's console, the dialog painted while it waits for the reply
+    /// (DialogConsole), unless it is given another sink, which must outlive
     /// the dialog's use of it.
     void SetConsole(DiagnosticSink& console) { console_ = &console; }
 
@@ -66,7 +67,7 @@ private:
     std::unique_ptr<CPreviewWindow> preview_;
     /// The warnings the status line shows, empty when it shows none.
     std::string texturesStatus_;
-    ConsoleDiagnostics processConsole_;
+    DialogConsole processConsole_{*this};
     DiagnosticSink* console_ = &processConsole_;
 };
 

@@ -45,6 +45,8 @@ void ReportCliMessage(const std::string& file, const std::string& reason)
 void ReportCliMessage(const std::string& reason)
 {
     StartOnFreshLine(stderr);
-    PutConsoleText(("sorbelt-cli: " + reason + "\n").c_str(), stderr);
+    // The names are quoted where the lines are made; a word the parser
+    // shows as it came is escaped here.
+    PutConsoleText(("sorbelt-cli: " + WithControlsEscaped(reason) + "\n").c_str(), stderr);
     std::fflush(stderr);
 }

@@ -642,6 +642,20 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
 }
 
+bool HandlesShort(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+bool RoomShort(int error)
+{
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return HandlesShort(error) || error == ENOSPC;
+}
+
 int WritingRefusal(const char* path)
 {
     Spot spot;
@@ -754,11 +768,26 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     // loaded, in the folder the batch found it in; any other is refused as
     // changed.
     const bool known = expected != nullptr && expected->known;
-    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
-    try {
-        result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
-    } catch (const std::bad_alloc&) {
-        failure = ENOMEM;
+    const auto replace = [&] {
+        const Spot* beside =
+            known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
+        try {
+            result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
+        } catch (const std::bad_alloc&) {
+            failure = ENOMEM;
+        }
+    };
+    replace();
+    // The files waiting hold open files and the space of their new content:
+    // where either runs short, they are flushed and put in place, which
+    // gives both back, and this file is tried again, so that a batch saves
+    // every file a single save would. Groups stay as small as the handles
+    // allowed.
+    if (!waits && result != ReplaceResult::Replaced && RoomShort(failure) && !waiting_->entries.empty()) {
+        if (HandlesShort(failure))
+            waiting_->room = waiting_->entries.size();
+        Commit();
+        replace();
     }
     if (!waits) {
         done(result, result == ReplaceResult::Replaced ? 0 : failure);
@@ -770,6 +799,11 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
+}
+
+bool ReplaceBatch::Holding() const
+{
+    return !waiting_->entries.empty();
 }
 
 bool ReplaceBatch::Full() const
@@ -784,10 +818,13 @@ void ReplaceBatch::Commit()
     if (entries.empty())
         return;
     std::vector<const SystemFile*> files;
-    for (const Waiting::Entry& entry : entries)
+    std::vector<const Spot*> beside;
+    for (const Waiting::Entry& entry : entries) {
         files.push_back(&entry.replacement.written.made.file);
+        beside.push_back(&entry.replacement.spot);
+    }
     std::vector<int> flushErrors;
-    FlushTogether(files, flushErrors);
+    FlushTogether(files, beside, flushErrors);
 
     struct Outcome {
         ReplaceResult result;

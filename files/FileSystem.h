@@ -187,11 +187,13 @@ int LinkAs(const Spot& from, const Spot& to, int& error);
 void SyncFolder(const Spot& spot);
 
 /// Flushes what was written to all of `files` to the disk together (asking
-/// the fault seam once for each flush): on POSIX one syncfs for each file
-/// system among them, which flushes other programs' writes there too; on
+/// the fault seam once for each flush), each made in the folder of the spot
+/// at its place in `beside`: on POSIX one syncfs for each file system among
+/// those folders, which flushes other programs' writes there too; on
 /// Windows FlushFileBuffers for each. `errors[i]` gets the errno value for
 /// a file whose flush failed, 0 otherwise.
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors);
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>& beside,
+                   std::vector<int>& errors);
 
 /// Opens the named new file (one with a temporary name) for reading, to
 /// take its content elsewhere when it cannot be put in place.

@@ -32,6 +32,8 @@ struct HeldFolder {
     SystemFile file;
     size_t longestName = 255;  ///< the longest name it takes
     bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
+    bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
+    dev_t device = 0;          ///< the files made in it are flushed with the others there
 };
 
 namespace {
@@ -263,6 +265,9 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     SystemFile held(fd);
     auto folder = std::make_shared<HeldFolder>();
     folder->file = std::move(held);
+    struct stat info;
+    folder->deviceKnown = ::fstat(fd, &info) == 0;
+    folder->device = folder->deviceKnown ? info.st_dev : 0;
     const long longest = ::fpathconf(fd, _PC_NAME_MAX);
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
@@ -701,24 +706,22 @@ void SyncFolder(const Spot& spot)
     ::fsync(FolderFd(spot));
 }
 
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>& beside,
+                   std::vector<int>& errors)
 {
     errors.assign(files.size(), 0);
     std::vector<char> done(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i) {
         if (done[i])
             continue;
-        struct stat first;
         int error = 0;
-        const bool known = ::fstat(Fd(*files[i]), &first) == 0;
-        if (!known)
+        if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
             Refused(error);
-        else if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
-            Refused(error);
-        // Every file of that file system is flushed by the one call.
+        // Every file made on that file system is flushed by the one call.
+        const HeldFolder& first = *beside[i]->folder;
         for (size_t j = i; j < files.size(); ++j) {
-            struct stat other;
-            if (j == i || (known && !done[j] && ::fstat(Fd(*files[j]), &other) == 0 && other.st_dev == first.st_dev)) {
+            const HeldFolder& other = *beside[j]->folder;
+            if (j == i || (!done[j] && first.deviceKnown && other.deviceKnown && other.device == first.device)) {
                 done[j] = 1;
                 errors[j] = error;
             }

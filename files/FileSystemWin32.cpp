@@ -381,7 +381,8 @@ int LinkAs(const Spot&, const Spot&, int& error)
 
 void SyncFolder(const Spot&) {}
 
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>&,
+                   std::vector<int>& errors)
 {
     errors.assign(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Afx.h"
@@ -51,6 +52,12 @@ public:
     /// WM_SETICON: the window's icon (Qt takes one icon with all its sizes
     /// for both). Returns the one set before.
     HICON SetIcon(HICON icon, BOOL bigIcon);
+    /// Keeps the dialog painted, and its other windows working, while `wait`
+    /// runs on a thread of its own (a line read from a console): the
+    /// dialog's events run meanwhile, its own clicks and keys dropped so
+    /// that none takes effect later, OK, Cancel and the close box doing
+    /// nothing. Where no thread can be started, `wait` runs on this one.
+    void RunWhile(const std::function<void()>& wait);
     /// The messages a dialog sends itself, WM_SETICON and WM_ICONERASEBKGND
     /// with a paint context's device (which fills it with the background)
     /// among them.

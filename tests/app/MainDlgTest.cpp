@@ -19,9 +19,12 @@
 #include <QSvgWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include "AppTestSupport.h"
 #include "Construction.h"
 #include "MainApp.h"
+#include "DialogConsole.h"
 #include "DialogWidget.h"
 #include "MainDlg.h"
 #include "QtString.h"
@@ -116,6 +119,7 @@ private slots:
     void coordinateFieldsTakeDigitsOnly();
     void decimalCommaWarnsOnLeavingTheField();
     void failedSaveKeepsDialogOpenAndSaysWhy();
+    void waitingForReturnKeepsDialogPaintedAndDropsItsInput();
     void readErrorIsNamedInStatusAndPreview();
     void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
@@ -880,6 +884,77 @@ void MainDlgTest::failedSaveKeepsDialogOpenAndSaysWhy()
     QCOMPARE(QString::fromStdString(dlg.console.Text()),
              QString::fromStdString("Can't write " + path + "!\nReturn->"));
     QVERIFY(ReadFileBytes(path) != original);
+}
+
+namespace {
+
+/// Counts the paint events a widget gets.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+}  // namespace
+
+void MainDlgTest::waitingForReturnKeepsDialogPaintedAndDropsItsInput()
+{
+    // The dialog's console: the prompt on a file, the reply from a pipe that
+    // is written only once the dialog has been seen waiting.
+    TempDir dir;
+    const std::string path = dir.File("fehlt.kon");
+    int reply[2];
+    QVERIFY(pipe(reply) == 0);
+    std::FILE* in = fdopen(reply[0], "r");
+    std::FILE* out = std::tmpfile();
+    QVERIFY(in != nullptr && out != nullptr);
+    const auto closeThem = qScopeGuard([&] {
+        std::fclose(in);
+        std::fclose(out);
+        close(reply[1]);
+    });
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    DialogConsole console(dlg, out, in);
+    dlg.SetConsole(console);
+    PaintCounter painted;
+    bool waited = false;
+    RunModal(dlg, [&] {
+        Status(dlg)->installEventFilter(&painted);
+        QTimer::singleShot(0, DialogWidget(dlg), [&] {
+            // While the reply is awaited: the status line says so and is
+            // painted; clicks and keys on the dialog are dropped.
+            QCOMPARE(StatusOf(dlg), QString::fromUtf8(kWaitingForReturn));
+            QVERIFY(QTest::qWaitFor([&] { return painted.paints > 0; }));
+            if (const char* shot = std::getenv("SORBELT_WAITING_SCREENSHOT"))
+                QVERIFY(DialogWidget(dlg)->grab().save(QString::fromLocal8Bit(shot)));
+            QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("9"));
+            QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+            QTest::keyClick(Edit(dlg, IDC_PATH), Qt::Key_Escape);
+            DialogWidget(dlg)->close();
+            waited = true;
+            QCOMPARE(write(reply[1], "\n", 1), ssize_t{1});
+        });
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QVERIFY(waited);
+        QCOMPARE(StatusOf(dlg), QString::fromStdString("Can't open " + path + "!"));
+        // Nothing of it was kept to take effect now.
+        QCoreApplication::processEvents();
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QCOMPARE(Edit(dlg, IDC_TEXX1)->text(), QString());
+        // The dialog answers again.
+        QTest::keyClicks(Edit(dlg, IDC_TEXX1), QStringLiteral("9"));
+        QCOMPARE(Edit(dlg, IDC_TEXX1)->text(), QStringLiteral("9"));
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        QVERIFY(!DialogWidget(dlg)->isVisible());
+    });
+    std::rewind(out);
+    char shown[256] = {};
+    shown[std::fread(shown, 1, sizeof shown - 1, out)] = '\0';
+    QCOMPARE(QString::fromUtf8(shown), QString::fromStdString("Can't open " + path + "!\nReturn->"));
 }
 
 // A read the system refuses is named with the system's words, in the status

@@ -388,6 +388,19 @@ TEST_F(cliFileEdgesPosix, ASignalToEndWaitsUntilTheNewFileIsRenamed)
     }
 }
 
+// A signal the program was started to ignore (nohup) stays ignored.
+TEST_F(cliFileEdgesPosix, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string path = Place(kJapanese, original);
+    CliRunOptions options = RaisingWhenNamed(Folder(), SIGHUP);
+    options.environment.push_back("SORBELT_FAULT_IGNORE=" + std::to_string(SIGHUP));
+    const CliResult result = RunCli(AssignSetA(path), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{kJapanese});
+}
+
 TEST_F(cliFileEdgesPosix, ABackupNameThatIsALinkOrTheFileItselfGetsAFileOfItsOwn)
 {
     const Bytes original = GoodFile().Build();

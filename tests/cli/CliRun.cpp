@@ -126,6 +126,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     const char* const outFile = options.standardOutput.empty() ? nullptr : options.standardOutput.c_str();
     const char* const inFile = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
     const rlimit memory = {static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+    const rlimit openFiles = {static_cast<rlim_t>(options.openFileLimit), static_cast<rlim_t>(options.openFileLimit)};
     const bool errorsWithOutput = options.errorsWithOutput;
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -145,6 +146,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
                 ::_exit(126);
         }
         if (options.memoryLimit > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(126);
+        if (options.openFileLimit > 0 && (::close_range(3, ~0U, 0) != 0 || ::setrlimit(RLIMIT_NOFILE, &openFiles) != 0))
             ::_exit(126);
         if (options.alarmSeconds > 0)
             ::alarm(options.alarmSeconds);  // kept across exec

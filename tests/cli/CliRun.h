@@ -38,6 +38,8 @@ struct CliRunOptions {
     bool fileSizeSignal = false;           ///< leave SIGXFSZ as the system has it: a write beyond the limit ends the child (POSIX)
     unsigned alarmSeconds = 0;             ///< above 0: the child is ended (SIGALRM) after so many seconds (POSIX)
     long memoryLimit = 0;                  ///< above 0: the child's address space in bytes (RLIMIT_AS, POSIX)
+    long openFileLimit = 0;                ///< above 0: the most files the child may hold open, its standard three
+                                           ///< among them, and none other inherited (RLIMIT_NOFILE, POSIX)
 #ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 #endif

@@ -1,10 +1,13 @@
 #include "Dialog.h"
 
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QIcon>
 #include <QInputMethodEvent>
@@ -19,8 +22,9 @@
 
 #include "DialogWidget.h"
 #include "QtString.h"
-#include "WinApp.h"
 #include "SignedNumberTyping.h"
+#include "StartThread.h"
+#include "WinApp.h"
 
 namespace {
 
@@ -68,6 +72,46 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+/// Drops the user's clicks, keys and wheel turns meant for one window or
+/// any of its controls while it lives, so that none waits to be taken later.
+class InputDrop : public QObject {
+public:
+    explicit InputDrop(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputDrop(const InputDrop&) = delete;
+    InputDrop& operator=(const InputDrop&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->window() == window_)
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
 };
 
 /// A group box drawn as dialogs draw one: the frame fills the control's
@@ -171,12 +215,29 @@ struct CDialog::Backend : QDialog {
     std::vector<std::pair<int, QWidget*>> controls;
     bool created = false;
     bool ended = false;
+    /// While RunWhile waits: OK, Cancel and the close box do nothing.
+    bool waiting = false;
     int result = -1;
     HICON icon = nullptr;
 
 protected:
-    void accept() override { dialog.OnOK(); }
-    void reject() override { dialog.OnCancel(); }
+    void accept() override
+    {
+        if (!waiting)
+            dialog.OnOK();
+    }
+    void reject() override
+    {
+        if (!waiting)
+            dialog.OnCancel();
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (waiting)
+            event->ignore();
+        else
+            QDialog::closeEvent(event);
+    }
 
     void paintEvent(QPaintEvent* event) override
     {
@@ -341,6 +402,27 @@ BOOL CDialog::IsIconic() const
     return backend_->isMinimized() ? TRUE : FALSE;
 }
 
+void CDialog::RunWhile(const std::function<void()>& wait)
+{
+    QEventLoop loop;
+    std::thread worker;
+    const auto waitThenQuit = [&] {
+        wait();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    if (!StartThread(worker, waitThenQuit)) {
+        wait();
+        return;
+    }
+    {
+        const InputDrop drop(backend_.get());
+        backend_->waiting = true;
+        loop.exec();
+        backend_->waiting = false;
+    }
+    worker.join();
+}
+
 void CDialog::GetClientRect(CRect* client) const
 {
     *client = CRect{0, 0, backend_->width(), backend_->height()};
@@ -390,6 +472,8 @@ QWidget* CDialog::Backend::CreateControl(const DialogControl& control)
         button->setDefault(control.kind == ControlKind::DefPushButton);
         const int id = control.id;
         connect(button, &QPushButton::clicked, this, [this, id] {
+            if (waiting)
+                return;
             if (id == IDOK)
                 dialog.OnOK();
             else if (id == IDCANCEL)

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogDpi.h"
 #include "DialogResource.h"
 #include "SignedNumberTyping.h"
+#include "StartThread.h"
 #include "WideText.h"
 #include "WinApp.h"
 
@@ -43,6 +45,16 @@ void FilterSignedNumberFields(HWND dialog, const DialogTemplate& dialogTemplate)
             SetWindowSubclass(::GetDlgItem(dialog, control.id), SignedNumberProc, 0, 0);
 }
 
+/// Whether `message` is the user's input (a key, a click, the mouse on the
+/// frame or the close box) to `dialog` or one of its controls.
+bool IsInputTo(HWND dialog, const MSG& message)
+{
+    const UINT m = message.message;
+    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                       (m >= WM_NCMOUSEMOVE && m <= WM_NCXBUTTONDBLCLK);
+    return input && message.hwnd != nullptr && (message.hwnd == dialog || IsChild(dialog, message.hwnd));
+}
+
 }  // namespace
 
 /// What the dialog manager's running of the dialog needs besides its handle.
@@ -52,6 +64,7 @@ struct CDialog::Backend {
 
     CWnd* parent;
     bool leftToDefault = false;
+    bool waiting = false;  ///< while RunWhile waits: OK, Cancel and the close box do nothing
     HFONT dpiFont = nullptr;  ///< the font of the last WM_DPICHANGED's layout
 };
 
@@ -146,6 +159,44 @@ BOOL CDialog::IsIconic() const
     return ::IsIconic(m_hWnd);
 }
 
+void CDialog::RunWhile(const std::function<void()>& wait)
+{
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread worker;
+    if (done == nullptr || !StartThread(worker, [&] {
+            wait();
+            SetEvent(done);
+        })) {
+        if (done != nullptr)
+            CloseHandle(done);
+        wait();
+        return;
+    }
+    // The dialog's own loop meanwhile: its messages and those of its other
+    // windows are dispatched, the user's input to it dropped. A WM_QUIT is
+    // posted again once the wait is over.
+    backend_->waiting = true;
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                quitCode = message.wParam;
+            } else if (!IsInputTo(m_hWnd, message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    worker.join();
+    CloseHandle(done);
+    backend_->waiting = false;
+    if (quit)
+        PostQuitMessage(static_cast<int>(quitCode));
+}
+
 void CDialog::GetClientRect(CRect* rect) const
 {
     RECT client{};
@@ -204,6 +255,8 @@ INT_PTR CDialog::Backend::HandleMessage(CDialog& dialog, UINT message, WPARAM wP
         // as IDCANCEL.
         if (HIWORD(wParam) != BN_CLICKED)
             return FALSE;
+        if (backend.waiting)
+            return TRUE;
         const int id = LOWORD(wParam);
         if (id == IDOK)
             dialog.OnOK();

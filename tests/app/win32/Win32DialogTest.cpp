@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,13 @@
 #include <string>
 #include <system_error>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <dlgs.h>
 
 #include "DialogCommandLine.h"
+#include "DialogConsole.h"
 #include "DialogDriver.h"
 #include "DialogFixtures.h"
 #include "InjectedFileFaults.h"
@@ -421,6 +425,87 @@ TEST(Win32Dialog, DecimalCommaWarnsOnLeavingTheField)
         EXPECT_TRUE(Closed(window));
     });
     EXPECT_EQ(StampOf(path), before);
+}
+
+namespace {
+
+/// How many keys and clicks the dialog's thread has taken from its queue
+/// (released: WM_KEYUP, WM_LBUTTONUP), counted by a message hook on it.
+std::atomic<int> inputTaken{0};
+
+LRESULT CALLBACK CountInputTaken(int code, WPARAM removed, LPARAM lParam)
+{
+    const UINT message = reinterpret_cast<const MSG*>(lParam)->message;
+    if (code == HC_ACTION && removed == PM_REMOVE && (message == WM_KEYUP || message == WM_LBUTTONUP))
+        ++inputTaken;
+    return CallNextHookEx(nullptr, code, removed, lParam);
+}
+
+/// Whether `pixels` show more than one colour: something drawn on them.
+bool ShowsSomething(const Pixels& pixels)
+{
+    for (uint32_t rgb : pixels.rgb)
+        if (rgb != pixels.rgb.front())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Win32Dialog, WaitingForReturnKeepsTheDialogPaintedAndDropsItsInput)
+{
+    // The dialog's console: the prompt on a file, the reply from a pipe that
+    // is written only once the dialog has been seen waiting and has taken
+    // (and dropped) the keys and clicks given to it meanwhile.
+    TempDir dir;
+    const std::string path = dir.File("fehlt.kon");
+    int reply[2];
+    ASSERT_EQ(_pipe(reply, 4096, _O_BINARY), 0);
+    std::FILE* in = _fdopen(reply[0], "rb");
+    std::FILE* out = std::tmpfile();
+    ASSERT_TRUE(in != nullptr && out != nullptr);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    DialogConsole console(dlg, out, in);
+    dlg.SetConsole(console);
+    const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountInputTaken, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    RunDialog(dlg, [&](HWND window) {
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == Wide(kWaitingForReturn); }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        HWND status = GetDlgItem(window, IDC_STATUS);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(ScreenPixels({status})); }));
+        if (const char* shot = std::getenv("SORBELT_WAITING_SCREENSHOT")) {
+            EXPECT_TRUE(SaveBitmap(ScreenPixels({window}), shot)) << shot;
+        }
+        const int before = inputTaken;
+        Click(GetDlgItem(window, IDCANCEL));
+        PressKey(VK_ESCAPE);
+        Click(GetDlgItem(window, IDC_TEXX1));
+        TypeText(L"9");
+        EXPECT_TRUE(WaitUntil([&] { return inputTaken >= before + 4; })) << inputTaken - before;
+        EXPECT_EQ(_write(reply[1], "\r\n", 2), 2);
+
+        const std::wstring failed = L"Can't open " + Wide(path) + L"!";
+        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == failed; }))
+            << Utf8(ItemText(window, IDC_STATUS));
+        // Nothing of it takes effect now; the dialog answers again.
+        EXPECT_EQ(ItemText(window, IDC_TEXX1), L"");
+        TypeInto(window, IDC_TEXY1, L"5");
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(ItemText(window, IDC_TEXX1), L"");
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(Closed(window));
+    });
+    UnhookWindowsHookEx(hook);
+    std::rewind(out);
+    char shown[512] = {};
+    shown[std::fread(shown, 1, sizeof shown - 1, out)] = '\0';
+    EXPECT_EQ(std::string(shown), "Can't open " + path + "!\nReturn->");
+    std::fclose(in);
+    std::fclose(out);
+    _close(reply[1]);
 }
 
 TEST(Win32Dialog, FailedSaveKeepsTheDialogOpenAndSaysWhy)

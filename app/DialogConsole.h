@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+
+#include "ConsoleDiagnostics.h"
+
+class CDialog;
+
+/// The console of a dialog: the diagnostics on `out` with the "Return->"
+/// prompt and the reply read from `in`, as on any console, while the dialog
+/// stays painted and says in its status line that it waits for Return
+/// there; its own clicks and keys meanwhile are dropped, not kept for later.
+class DialogConsole final : public TextDiagnostics {
+public:
+    explicit DialogConsole(CDialog& dialog, std::FILE* out = stdout, std::FILE* in = stdin)
+        : dialog_(dialog), out_(out), in_(in)
+    {
+    }
+
+private:
+    void Show(const char* text) override;
+    void TakeReply() override;
+
+    CDialog& dialog_;
+    std::FILE* out_;
+    std::FILE* in_;
+};
+
+/// The status line while a reply is awaited on the console.
+inline constexpr char kWaitingForReturn[] = "Wartet auf Return in der Konsole \u2026";
