@@ -236,9 +236,37 @@ TEST_P(cliTwoWriters, TwoSavesStartedTogetherLoseNoUpdate)
         const CliResult b = RunCli(Join({"assign", path, "--backup"}, kSetB.Args()));
         const CliResult resultA = a.get();
         const Bytes now = ReadFileBytes(path);
-        ASSERT_TRUE(resultA.status == 0 || resultA.status == 3) << resultA.err;
-        ASSERT_TRUE(b.status == 0 || b.status == 3) << b.err;
-        ASSERT_FALSE(resultA.status == 3 && b.status == 3) << resultA.err << b.err;
+        SCOPED_TRACE("A: " + std::to_string(resultA.status) + " " + resultA.err + "B: " + std::to_string(b.status) +
+                     " " + b.err);
+        // Windows opens a file it replaces without leave to share it for a
+        // moment: a load that meets that moment is refused, and says so.
+        const auto notLoaded = [](const CliResult& r) {
+#ifdef _WIN32
+            return r.status == 1 && r.err.find("; the file was not changed\n") != std::string::npos;
+#else
+            (void)r;
+            return false;
+#endif
+        };
+        const auto refused = [&](const CliResult& r) { return r.status == 3 || notLoaded(r); };
+        ASSERT_TRUE(resultA.status == 0 || refused(resultA));
+        ASSERT_TRUE(b.status == 0 || refused(b));
+        // Windows lets one process at a time open a file rewritten in place
+        // for writing: there both may be refused, the file as it was.
+        bool bothMayFail = false;
+#ifdef _WIN32
+        bothMayFail = GetParam().secondName;
+#endif
+        std::vector<std::string> names = Names();
+        names.insert(names.begin() + 1, "k\xc3\xb6n.kon~");
+        if (refused(resultA) && refused(b)) {
+            ASSERT_TRUE(bothMayFail);
+            EXPECT_EQ(now, original);
+            std::vector<std::string> left = FolderEntries(Folder());
+            std::erase(left, names[1]);  // a backup made before the refusal
+            EXPECT_EQ(left, Names());
+            continue;
+        }
         if (resultA.status == 0 && b.status == 0) {
             // One after the other: the second replaced the first one's result.
             const Bytes kept = ReadFileBytes(backup);
@@ -247,8 +275,6 @@ TEST_P(cliTwoWriters, TwoSavesStartedTogetherLoseNoUpdate)
             EXPECT_EQ(now, resultA.status == 0 ? byA : byB);
             EXPECT_EQ(ReadFileBytes(backup), original);
         }
-        std::vector<std::string> names = Names();
-        names.insert(names.begin() + 1, "k\xc3\xb6n.kon~");
         EXPECT_EQ(FolderEntries(Folder()), names);
     }
 }
