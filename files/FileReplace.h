@@ -127,6 +127,8 @@ bool HandlesShort(int error);
 bool RoomShort(int error);
 
 /// 0 when ReplaceFileContents would go on to write the existing file `path`,
-/// judged as it judges it; else the errno value of its refusal (ENOENT,
-/// EISDIR, ENXIO for what is not a file, EACCES, EBUSY, ...). Writes nothing.
+/// judged by the judgement it makes before it writes; else the errno value
+/// of its refusal (ENOENT, EISDIR, ENXIO for what is not a file, EACCES,
+/// EBUSY, kTooLargeToHold, ...). Opens nothing for writing, so that file
+/// watchers see no write.
 int WritingRefusal(const char* path);

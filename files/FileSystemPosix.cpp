@@ -348,6 +348,24 @@ void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
 #endif
 }
 
+/// 0 when this user may open the regular file `name` in the folder open as
+/// `folder` for writing, else the errno value of the refusal, judged without
+/// opening it: its permission bits and access lists for the effective user,
+/// a read-only file system and an immutable file (faccessat), and a file
+/// that takes appends only, which refuses any other open for writing.
+int WriteRefusalAt(int folder, const char* name)
+{
+    if (::faccessat(folder, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+#ifdef STATX_ATTR_APPEND
+    struct statx flags;
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE, &flags) == 0 &&
+        (flags.stx_attributes_mask & flags.stx_attributes & STATX_ATTR_APPEND) != 0)
+        return EPERM;
+#endif
+    return 0;
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -359,18 +377,23 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     examined.opened = examined.state;
-    if (examined.kind == FileKind::Regular) {
-        // Asked by opening it, as any writer would; a regular file cannot make that wait.
-        const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
-                                   O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
-            TakeCopyUp(info, probe, examined.opened);
-        if (probe >= 0 && held != nullptr)
-            *held = SystemFile(probe);
-        else if (probe >= 0)
-            ::close(probe);
+    if (examined.kind != FileKind::Regular)
+        return;
+    // Judged without opening it for writing, so that a look writes nothing
+    // a file watcher would see, and copies nothing up.
+    const char* name = spot.name.c_str();
+    examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
+    examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+    if (examined.writeRefusal != 0 || held == nullptr)
+        return;
+    // The save opens it as any writer would; a regular file cannot make that wait.
+    const int fd = ::openat(FolderFd(spot), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        examined.writeRefusal = errno;  // what only an open finds: a program running the file, ...
+        return;
     }
+    TakeCopyUp(info, fd, examined.opened);
+    *held = SystemFile(fd);
 }
 
 }  // namespace
@@ -747,6 +770,11 @@ size_t OpenFileRoom()
     // its folder; room is left for everything else the program opens.
     const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 3 : 1;
     return static_cast<size_t>(std::min<rlim_t>(room, 4096));
+}
+
+bool FolderTakesNewFiles(const Spot& spot)
+{
+    return ::faccessat(FolderFd(spot), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool FolderAppendOnly(const Spot& spot)

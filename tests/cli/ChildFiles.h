@@ -95,3 +95,7 @@ std::vector<std::string> AssignSetA(const std::string& path);
 
 /// Options that run the child as nobody when the tests run as root.
 CliRunOptions AsChild();
+
+/// Sets the inode flags of `path` (FS_IOC_SETFLAGS: FS_APPEND_FL, ...);
+/// false where the file system or the user cannot.
+bool SetFlags(const std::string& path, int flags);

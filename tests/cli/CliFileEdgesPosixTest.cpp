@@ -60,15 +60,6 @@ long FlagsOf(const std::string& path)
     return got == 0 ? flags : -1;
 }
 
-bool SetFlags(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return set;
-}
-
 using cliFileEdgesPosix = CliFiles;
 
 TEST_F(cliFileEdgesPosix, WhatIsNoFileIsRefusedWithoutWaitingAndNamed)

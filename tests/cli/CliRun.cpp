@@ -170,9 +170,10 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     return result;
 }
 
-CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input)
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                           const CliRunOptions& options)
 {
-    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    std::vector<std::string> strings = {options.program.empty() ? std::string(SORBELT_CLI_PATH) : options.program};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
@@ -187,6 +188,9 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
         const int in = ::open(input.c_str(), O_RDONLY);
         if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
             ::_exit(126);
+        for (const std::string& variable : options.environment)
+            if (::putenv(const_cast<char*>(variable.c_str())) != 0)
+                ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

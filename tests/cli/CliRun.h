@@ -52,8 +52,11 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
 /// Runs sorbelt-cli with standard output and standard error on one new
 /// terminal (a pseudo-terminal) and standard input from `input` (a file, or
 /// /dev/null). `out` holds what the terminal showed, its "\r\n" line ends
-/// turned back into "\n"; `err` stays empty.
-CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null");
+/// turned back into "\n"; `err` stays empty. Of `options`, the program and
+/// the environment count.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+                           const CliRunOptions& options = {});
+
 
 /// `file` where an unprivileged child can reach it. When the tests run as
 /// root the child is nobody, who may not be able to enter the build folder
