@@ -504,6 +504,8 @@ int OpenToLock(const Spot& spot, SystemFile& file, int& error)
 
 int TryLock(const SystemFile& file, int& error)
 {
+    if (StepFails(FileStep::Lock, error))
+        return 0;
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
