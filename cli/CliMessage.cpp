@@ -42,6 +42,13 @@ void ReportCliMessage(const std::string& file, const std::string& reason)
     ReportCliMessage(QuotedName(file) + ": " + reason);
 }
 
+ExitStatus UsageError(const std::string& reason)
+{
+    ReportCliMessage(reason);
+    ReportCliMessage("see 'sorbelt-cli --help'");
+    return ExitStatus::Unusable;
+}
+
 void ReportCliMessage(const std::string& reason)
 {
     StartOnFreshLine(stderr);

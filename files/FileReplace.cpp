@@ -566,10 +566,11 @@ ReplaceResult Refusal(const Spot& spot, const Examined& examined, int& error)
         error = examined.writeRefusal;
         return ReplaceResult::CantOpen;
     }
-    if (examined.kind == FileKind::Regular && OnlyInPlace(spot, examined)) {
-        error = HoldRefusal(examined.readable, examined.state.size);
-        if (error != 0)
-            return ReplaceResult::CantHold;
+    // The way is asked only of a file whose old content cannot be held.
+    if (const int hold = examined.kind == FileKind::Regular ? HoldRefusal(examined.readable, examined.state.size) : 0;
+        hold != 0 && OnlyInPlace(spot, examined)) {
+        error = hold;
+        return ReplaceResult::CantHold;
     }
     return ReplaceResult::Replaced;
 }

@@ -34,6 +34,11 @@ struct HeldFolder {
     bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
     bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
     dev_t device = 0;          ///< the files made in it are flushed with the others there
+    bool overlay = true;       ///< that file system may be an overlay (false: it is known not to be)
+    /// It has no extended attributes at all, so a file made in it gets none:
+    /// there is no default access list to inherit, and a system that labels
+    /// files (SELinux, Smack) labels the folder too.
+    bool givesNoAttributes = false;
 };
 
 namespace {
@@ -152,13 +157,14 @@ int ReadAttributeValue(Get get, std::vector<char>& value)
 /// Gives the file open as `fd` exactly the extended attributes of the file
 /// open as `original`, its POSIX ACLs among them, removing any it got from
 /// its folder; `changed` tells whether any was set or removed.
-int CopyAttributes(int original, int fd, bool& changed)
+/// `bare`: the new file `fd` is known to have none yet.
+int CopyAttributes(int original, int fd, bool bare, bool& changed)
 {
     changed = false;
     std::vector<std::string> wanted;
     std::vector<std::string> present;
     if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
-        !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
+        (!bare && !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present)))
         return 0;
     for (const std::string& name : present) {
         if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
@@ -268,9 +274,20 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     struct stat info;
     folder->deviceKnown = ::fstat(fd, &info) == 0;
     folder->device = folder->deviceKnown ? info.st_dev : 0;
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    // One look tells the longest name and whether it is an overlay.
+    struct statfs system;
+    if (::fstatfs(fd, &system) == 0) {
+        if (system.f_namelen > 0)
+            folder->longestName = static_cast<size_t>(system.f_namelen);
+        folder->overlay = static_cast<unsigned long>(system.f_type) == OVERLAYFS_SUPER_MAGIC;
+    }
+#else
     const long longest = ::fpathconf(fd, _PC_NAME_MAX);
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
+#endif
+    folder->givesNoAttributes = ::flistxattr(fd, nullptr, 0) == 0;
 #ifdef FS_IOC_GETFLAGS
     int flags = 0;
     folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
@@ -379,20 +396,33 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.opened = examined.state;
     if (examined.kind != FileKind::Regular)
         return;
-    // Judged without opening it for writing, so that a look writes nothing
-    // a file watcher would see, and copies nothing up.
     const char* name = spot.name.c_str();
-    examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
-    examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
-    if (examined.writeRefusal != 0 || held == nullptr)
-        return;
-    // The save opens it as any writer would; a regular file cannot make that wait.
-    const int fd = ::openat(FolderFd(spot), name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        examined.writeRefusal = errno;  // what only an open finds: a program running the file, ...
+    if (held == nullptr) {
+        // Judged without opening it for writing, so that a look writes
+        // nothing a file watcher would see, and copies nothing up.
+        examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
+        examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
         return;
     }
-    TakeCopyUp(info, fd, examined.opened);
+    // The save opens it as any writer would, which refuses all that the
+    // look above does (the same permission check, a read-only file system,
+    // an immutable or append-only file) and what only an open finds (a
+    // program running the file); for reading too where it may, which tells
+    // that at once. A regular file cannot make that wait.
+    constexpr int kOpen = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(FolderFd(spot), name, O_RDWR | kOpen);
+    examined.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(FolderFd(spot), name, O_WRONLY | kOpen);
+    if (fd < 0) {
+        examined.writeRefusal = errno;
+        return;
+    }
+    // A file on its folder's file system is on an overlay only where the
+    // folder is.
+    const HeldFolder& folder = *spot.folder;
+    if (folder.overlay || !folder.deviceKnown || folder.device != info.st_dev)
+        TakeCopyUp(info, fd, examined.opened);
     *held = SystemFile(fd);
 }
 
@@ -474,6 +504,8 @@ int OpenToLock(const Spot& spot, SystemFile& file, int& error)
 
 int TryLock(const SystemFile& file, int& error)
 {
+    if (StepFails(FileStep::Lock, error))
+        return 0;
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
@@ -622,7 +654,8 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // where the new file was made with them and nothing changed them since.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     bool attributesChanged = false;
-    given = given && CopyAttributes(original, fd, attributesChanged) && CopyFlags(original, fd);
+    given = given && CopyAttributes(original, fd, spot.folder->givesNoAttributes, attributesChanged) &&
+            CopyFlags(original, fd);
     if (given && (chowned || attributesChanged || (now.st_mode & 07777) != mode))
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without

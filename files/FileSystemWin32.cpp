@@ -238,6 +238,8 @@ int OpenToLock(const Spot& spot, SystemFile& file, int& error)
 // file reaches.
 int TryLock(const SystemFile& file, int& error)
 {
+    if (StepFails(FileStep::Lock, error))
+        return 0;
     OVERLAPPED at = {};
     at.Offset = 0xFFFFFFFEu;
     at.OffsetHigh = 0x7FFFFFFFu;
