@@ -125,7 +125,7 @@ void CatchEndingSignals()
 
 void EndBySignal(int signal)
 {
+    // Where its default is to be ignored, or this thread blocks it, the
+    // program goes on as it would have.
     RaiseAsDefault(signal);
-    // Blocked on this thread: ended all the same, as a shell reports a signal.
-    std::_Exit(128 + signal);
 }

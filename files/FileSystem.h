@@ -255,8 +255,8 @@ void CatchEndingSignals();
 /// program when the holding ends; 0 when it is to end the program now.
 /// Safe within a signal handler.
 int HoldSignal(int signal);
-/// Ends the program as the held `signal` would have.
-[[noreturn]] void EndBySignal(int signal);
+/// Ends the program as the held `signal` would have (its default action).
+void EndBySignal(int signal);
 
 /// Lets a write beyond the process's file size limit fail with EFBIG instead
 /// of ending the program (POSIX ignores SIGXFSZ); once per process.
