@@ -1,7 +1,7 @@
 #include "MainDlg.h"
 
 #include <new>
-
+#include <optional>
 #include <string>
 
 #include "Construction.h"
@@ -48,17 +48,26 @@ BOOL CMainDlg::OnInitDialog()
 
 void CMainDlg::OnOK()
 {
+    CString shown;
+    GetDlgItemText(IDC_STATUS, shown);
     SetDlgItemText(IDC_STATUS, CString());
     KeptDiagnostics diagnostics(*console_);
-    JobResult result;
+    std::optional<JobResult> ran;
     try {
-        result = AssignTextureCoordinates(*this, diagnostics);
+        ran = AssignTextureCoordinates(*this, diagnostics);
     } catch (const std::bad_alloc&) {
         // The file layer answers for a save short of memory itself: the
         // file was read at most.
         SetDlgItemText(IDC_STATUS, CString("Nicht genug Speicher; die Datei blieb, wie sie war."));
         return;
     }
+    // A refused field: the exchange has said why and gone back to it; the
+    // status line stays as it was.
+    if (!ran) {
+        SetDlgItemText(IDC_STATUS, shown);
+        return;
+    }
+    const JobResult& result = *ran;
     // The texts keep the value they read; the user learns what that is.
     std::string status = JobStatusText(result, diagnostics.LastMessageLine()).Utf8();
     const std::string texts = TextureTextsStatus(result.plan);
@@ -106,9 +115,10 @@ void CMainDlg::OnPreview()
 {
     if (!preview_)
         preview_ = std::make_unique<CPreviewWindow>(this, "Vorschau");
-    // A field the exchange refused holds no value to draw with.
+    // A field the exchange refused holds no value to draw with; the focus
+    // stays on it, where the exchange put it.
     if (!UpdateData(TRUE)) {
-        preview_->ShowText(kIntegerRefusal);
+        preview_->ShowText(kIntegerRefusal, FALSE);
         return;
     }
     const TextureJob members = JobMembers();

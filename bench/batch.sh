@@ -2,7 +2,8 @@
 # Batches of small construction files: one `sorbelt-cli assign` of N files
 # against `cp` of them and against `cp` followed by one `sync -f`, side by
 # side in one hyperfine run; on a memory file system and on ext4 in a loop
-# image this script makes and mounts. Then one small file against `cp` of it.
+# image this script makes and mounts. Then one small file against `cp` of it
+# and against `cp` followed by `sync -f`, on both.
 #
 # The ext4 part needs root (mkfs, mount -o loop); without root it is left out
 # with a note. Each command starts from the same files, written and synced
@@ -90,16 +91,23 @@ else
   echo "ext4: left out (making and mounting the loop image needs root)"
 fi
 
-# One small file, one process: mostly start-up.
-echo "one file of $(stat -c %s "$small") bytes on $(stat -f -c %T "$mem")"
-cp "$small" "$mem/one.kon"
-hyperfine -N --warmup 20 --min-runs 200 --style basic --export-csv "$mem/one.csv" \
-  --command-name cp "cp $mem/one.kon $mem/one-copy.kon" \
-  --command-name assign "$cli assign $mem/one.kon $assign_args" \
-  --command-name version "$cli --version" \
-  --command-name true "true" > /dev/null
-awk -F, 'NR > 1 { median[$1] = $4 }
-  END {
-    printf "  medians: assign %.2f ms, cp %.2f ms, --version %.2f ms, true %.2f ms\n", median["assign"] * 1000, median["cp"] * 1000, median["version"] * 1000, median["true"] * 1000
-    printf "  assign / cp %.2f, --version / true %.2f\n", median["assign"] / median["cp"], median["version"] / median["true"]
-  }' "$mem/one.csv"
+# one DIR: one small file, one process (mostly start-up), in DIR; beside cp
+# and cp followed by one sync -f, as the save makes its file durable.
+one() {
+  local dir=$1
+  echo "one file of $(stat -c %s "$small") bytes on $(stat -f -c %T "$dir")"
+  cp "$small" "$dir/one.kon"
+  hyperfine -N --warmup 20 --min-runs 200 --style basic --export-csv "$dir/one.csv" \
+    --command-name cp "cp $dir/one.kon $dir/one-copy.kon" \
+    --command-name cp+sync "sh -c 'cp $dir/one.kon $dir/one-copy.kon && sync -f $dir/one-copy.kon'" \
+    --command-name assign "$cli assign $dir/one.kon $assign_args" \
+    --command-name version "$cli --version" \
+    --command-name true "true" > /dev/null
+  awk -F, 'NR > 1 { median[$1] = $4 }
+    END {
+      printf "  medians: assign %.2f ms, cp %.2f ms, cp+sync %.2f ms, --version %.2f ms, true %.2f ms\n", median["assign"] * 1000, median["cp"] * 1000, median["cp+sync"] * 1000, median["version"] * 1000, median["true"] * 1000
+      printf "  assign / cp %.2f, assign / (cp + sync -f) %.2f, --version / true %.2f\n", median["assign"] / median["cp"], median["assign"] / median["cp+sync"], median["version"] / median["true"]
+    }' "$dir/one.csv"
+}
+one "$mem"
+if [ -n "$image" ]; then one "$work/ext4"; fi

@@ -250,6 +250,17 @@ ExitStatus RunAssignCommand(const std::vector<std::string>& files, const AssignS
         }
         if (w.thrown)
             std::rethrow_exception(w.thrown);
+        // A load that found no file handle left while the batch holds those
+        // of its group: the group is put in place, which gives them back,
+        // and the file is loaded again, as a single run would load it.
+        if (w.result.outcome == JobOutcome::NotLoaded && w.result.loadFailure.cause == LoadCause::CantOpen &&
+            HandlesShort(w.result.loadFailure.error) && batch.Holding()) {
+            commitAndReport(i);
+            w.recorded = RecordedDiagnostics();
+            load(i, w.recorded);
+            if (w.thrown)
+                std::rethrow_exception(w.thrown);
+        }
         if (w.result.outcome == JobOutcome::Mapped) {
             if (batch.Full())
                 commitAndReport(i);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ConsoleText.h"
+#include "ProgressClock.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ BatchProgress::Terminal StandardError()
                 std::fputs(text.c_str(), stderr);
                 std::fflush(stderr);
             },
-            [] { return BatchProgress::Clock::now(); }};
+            [] { return ProgressClockNow(); }};
 }
 
 std::string RateText(double rate)

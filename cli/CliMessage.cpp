@@ -42,9 +42,18 @@ void ReportCliMessage(const std::string& file, const std::string& reason)
     ReportCliMessage(QuotedName(file) + ": " + reason);
 }
 
+ExitStatus UsageError(const std::string& reason)
+{
+    ReportCliMessage(reason);
+    ReportCliMessage("see 'sorbelt-cli --help'");
+    return ExitStatus::Unusable;
+}
+
 void ReportCliMessage(const std::string& reason)
 {
     StartOnFreshLine(stderr);
-    PutConsoleText(("sorbelt-cli: " + reason + "\n").c_str(), stderr);
+    // The names are quoted where the lines are made; a word the parser
+    // shows as it came is escaped here.
+    PutConsoleText(("sorbelt-cli: " + WithControlsEscaped(reason) + "\n").c_str(), stderr);
     std::fflush(stderr);
 }

@@ -3,12 +3,18 @@
 #include <cstdio>
 #include <string>
 
+#include "ExitStatus.h"
+
 /// Writes one message of sorbelt-cli's own to standard error, as
 /// "sorbelt-cli: FILE: reason", or "sorbelt-cli: reason" without a file;
 /// FILE as QuotedName shows it. A name within `reason` is quoted by the
 /// caller.
 void ReportCliMessage(const std::string& file, const std::string& reason);
 void ReportCliMessage(const std::string& reason);
+
+/// Tells what is wrong with the command line, then where the manual is, in
+/// the one form of every usage error; its exit status.
+ExitStatus UsageError(const std::string& reason);
 
 /// To be called after the core has worked on a file, with the last
 /// diagnostic it reported there (empty for none) and the stream its prompts

@@ -31,33 +31,42 @@ void PutEscape(std::string& out, unsigned char byte)
     out += static_cast<char>('0' + (byte & 7));
 }
 
-}  // namespace
-
-std::string ShellQuoted(std::string_view name)
+/// `text` as it stands within single quotes: each control character and
+/// byte that is not UTF-8 as a $'...' escape; with `quotes`, each single
+/// quote as '\''. Whether it ends within an escape is left in `escaping`.
+std::string WithinQuotes(std::string_view text, bool quotes, bool& escaping)
 {
-    std::string out = "'";
-    bool escaping = false;  // within $'...'
-    for (size_t i = 0; i < name.size();) {
-        const size_t length = PrintableLength(name.substr(i));
+    std::string out;
+    escaping = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = PrintableLength(text.substr(i));
         if (length == 0) {
             if (!escaping)
                 out += "'$'";
             escaping = true;
-            PutEscape(out, static_cast<unsigned char>(name[i]));
+            PutEscape(out, static_cast<unsigned char>(text[i]));
             ++i;
             continue;
         }
-        if (name[i] == '\'') {
+        if (quotes && text[i] == '\'') {
             out += "'\\''";
         } else {
             if (escaping)
                 out += "''";
-            out += name.substr(i, length);
+            out += text.substr(i, length);
         }
         escaping = false;
         i += length;
     }
-    return out + "'";
+    return out;
+}
+
+}  // namespace
+
+std::string ShellQuoted(std::string_view name)
+{
+    bool escaping = false;
+    return "'" + WithinQuotes(name, true, escaping) + "'";
 }
 
 std::string QuotedName(std::string_view name)
@@ -69,4 +78,11 @@ std::string QuotedName(std::string_view name)
         i += length;
     }
     return std::string(name);
+}
+
+std::string WithControlsEscaped(std::string_view text)
+{
+    bool escaping = false;
+    std::string out = WithinQuotes(text, false, escaping);
+    return escaping ? out + "''" : out;
 }

@@ -14,3 +14,10 @@ std::string ShellQuoted(std::string_view name);
 /// only printable UTF-8, else ShellQuoted, so that a terminal never gets a
 /// control character of a name raw and a trailing CR shows.
 std::string QuotedName(std::string_view name);
+
+/// `text` with each run of control characters and bytes that are not UTF-8
+/// closed off as a $'...' escape, '$'\033'', so that within the quotes of a
+/// message ('x'$'\033''y') it reads as ShellQuoted does; a text without any
+/// as it is. For sorbelt-cli's lines that show words it did not make, such
+/// as the parser's messages.
+std::string WithControlsEscaped(std::string_view text);

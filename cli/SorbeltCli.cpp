@@ -38,13 +38,6 @@ int32_t Coordinate(const std::string& text)
     return value;
 }
 
-ExitStatus UsageError(const std::string& reason)
-{
-    ReportCliMessage(reason);
-    ReportCliMessage("see 'sorbelt-cli --help'");
-    return ExitStatus::Unusable;
-}
-
 std::string UnknownCommand(const std::string& name)
 {
     return "unknown command '" + name + "'; the commands are " + CommandNames();

@@ -17,10 +17,8 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> arguments(static_cast<size_t>(argc));
     std::vector<char*> pointers;
     for (int i = 0; i < argc; ++i) {
-        if (!Utf16ToUtf8(argv[i], arguments[static_cast<size_t>(i)])) {
-            ReportCliMessage("argument " + std::to_string(i) + " is no valid Unicode text");
-            return static_cast<int>(ExitStatus::Unusable);
-        }
+        if (!Utf16ToUtf8(argv[i], arguments[static_cast<size_t>(i)]))
+            return static_cast<int>(UsageError("argument " + std::to_string(i) + " is no valid Unicode text"));
         pointers.push_back(arguments[static_cast<size_t>(i)].data());
     }
     pointers.push_back(nullptr);

@@ -1,7 +1,12 @@
 // The signals that end a program, caught on POSIX systems for HeldSignals.
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FileSystem.h"
 
@@ -51,10 +56,47 @@ void HoldOrEnd(int signal)
     errno = saved;
 }
 
-/// Catches `signal` where it has its default action; one the program
-/// ignores (nohup) or handles itself stays so.
-void Catch(int signal, const struct sigaction& catcher)
+/// The signals (bit N-1 for signal N) that are ignored or caught already,
+/// from /proc/self/status in one read where Linux gives it (one look instead
+/// of one for each signal); false where it cannot be read.
+bool TakenSignals(uint64_t& taken)
 {
+#ifdef __linux__
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[4096];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    text[got] = '\0';
+    taken = 0;
+    int found = 0;
+    for (const char* field : {"\nSigIgn:", "\nSigCgt:"}) {
+        const char* at = std::strstr(text, field);
+        if (at == nullptr)
+            return false;
+        taken |= std::strtoull(at + std::strlen(field), nullptr, 16);
+        ++found;
+    }
+    return found == 2;
+#else
+    (void)taken;
+    return false;
+#endif
+}
+
+/// Catches `signal` where it has its default action; one the program
+/// ignores (nohup, a shell's background job) or handles itself stays so.
+/// `taken`, where known, says which are not at their default.
+void Catch(int signal, const struct sigaction& catcher, const uint64_t* taken)
+{
+    if (taken != nullptr) {
+        if ((*taken >> (signal - 1) & 1) == 0)
+            ::sigaction(signal, &catcher, nullptr);
+        return;
+    }
     struct sigaction before {};
     if (::sigaction(signal, nullptr, &before) == 0 && (before.sa_flags & SA_SIGINFO) == 0 &&
         before.sa_handler == SIG_DFL)
@@ -70,10 +112,12 @@ void CatchEndingSignals()
         catcher.sa_handler = HoldOrEnd;
         ::sigemptyset(&catcher.sa_mask);
         catcher.sa_flags = SA_RESTART;
+        uint64_t taken = 0;
+        const uint64_t* known = TakenSignals(taken) ? &taken : nullptr;
         for (int signal : kEnding)
-            Catch(signal, catcher);
+            Catch(signal, catcher, known);
         for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-            Catch(signal, catcher);
+            Catch(signal, catcher, known);
         return true;
     }();
     (void)caught;

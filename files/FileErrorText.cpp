@@ -34,6 +34,11 @@ const char* SharedCause(int error)
 
 std::string Sentence(const char* cause, int error)
 {
+    // A limit is named, with the system's own words for it.
+    if (error == EMFILE)
+        return "the open-file limit was reached (" + SystemErrorWords(error) + ")";
+    if (error == ENFILE)
+        return "the system's open-file limit was reached (" + SystemErrorWords(error) + ")";
     return cause != nullptr ? std::string(cause) : SystemErrorWords(error);
 }
 

@@ -9,6 +9,7 @@ enum class FileStep {
     Close,    ///< a written file closed
     Replace,  ///< the written file put in the place of the old one
     Thread,   ///< a thread started beside the one that saves (loads, closes)
+    Lock,     ///< the lock taken on a file to be replaced (EAGAIN: held by another; ENOLCK: refused)
 };
 
 /// 0 when this step may go ahead; otherwise the `errno` value (EIO, ENOSPC,

@@ -25,6 +25,14 @@ namespace {
 /// back; such a rewrite is refused before it writes.
 constexpr int64_t kLargestHeld = int64_t{256} << 20;
 
+/// 0 when a rewrite in place can hold the old content of a file of `size`
+/// bytes to put it back, else why not: EACCES where it may not be read,
+/// kTooLargeToHold where it is too large.
+int HoldRefusal(bool readable, int64_t size)
+{
+    return !readable ? EACCES : size > kLargestHeld ? kTooLargeToHold : 0;
+}
+
 /// Writes each piece to an open file, counting the bytes; with
 /// `firstPiece`, pauses there after the first piece (FileFaults.h).
 class FileSink final : public ContentSink {
@@ -277,8 +285,8 @@ ReplaceResult WriteInPlace(const Spot& spot, const Examined& examined, const Req
     bool readable = false;
     if (!OpenExisting(spot, file, readable, error))
         return ReplaceResult::CantOpen;
-    if (!readable || examined.state.size > kLargestHeld) {
-        error = readable ? kTooLargeToHold : EACCES;
+    if (const int refusal = HoldRefusal(readable, examined.state.size)) {
+        error = refusal;
         return ReplaceResult::CantHold;
     }
     // Checked before the backup, which changes the file's change time where
@@ -526,9 +534,21 @@ ReplaceResult CreateFile(const Spot& spot, const Request& request, const Examine
     return result == ReplaceResult::Changed ? result : ReplaceResult::CantWrite;
 }
 
-/// Whether what stands at a spot may be replaced (Replaced: it may; a
-/// missing file is made), as any writer would find it.
-ReplaceResult Refusal(const Examined& examined, int& error)
+/// Whether the way is sure to be a rewrite in place, before anything is
+/// tried: no new file could keep the file its user's, none can be made in
+/// its folder, or the system refuses to replace it.
+bool OnlyInPlace(const Spot& spot, const Examined& examined)
+{
+    return !RenameMayKeepIdentity(spot, examined) || examined.renameRefused || !FolderTakesNewFiles(spot);
+}
+
+/// The save's judgement of what stands at a spot before it makes or writes
+/// anything (Replaced: it may go on; a missing file is made), from what
+/// Examine found with nothing opened for writing, so that a dry run
+/// (WritingRefusal) judges the same: what is no file, a file this user may
+/// not write, and one that only a rewrite in place would save and whose old
+/// content that rewrite cannot hold.
+ReplaceResult Refusal(const Spot& spot, const Examined& examined, int& error)
 {
     switch (examined.kind) {
     case FileKind::Missing:
@@ -545,6 +565,12 @@ ReplaceResult Refusal(const Examined& examined, int& error)
     if (examined.writeRefusal != 0) {
         error = examined.writeRefusal;
         return ReplaceResult::CantOpen;
+    }
+    // The way is asked only of a file whose old content cannot be held.
+    if (const int hold = examined.kind == FileKind::Regular ? HoldRefusal(examined.readable, examined.state.size) : 0;
+        hold != 0 && OnlyInPlace(spot, examined)) {
+        error = hold;
+        return ReplaceResult::CantHold;
     }
     return ReplaceResult::Replaced;
 }
@@ -566,7 +592,7 @@ ReplaceResult Replace(const char* path, const ContentSource& content, const char
     PauseAt(SavePoint::Begin);
     if (!Find(path, true, spot, examined, error, beside, &held, backup != nullptr ? &named : nullptr))
         return ReplaceResult::CantOpen;
-    if (const ReplaceResult refused = Refusal(examined, error); refused != ReplaceResult::Replaced)
+    if (const ReplaceResult refused = Refusal(spot, examined, error); refused != ReplaceResult::Replaced)
         return refused;
     PauseAt(SavePoint::Examined);
     // Checked before anything is made: a file read that is gone, or has a
@@ -642,6 +668,20 @@ ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, s
     return ReplaceFileContents(path, BytesSource(data, size), error, backup, expected);
 }
 
+bool HandlesShort(int error)
+{
+    return error == EMFILE || error == ENFILE;
+}
+
+bool RoomShort(int error)
+{
+#ifdef EDQUOT
+    if (error == EDQUOT)
+        return true;
+#endif
+    return HandlesShort(error) || error == ENOSPC;
+}
+
 int WritingRefusal(const char* path)
 {
     Spot spot;
@@ -651,7 +691,7 @@ int WritingRefusal(const char* path)
         return error != 0 ? error : EINVAL;
     if (examined.kind == FileKind::Missing)
         return ENOENT;
-    Refusal(examined, error);
+    Refusal(spot, examined, error);
     return error;
 }
 
@@ -754,11 +794,26 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     // loaded, in the folder the batch found it in; any other is refused as
     // changed.
     const bool known = expected != nullptr && expected->known;
-    const Spot* beside = known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
-    try {
-        result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
-    } catch (const std::bad_alloc&) {
-        failure = ENOMEM;
+    const auto replace = [&] {
+        const Spot* beside =
+            known && !waiting_->entries.empty() ? &waiting_->entries.back().replacement.spot : nullptr;
+        try {
+            result = Replace(path, content, backup, expected, failure, &entry.replacement, &waits, beside);
+        } catch (const std::bad_alloc&) {
+            failure = ENOMEM;
+        }
+    };
+    replace();
+    // The files waiting hold open files and the space of their new content:
+    // where either runs short, they are flushed and put in place, which
+    // gives both back, and this file is tried again, so that a batch saves
+    // every file a single save would. Groups stay as small as the handles
+    // allowed.
+    if (!waits && result != ReplaceResult::Replaced && RoomShort(failure) && !waiting_->entries.empty()) {
+        if (HandlesShort(failure))
+            waiting_->room = waiting_->entries.size();
+        Commit();
+        replace();
     }
     if (!waits) {
         done(result, result == ReplaceResult::Replaced ? 0 : failure);
@@ -770,6 +825,11 @@ void ReplaceBatch::Add(const char* path, const ContentSource& content, const cha
     r.expected = known ? r.examined.opened : FileState{};
     entry.done = std::move(done);
     waiting_->entries.push_back(std::move(entry));
+}
+
+bool ReplaceBatch::Holding() const
+{
+    return !waiting_->entries.empty();
 }
 
 bool ReplaceBatch::Full() const
@@ -784,10 +844,13 @@ void ReplaceBatch::Commit()
     if (entries.empty())
         return;
     std::vector<const SystemFile*> files;
-    for (const Waiting::Entry& entry : entries)
+    std::vector<const Spot*> beside;
+    for (const Waiting::Entry& entry : entries) {
         files.push_back(&entry.replacement.written.made.file);
+        beside.push_back(&entry.replacement.spot);
+    }
     std::vector<int> flushErrors;
-    FlushTogether(files, flushErrors);
+    FlushTogether(files, beside, flushErrors);
 
     struct Outcome {
         ReplaceResult result;

@@ -119,7 +119,16 @@ ReplaceResult ReplaceFileContents(const char* path, const ContentSource& content
 ReplaceResult ReplaceFileContents(const char* path, const unsigned char* data, size_t size, int* error = nullptr,
                                   const char* backup = nullptr, const FileState* expected = nullptr);
 
+/// Whether `error` is the process or the system out of open files (EMFILE,
+/// ENFILE).
+bool HandlesShort(int error);
+/// Whether `error` is a shortage that files held open by this program take
+/// part in: open files, or space on the disk (ENOSPC, EDQUOT).
+bool RoomShort(int error);
+
 /// 0 when ReplaceFileContents would go on to write the existing file `path`,
-/// judged as it judges it; else the errno value of its refusal (ENOENT,
-/// EISDIR, ENXIO for what is not a file, EACCES, EBUSY, ...). Writes nothing.
+/// judged by the judgement it makes before it writes; else the errno value
+/// of its refusal (ENOENT, EISDIR, ENXIO for what is not a file, EACCES,
+/// EBUSY, kTooLargeToHold, ...). Opens nothing for writing, so that file
+/// watchers see no write.
 int WritingRefusal(const char* path);

@@ -89,15 +89,24 @@ struct Examined {
     /// Examine) gives a file of its lower layer.
     FileState opened;
     uint32_t links = 1;        ///< its number of names (hard links)
-    int writeRefusal = 0;      ///< 0 when this user may open it for writing, else the errno value why not
+    /// 0 when this user may open it for writing, else the errno value why
+    /// not; judged without opening it for writing
+    int writeRefusal = 0;
+    bool readable = true;      ///< this user may read it (a rewrite in place holds its old content)
+    /// Windows: another program holds it without leave to delete it, so that
+    /// only a rewrite in place can save it
+    bool renameRefused = false;
     bool ownable = false;      ///< a new file can be given its owner (POSIX); always on Windows
     uint32_t attributes = 0;   ///< its permission bits (POSIX) or attributes (Windows)
     uint32_t owner = 0;        ///< POSIX: its owner and group
     uint32_t group = 0;
 };
 
-/// With `held`, a regular file this user may open for writing is kept open
-/// there, where the system allows (POSIX), for GiveIdentity.
+/// With `held`, a regular file this user may write is opened for writing and
+/// kept open there, where the system allows (POSIX), for GiveIdentity and
+/// the lock; should that open be refused all the same (a program running
+/// the file), `writeRefusal` says why. Without, nothing is opened for
+/// writing.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile* held = nullptr);
 /// Locate and Examine in one, as a replacement begins (POSIX: with one look
 /// at the name fewer). With `named`, the spot of the name `path` itself, in
@@ -187,11 +196,13 @@ int LinkAs(const Spot& from, const Spot& to, int& error);
 void SyncFolder(const Spot& spot);
 
 /// Flushes what was written to all of `files` to the disk together (asking
-/// the fault seam once for each flush): on POSIX one syncfs for each file
-/// system among them, which flushes other programs' writes there too; on
+/// the fault seam once for each flush), each made in the folder of the spot
+/// at its place in `beside`: on POSIX one syncfs for each file system among
+/// those folders, which flushes other programs' writes there too; on
 /// Windows FlushFileBuffers for each. `errors[i]` gets the errno value for
 /// a file whose flush failed, 0 otherwise.
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors);
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>& beside,
+                   std::vector<int>& errors);
 
 /// Opens the named new file (one with a temporary name) for reading, to
 /// take its content elsewhere when it cannot be put in place.
@@ -207,6 +218,11 @@ FileKind KindOfMode(uint32_t mode);
 /// The state a POSIX stat tells.
 FileState StateOfStat(const struct stat& info);
 #endif
+
+/// Whether this user may make a new file in the folder of `spot` (its
+/// permission bits and access lists, a read-only file system), judged
+/// without making one.
+bool FolderTakesNewFiles(const Spot& spot);
 
 /// Whether the folder takes new names but lets none be removed or replaced
 /// (append-only): a file made there could never be taken away again.

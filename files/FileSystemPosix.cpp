@@ -32,6 +32,13 @@ struct HeldFolder {
     SystemFile file;
     size_t longestName = 255;  ///< the longest name it takes
     bool appendOnly = false;   ///< it takes new names but lets none be removed or replaced
+    bool deviceKnown = false;  ///< the file system it is on, where it could be asked:
+    dev_t device = 0;          ///< the files made in it are flushed with the others there
+    bool overlay = true;       ///< that file system may be an overlay (false: it is known not to be)
+    /// It has no extended attributes at all, so a file made in it gets none:
+    /// there is no default access list to inherit, and a system that labels
+    /// files (SELinux, Smack) labels the folder too.
+    bool givesNoAttributes = false;
 };
 
 namespace {
@@ -150,13 +157,14 @@ int ReadAttributeValue(Get get, std::vector<char>& value)
 /// Gives the file open as `fd` exactly the extended attributes of the file
 /// open as `original`, its POSIX ACLs among them, removing any it got from
 /// its folder; `changed` tells whether any was set or removed.
-int CopyAttributes(int original, int fd, bool& changed)
+/// `bare`: the new file `fd` is known to have none yet.
+int CopyAttributes(int original, int fd, bool bare, bool& changed)
 {
     changed = false;
     std::vector<std::string> wanted;
     std::vector<std::string> present;
     if (!ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(original, list, size); }, wanted) ||
-        !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present))
+        (!bare && !ReadAttributeNames([&](char* list, size_t size) { return ::flistxattr(fd, list, size); }, present)))
         return 0;
     for (const std::string& name : present) {
         if (std::find(wanted.begin(), wanted.end(), name) != wanted.end())
@@ -263,9 +271,23 @@ int OpenFolderOf(const std::string& target, Spot& spot, const Spot* beside, int&
     SystemFile held(fd);
     auto folder = std::make_shared<HeldFolder>();
     folder->file = std::move(held);
+    struct stat info;
+    folder->deviceKnown = ::fstat(fd, &info) == 0;
+    folder->device = folder->deviceKnown ? info.st_dev : 0;
+#if defined(__linux__) && defined(OVERLAYFS_SUPER_MAGIC)
+    // One look tells the longest name and whether it is an overlay.
+    struct statfs system;
+    if (::fstatfs(fd, &system) == 0) {
+        if (system.f_namelen > 0)
+            folder->longestName = static_cast<size_t>(system.f_namelen);
+        folder->overlay = static_cast<unsigned long>(system.f_type) == OVERLAYFS_SUPER_MAGIC;
+    }
+#else
     const long longest = ::fpathconf(fd, _PC_NAME_MAX);
     if (longest > 0)
         folder->longestName = static_cast<size_t>(longest);
+#endif
+    folder->givesNoAttributes = ::flistxattr(fd, nullptr, 0) == 0;
 #ifdef FS_IOC_GETFLAGS
     int flags = 0;
     folder->appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
@@ -343,6 +365,24 @@ void TakeCopyUp(const struct stat& before, int fd, FileState& opened)
 #endif
 }
 
+/// 0 when this user may open the regular file `name` in the folder open as
+/// `folder` for writing, else the errno value of the refusal, judged without
+/// opening it: its permission bits and access lists for the effective user,
+/// a read-only file system and an immutable file (faccessat), and a file
+/// that takes appends only, which refuses any other open for writing.
+int WriteRefusalAt(int folder, const char* name)
+{
+    if (::faccessat(folder, name, W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+#ifdef STATX_ATTR_APPEND
+    struct statx flags;
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE, &flags) == 0 &&
+        (flags.stx_attributes_mask & flags.stx_attributes & STATX_ATTR_APPEND) != 0)
+        return EPERM;
+#endif
+    return 0;
+}
+
 /// Examine with what stands at the spot looked at already (`info`).
 void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined, SystemFile* held)
 {
@@ -354,18 +394,36 @@ void ExamineLooked(const Spot& spot, const struct stat& info, Examined& examined
     examined.group = static_cast<uint32_t>(info.st_gid);
     examined.ownable = EffectiveUser() == 0 || EffectiveUser() == info.st_uid;
     examined.opened = examined.state;
-    if (examined.kind == FileKind::Regular) {
-        // Asked by opening it, as any writer would; a regular file cannot make that wait.
-        const int probe = ::openat(FolderFd(spot), spot.name.c_str(),
-                                   O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        examined.writeRefusal = probe < 0 ? errno : 0;
-        if (probe >= 0)
-            TakeCopyUp(info, probe, examined.opened);
-        if (probe >= 0 && held != nullptr)
-            *held = SystemFile(probe);
-        else if (probe >= 0)
-            ::close(probe);
+    if (examined.kind != FileKind::Regular)
+        return;
+    const char* name = spot.name.c_str();
+    if (held == nullptr) {
+        // Judged without opening it for writing, so that a look writes
+        // nothing a file watcher would see, and copies nothing up.
+        examined.writeRefusal = WriteRefusalAt(FolderFd(spot), name);
+        examined.readable = ::faccessat(FolderFd(spot), name, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+        return;
     }
+    // The save opens it as any writer would, which refuses all that the
+    // look above does (the same permission check, a read-only file system,
+    // an immutable or append-only file) and what only an open finds (a
+    // program running the file); for reading too where it may, which tells
+    // that at once. A regular file cannot make that wait.
+    constexpr int kOpen = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(FolderFd(spot), name, O_RDWR | kOpen);
+    examined.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(FolderFd(spot), name, O_WRONLY | kOpen);
+    if (fd < 0) {
+        examined.writeRefusal = errno;
+        return;
+    }
+    // A file on its folder's file system is on an overlay only where the
+    // folder is.
+    const HeldFolder& folder = *spot.folder;
+    if (folder.overlay || !folder.deviceKnown || folder.device != info.st_dev)
+        TakeCopyUp(info, fd, examined.opened);
+    *held = SystemFile(fd);
 }
 
 }  // namespace
@@ -446,6 +504,8 @@ int OpenToLock(const Spot& spot, SystemFile& file, int& error)
 
 int TryLock(const SystemFile& file, int& error)
 {
+    if (StepFails(FileStep::Lock, error))
+        return 0;
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
@@ -594,7 +654,8 @@ int GiveIdentity(NewFile& made, const Spot& spot, const Examined& examined, int&
     // where the new file was made with them and nothing changed them since.
     const mode_t mode = static_cast<mode_t>(examined.attributes) & 07777;
     bool attributesChanged = false;
-    given = given && CopyAttributes(original, fd, attributesChanged) && CopyFlags(original, fd);
+    given = given && CopyAttributes(original, fd, spot.folder->givesNoAttributes, attributesChanged) &&
+            CopyFlags(original, fd);
     if (given && (chowned || attributesChanged || (now.st_mode & 07777) != mode))
         given = ::fchmod(fd, mode) == 0;
     // The system drops a set-group-ID bit this user may not set without
@@ -699,24 +760,22 @@ void SyncFolder(const Spot& spot)
     ::fsync(FolderFd(spot));
 }
 
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>& beside,
+                   std::vector<int>& errors)
 {
     errors.assign(files.size(), 0);
     std::vector<char> done(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i) {
         if (done[i])
             continue;
-        struct stat first;
         int error = 0;
-        const bool known = ::fstat(Fd(*files[i]), &first) == 0;
-        if (!known)
+        if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
             Refused(error);
-        else if (!StepFails(FileStep::Flush, error) && ::syncfs(Fd(*files[i])) != 0)
-            Refused(error);
-        // Every file of that file system is flushed by the one call.
+        // Every file made on that file system is flushed by the one call.
+        const HeldFolder& first = *beside[i]->folder;
         for (size_t j = i; j < files.size(); ++j) {
-            struct stat other;
-            if (j == i || (known && !done[j] && ::fstat(Fd(*files[j]), &other) == 0 && other.st_dev == first.st_dev)) {
+            const HeldFolder& other = *beside[j]->folder;
+            if (j == i || (!done[j] && first.deviceKnown && other.deviceKnown && other.device == first.device)) {
                 done[j] = 1;
                 errors[j] = error;
             }
@@ -742,6 +801,11 @@ size_t OpenFileRoom()
     // its folder; room is left for everything else the program opens.
     const rlim_t room = limit.rlim_cur > 128 ? (limit.rlim_cur - 64) / 3 : 1;
     return static_cast<size_t>(std::min<rlim_t>(room, 4096));
+}
+
+bool FolderTakesNewFiles(const Spot& spot)
+{
+    return ::faccessat(FolderFd(spot), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool FolderAppendOnly(const Spot& spot)

@@ -101,6 +101,48 @@ int Locate(const char* path, bool followLink, Spot& spot, int& error, const Spot
     return 1;
 }
 
+namespace {
+
+/// Whether this user may write the regular file at `path` as the save
+/// writes it, judged without an open for writing wherever that can tell: the
+/// read-only attribute; an open for reading that does not share writing,
+/// which another program that writes the file or shares nothing refuses as
+/// it refuses the save's open for writing; an open with leave to delete,
+/// which the new file's rename needs. Only a file held without that leave can be saved by a
+/// rewrite in place alone, and only an open for writing tells whether the
+/// program that holds it lets it be written: it is opened so, and nothing is
+/// written.
+void JudgeWriting(const std::wstring& path, DWORD attributes, Examined& examined)
+{
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        examined.writeRefusal = EACCES;
+        return;
+    }
+    const HANDLE look = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const int refusal = look == INVALID_HANDLE_VALUE ? ErrnoOfSystemError(::GetLastError()) : 0;
+    if (look != INVALID_HANDLE_VALUE)
+        ::CloseHandle(look);
+    if (refusal == EBUSY) {
+        examined.writeRefusal = EBUSY;
+        return;
+    }
+    examined.readable = refusal == 0;
+    const HANDLE deletable = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (deletable != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(deletable);
+        return;
+    }
+    examined.renameRefused = true;
+    const HANDLE probe = OpenExistingFile(path, GENERIC_WRITE);
+    examined.writeRefusal = probe == INVALID_HANDLE_VALUE ? ErrnoOfSystemError(::GetLastError()) : 0;
+    if (probe != INVALID_HANDLE_VALUE)
+        ::CloseHandle(probe);
+}
+
+}  // namespace
+
 // Nothing is held: a handle open on the file would keep ReplaceFileW from
 // replacing it.
 int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
@@ -135,14 +177,7 @@ int Examine(const Spot& spot, Examined& examined, int& error, SystemFile*)
     ::CloseHandle(look);
     if (examined.kind != FileKind::Regular)
         return 1;
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-        examined.writeRefusal = EACCES;
-        return 1;
-    }
-    const HANDLE probe = OpenExistingFile(path, GENERIC_WRITE);
-    examined.writeRefusal = probe == INVALID_HANDLE_VALUE ? ErrnoOfSystemError(::GetLastError()) : 0;
-    if (probe != INVALID_HANDLE_VALUE)
-        ::CloseHandle(probe);
+    JudgeWriting(path, attributes, examined);
     return 1;
 }
 
@@ -203,6 +238,8 @@ int OpenToLock(const Spot& spot, SystemFile& file, int& error)
 // file reaches.
 int TryLock(const SystemFile& file, int& error)
 {
+    if (StepFails(FileStep::Lock, error))
+        return 0;
     OVERLAPPED at = {};
     at.Offset = 0xFFFFFFFEu;
     at.OffsetHigh = 0x7FFFFFFFu;
@@ -379,7 +416,8 @@ int LinkAs(const Spot&, const Spot&, int& error)
 
 void SyncFolder(const Spot&) {}
 
-void FlushTogether(const std::vector<const SystemFile*>& files, std::vector<int>& errors)
+void FlushTogether(const std::vector<const SystemFile*>& files, const std::vector<const Spot*>&,
+                   std::vector<int>& errors)
 {
     errors.assign(files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i)
@@ -399,6 +437,14 @@ int OpenNewFileForReading(const NewFile& made, const Spot& spot, SystemFile& fil
 size_t OpenFileRoom()
 {
     return 1024;
+}
+
+// A folder's attributes keep no file from being made there; where its
+// access list does, the new file's making finds it and the file is written
+// in place.
+bool FolderTakesNewFiles(const Spot&)
+{
+    return true;
 }
 
 bool FolderAppendOnly(const Spot&)

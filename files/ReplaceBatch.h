@@ -15,7 +15,9 @@
 /// file that cannot be replaced that way (one rewritten in place, a new
 /// file) is replaced at once, as ReplaceFileContents does. A batch holds an
 /// open file for each replacement waiting: once Full, it must be committed
-/// before the next is added.
+/// before the next is added. Where a replacement added meets too few open
+/// files or too little space (RoomShort), the batch commits what waits and
+/// tries it once more, so that it saves every file a single save would.
 class ReplaceBatch {
 public:
     /// What became of one replacement, with the errno value of the call that
@@ -36,6 +38,8 @@ public:
              const FileState* expected = nullptr);
     /// Whether the next Add must wait for a Commit.
     bool Full() const;
+    /// Whether replacements wait for a Commit (and hold open files).
+    bool Holding() const;
     /// Makes everything added durable and puts it in place; calls each
     /// waiting Done, in the order added.
     void Commit();

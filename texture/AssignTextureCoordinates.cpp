@@ -73,9 +73,10 @@ JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics)
     return result;
 }
 
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics)
+std::optional<JobResult> AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics)
 {
-    dialog.UpdateData(1);
+    if (!dialog.UpdateData(1))
+        return std::nullopt;
     const JobResult result = RunTextureJob(dialog.JobMembers(), diagnostics);
     if (result.outcome == JobOutcome::Saved)
         dialog.EndDialogOK();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "LoadFailure.h"
@@ -81,8 +82,8 @@ JobResult RunTextureJob(const TextureJob& job, DiagnosticSink& diagnostics);
 class CTextureJobDialog {
 public:
     virtual ~CTextureJobDialog() = default;
-    /// UpdateData(TRUE): copies the controls into the members. The job does
-    /// not look at the result.
+    /// UpdateData(TRUE): copies the controls into the members. 0 when it
+    /// refused a field: it has said why and gone back to the field.
     virtual int UpdateData(int saveAndValidate) = 0;
     /// The members, as they stand after UpdateData.
     virtual TextureJob JobMembers() const = 0;
@@ -93,5 +94,7 @@ public:
 /// The work of the dialog's OK: take the values, run the job, and end the
 /// dialog with OK once the file is written. A failed save leaves the dialog
 /// open, as every other way the job can end without writing, so that the
-/// user sees why and can try again.
-JobResult AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics);
+/// user sees why and can try again. No result when the exchange refused a
+/// field: the members are not what the fields show, so the job ends there,
+/// before the file is read.
+std::optional<JobResult> AssignTextureCoordinates(CTextureJobDialog& dialog, DiagnosticSink& diagnostics);

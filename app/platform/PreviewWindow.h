@@ -24,7 +24,10 @@ public:
     /// what it shows: the construction may go after the call.
     void ShowPicture(const CConstruction& construction, const PreviewRequest& request,
                      const CString& note = CString());
-    void ShowText(const CString& text);
+    /// The text instead of a picture. With `activate` FALSE the window does
+    /// not take the keyboard focus (it stays on the field a refused data
+    /// exchange went back to).
+    void ShowText(const CString& text, BOOL activate = TRUE);
 
     /// What the backend shows it with.
     struct Window;

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -124,7 +125,8 @@ private slots:
     void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
     void invalidIntegerFailsExchange();
-    void invalidIntegerJobGoesOn();
+    void refusedFieldEndsOkAndVorschauThere_data();
+    void refusedFieldEndsOkAndVorschauThere();
     void germanLocaleReadsDecimalPoint();
     void windowIconHasBothSizes();
     void iconCentredByFormula_data();
@@ -1088,30 +1090,114 @@ void MainDlgTest::invalidIntegerFailsExchange()
     });
 }
 
-void MainDlgTest::invalidIntegerJobGoesOn()
+/// Answers the next message box with Enter; `text` is what it said and
+/// `closed` whether the key closed it.
+void AnswerNextMessageBox(QWidget* context, QString& text, bool& closed)
 {
+    QTimer::singleShot(0, context, [&text, &closed] {
+        QMessageBox* box = nullptr;
+        const bool shown = QTest::qWaitFor([&box] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr && box->isVisible();
+        });
+        if (!shown)
+            return;
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = !box->isVisible();
+        if (!closed)
+            box->reject();
+    });
+}
+
+void MainDlgTest::refusedFieldEndsOkAndVorschauThere_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("vorschauFirst");  // a Vorschau of the values before the change
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pressed");  // IDOK: Enter in the field; IDC_PREVIEW: Vorschau clicked
+    QTest::addColumn<QString>("status");
+    const QStringList good{"0", "0", "0", "0", "1000", "400", "1", "1"};
+    QTest::newRow("X1 after Vorschau, OK") << good << true << IDC_X1 << QStringLiteral("99999999999") << IDOK
+                                           << QString();
+    // Without the exchange's later fields the points would be equal.
+    QTest::newRow("X1, OK") << good << false << IDC_X1 << QStringLiteral("99999999999") << IDOK << QString();
+    QTest::newRow("Y2, the last integer read, OK") << good << false << IDC_Y2 << QStringLiteral("-") << IDOK
+                                                   << QString();
+    QTest::newRow("X1 after Vorschau, Vorschau") << good << true << IDC_X1 << QStringLiteral("99999999999")
+                                                 << IDC_PREVIEW << QString();
+    // The warning the Vorschau put in the status line stands.
+    QTest::newRow("X1 after Vorschau with a texture warning, OK")
+        << QStringList{"0", "0", "1,5", "0", "1000", "400", "1", "1"} << true << IDC_X1
+        << QStringLiteral("99999999999") << IDOK
+        << QStringLiteral("Punkt1 TexX \"1,5\" ergibt 1: Dezimalzeichen ist der Punkt.");
+}
+
+void MainDlgTest::refusedFieldEndsOkAndVorschauThere()
+{
+    QFETCH(QStringList, values);
+    QFETCH(bool, vorschauFirst);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(int, pressed);
+    QFETCH(QString, status);
     TempDir dir;
     const std::string path = dir.File("part.kon");
     WriteFileBytes(path, SampleConstruction());
     const FileStamp before = StampOf(path);
-    CapturedMessages messages;
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
     const int result = RunModal(dlg, [&] {
         QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
-        TypeValues(dlg, {"5", "1", "0", "0", "", "9", "1", "1"});
-        QTest::keyClick(Edit(dlg, IDC_TEXY2), Qt::Key_Return);
-        // X2 is refused and keeps 0; Y1 and Y2 are not taken in and stay
-        // 0 as well, so the job reads the file and finds the same Y.
-        QTRY_COMPARE(Status(dlg)->text(), QStringLiteral("Punkt1 und Punkt2 haben dasselbe Y."));
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Bitte eine ganze Zahl eingeben.")});
-        QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_X2));
-        QCOMPARE(dlg.m_x1, 5);
-        QCOMPARE(dlg.m_y1, 0);
-        QTest::keyClick(DialogWidget(dlg), Qt::Key_Escape);
+        TypeValues(dlg, values);
+        if (vorschauFirst) {
+            QTest::mouseClick(Button(dlg, IDC_PREVIEW), Qt::LeftButton);
+            QTRY_VERIFY(PreviewWindow() != nullptr);
+            QVERIFY(PreviewWindow()->findChild<QSvgWidget*>()->isVisible());
+            // Back to the dialog, as a click into it would bring it.
+            DialogWidget(dlg)->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(DialogWidget(dlg)));
+        }
+        QLineEdit* edit = Edit(dlg, field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QCOMPARE(edit->text(), text);
+
+        QString said;
+        bool closedByKey = false;
+        AnswerNextMessageBox(DialogWidget(dlg), said, closedByKey);
+        if (pressed == IDOK)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            QTest::mouseClick(Button(dlg, pressed), Qt::LeftButton);
+        QCOMPARE(said, QStringLiteral("Bitte eine ganze Zahl eingeben."));
+        QVERIFY(closedByKey);
+
+        // Nothing after the box: the dialog open, the field's text selected,
+        // the focus back on it and no other window given it (the offscreen
+        // platform gives no window its activation back when a box closes),
+        // no word about the points.
+        QCOMPARE(edit->selectedText(), text);
+        QCoreApplication::processEvents();  // the activations the platform queued
+        QVERIFY(DialogWidget(dlg)->isVisible());
+        QCOMPARE(DialogWidget(dlg)->focusWidget(), static_cast<QWidget*>(edit));
+        QVERIFY(QApplication::activeWindow() == nullptr || QApplication::activeWindow() == DialogWidget(dlg));
+        QCOMPARE(StatusOf(dlg), status);
+        if (vorschauFirst) {
+            // OK leaves the picture; Vorschau says why there is none.
+            auto* picture = PreviewWindow()->findChild<QSvgWidget*>();
+            QCOMPARE(picture->isVisible(), pressed == IDOK);
+            if (pressed == IDC_PREVIEW)
+                QCOMPARE(PreviewWindow()->findChild<QLabel*>()->text(), said);
+        }
+        QTest::keyClick(edit, Qt::Key_Escape);
     });
     QCOMPARE(result, IDCANCEL);
     QVERIFY(StampOf(path) == before);
+    QCOMPARE(QString::fromStdString(dlg.console.Text()), QString());
 }
 
 void MainDlgTest::germanLocaleReadsDecimalPoint()

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -62,34 +65,41 @@ bool InOwnMountNamespace()
 
 }  // namespace
 
-BindMount::BindMount(const std::string& source, const std::string& target, bool readOnly) : target_(target)
+Mount::Mount(const std::string& target, const char* source, const char* type, unsigned long flags, const char* data)
+    : target_(target)
 {
-    mounted_ = InOwnMountNamespace() && ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    if (mounted_ && readOnly &&
-        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-        ::umount2(target.c_str(), MNT_DETACH);
-        mounted_ = false;
-    }
+    mounted_ = InOwnMountNamespace() && ::mount(source, target.c_str(), type, flags, data) == 0;
 }
 
-BindMount::~BindMount()
+Mount::~Mount()
+{
+    Unmount();
+}
+
+void Mount::Unmount()
 {
     if (mounted_)
         ::umount2(target_.c_str(), MNT_DETACH);
+    mounted_ = false;
+}
+
+BindMount::BindMount(const std::string& source, const std::string& target, bool readOnly)
+    : Mount(target, source.c_str(), nullptr, MS_BIND, nullptr)
+{
+    if (Mounted() && readOnly &&
+        ::mount(nullptr, target.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        Unmount();
+}
+
+SmallDisk::SmallDisk(const std::string& target, long bytes)
+    : Mount(target, "tmpfs", "tmpfs", 0, ("size=" + std::to_string(bytes) + ",mode=0777").c_str())
+{
 }
 
 OverlayMount::OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
                            const std::string& merged)
-    : merged_(merged)
+    : Mount(merged, "overlay", "overlay", 0, ("lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work).c_str())
 {
-    const std::string layers = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
-    mounted_ = InOwnMountNamespace() && ::mount("overlay", merged.c_str(), "overlay", 0, layers.c_str()) == 0;
-}
-
-OverlayMount::~OverlayMount()
-{
-    if (mounted_)
-        ::umount2(merged_.c_str(), MNT_DETACH);
 }
 
 struct stat StatOf(const std::string& path)
@@ -130,4 +140,13 @@ CliRunOptions AsChild()
     CliRunOptions options;
     options.unprivileged = true;
     return options;
+}
+
+bool SetFlags(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return set;
 }

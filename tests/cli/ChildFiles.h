@@ -37,41 +37,47 @@ private:
     std::string path_;
 };
 
-/// `source` mounted over the existing file `target` for the object's
-/// lifetime, in a mount namespace of this test process's own. Mounted() is
-/// false where this process may not mount.
-class BindMount {
+/// A file system mounted over an existing file or folder `target` for the
+/// object's lifetime, in a mount namespace of this test process's own.
+/// Mounted() is false where this process may not mount.
+class Mount {
 public:
-    /// `readOnly`: the mount lets nothing be written, whatever the source lets.
-    BindMount(const std::string& source, const std::string& target, bool readOnly = false);
-    ~BindMount();
-    BindMount(const BindMount&) = delete;
-    BindMount& operator=(const BindMount&) = delete;
+    ~Mount();
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
 
     bool Mounted() const { return mounted_; }
+
+protected:
+    Mount(const std::string& target, const char* source, const char* type, unsigned long flags, const char* data);
+    /// Takes the mount away again (a mount half made).
+    void Unmount();
 
 private:
     std::string target_;
     bool mounted_ = false;
 };
 
+/// `source` mounted over the existing file `target`.
+class BindMount : public Mount {
+public:
+    /// `readOnly`: the mount lets nothing be written, whatever the source lets.
+    BindMount(const std::string& source, const std::string& target, bool readOnly = false);
+};
+
+/// A memory file system that holds `bytes` at most, mounted on the existing
+/// folder `target`: a disk that is nearly full.
+class SmallDisk : public Mount {
+public:
+    SmallDisk(const std::string& target, long bytes);
+};
+
 /// An overlay file system of the folders `lower` (read only) and `upper`
-/// (with `work` beside it, empty) mounted on `merged` for the object's
-/// lifetime, in the same mount namespace as BindMount. Mounted() is false
-/// where this process may not mount it.
-class OverlayMount {
+/// (with `work` beside it, empty) mounted on `merged`.
+class OverlayMount : public Mount {
 public:
     OverlayMount(const std::string& lower, const std::string& upper, const std::string& work,
                  const std::string& merged);
-    ~OverlayMount();
-    OverlayMount(const OverlayMount&) = delete;
-    OverlayMount& operator=(const OverlayMount&) = delete;
-
-    bool Mounted() const { return mounted_; }
-
-private:
-    std::string merged_;
-    bool mounted_ = false;
 };
 
 /// The status of `path` (following links); all zero when there is none.
@@ -89,3 +95,7 @@ std::vector<std::string> AssignSetA(const std::string& path);
 
 /// Options that run the child as nobody when the tests run as root.
 CliRunOptions AsChild();
+
+/// Sets the inode flags of `path` (FS_IOC_SETFLAGS: FS_APPEND_FL, ...);
+/// false where the file system or the user cannot.
+bool SetFlags(const std::string& path, int flags);

@@ -114,8 +114,8 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
                                    " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0\n"
                                    "sorbelt-cli: see 'sorbelt-cli --help'\n";
     const auto jobsRefused = [](const std::string& text) {
-        return "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '" + text +
-               "'\nsorbelt-cli: see 'sorbelt-cli --help'\n";
+        return "sorbelt-cli: --jobs: '" + text +
+               "' is not a whole number above 0\nsorbelt-cli: see 'sorbelt-cli --help'\n";
     };
     struct Case {
         const char* what;
@@ -257,6 +257,55 @@ TEST_F(cliBatch, ListFromStandardInput)
     EXPECT_EQ(objects[0]["path"], a);
     EXPECT_EQ(objects[1]["path"], b);
     EXPECT_EQ(ReadFileBytes(b), CoreAssign(original, kSetA.Points()));
+}
+
+// On a terminal the progress line of a batch, timed by a clock the test
+// steps by 1 ms a file: drawn from half a second on, at most ten times a
+// second however many files are reported, and an estimate only once it
+// means something.
+TEST_F(cliBatch, TheProgressLineOnATerminalIsDrawnAtMostTenTimesASecond)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no pseudo-terminal to start a child on; the line's drawing and clock are tested on "
+                    "their own in BatchProgressTest";
+#else
+    // Files that do not load: each one is reported, and so takes the line
+    // away, without a save to wait for.
+    constexpr size_t kFiles = 3000;
+    std::string list;
+    for (size_t i = 0; i < kFiles; ++i)
+        list += Put("Gr\xC3\xB6\xC3\x9F" "e-" + std::to_string(i) + ".kon", {'x'}) + "\n";  // Größe-N.kon
+    const std::string listFile = Missing("list.txt");
+    WriteText(listFile, list);
+    CliRunOptions stepped;
+    stepped.program = SORBELT_CLI_FAULTS_PATH;
+    stepped.environment = {"SORBELT_PROGRESS_STEP_MS=1"};
+    const CliResult result = RunCliOnTerminal({"assign", "--fit", "--files-from", listFile}, "/dev/null", stepped);
+    EXPECT_EQ(result.status, 1);
+
+    std::vector<std::string> lines;
+    const std::string start = "\rsorbelt-cli: ";
+    for (size_t at = result.out.find(start); at != std::string::npos; at = result.out.find(start, at + 1)) {
+        const std::string line = result.out.substr(at + 1, result.out.find_first_of("\r\n", at + 1) - at - 1);
+        if (line.find(" of 3000 files") != std::string::npos)
+            lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    // At 0.5 s, 0.6 s, ... 2.9 s of the clock: 25 times.
+    EXPECT_GE(lines.size(), 20u) << result.out.substr(0, 2000);
+    EXPECT_LE(lines.size(), 25u);
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const size_t done = std::stoul(line.substr(std::string("sorbelt-cli: ").size()));
+        // 1000 files a second on this clock; before 2 s no estimate.
+        if (done < 2000) {
+            EXPECT_EQ(line, "sorbelt-cli: " + std::to_string(done) + " of 3000 files");
+        } else {
+            EXPECT_NE(line.find(", 1000 files/s, "), std::string::npos);
+            EXPECT_NE(line.find(" s left"), std::string::npos);
+            EXPECT_EQ(line.find(" min "), std::string::npos);
+        }
+    }
+#endif
 }
 
 }  // namespace

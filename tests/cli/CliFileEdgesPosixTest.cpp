@@ -60,15 +60,6 @@ long FlagsOf(const std::string& path)
     return got == 0 ? flags : -1;
 }
 
-bool SetFlags(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return set;
-}
-
 using cliFileEdgesPosix = CliFiles;
 
 TEST_F(cliFileEdgesPosix, WhatIsNoFileIsRefusedWithoutWaitingAndNamed)
@@ -386,6 +377,19 @@ TEST_F(cliFileEdgesPosix, ASignalToEndWaitsUntilTheNewFileIsRenamed)
             }
         }
     }
+}
+
+// A signal the program was started to ignore (nohup) stays ignored.
+TEST_F(cliFileEdgesPosix, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string path = Place(kJapanese, original);
+    CliRunOptions options = RaisingWhenNamed(Folder(), SIGHUP);
+    options.environment.push_back("SORBELT_FAULT_IGNORE=" + std::to_string(SIGHUP));
+    const CliResult result = RunCli(AssignSetA(path), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{kJapanese});
 }
 
 TEST_F(cliFileEdgesPosix, ABackupNameThatIsALinkOrTheFileItselfGetsAFileOfItsOwn)

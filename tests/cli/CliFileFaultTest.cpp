@@ -87,21 +87,32 @@ TEST_F(cliFileFault, AReadErrorIsNamedAndIsNoFormatFault)
     }
 }
 
+#ifdef _WIN32
+// A batch on Windows saves each file at once: its new files have names from
+// the start.
+constexpr bool kBatchHoldsItsGroup = false;
+#else
+constexpr bool kBatchHoldsItsGroup = true;
+#endif
+
 TEST_F(cliFileFault, AFileTheNewFileCannotBeMadeBesideIsNotRewrittenInPlace)
 {
     // A passing shortage while the new file is made is no reason for the
     // weaker way: the save fails with its cause, the file as it was, alone
-    // or in a batch (where the second file's new file fails).
+    // or in a batch (where the second file's new file fails). A batch short
+    // of handles or space puts the file it holds in place first and tries
+    // again, where the file then saves.
     const Bytes original = GoodFile().Build();
     const struct {
         const char* error;
         std::string cause;
+        bool batchTriesAgain;
     } cases[] = {
-        {"EMFILE", WritingErrorCause(EMFILE)},
-        {"ENFILE", WritingErrorCause(ENFILE)},
-        {"ENOSPC", "the disk is full"},
-        {"ENOMEM", "not enough memory"},
-        {"EIO", "the disk reported an input/output error"},
+        {"EMFILE", WritingErrorCause(EMFILE), true},
+        {"ENFILE", WritingErrorCause(ENFILE), true},
+        {"ENOSPC", "the disk is full", true},
+        {"ENOMEM", "not enough memory", false},
+        {"EIO", "the disk reported an input/output error", false},
     };
     for (const auto& c : cases) {
         for (const int files : {1, 2}) {
@@ -116,6 +127,13 @@ TEST_F(cliFileFault, AFileTheNewFileCannotBeMadeBesideIsNotRewrittenInPlace)
             options.program = SORBELT_CLI_FAULTS_PATH;
             options.environment = {"SORBELT_FILE_FAULT=create:" + std::to_string(files) + ":" + c.error};
             const CliResult result = RunCli(Join(Join({"assign"}, paths), kSetA.Args()), options);
+            EXPECT_EQ(FolderEntries(Folder()).size(), 2u) << "something was left beside the files";
+            if (files == 2 && c.batchTriesAgain && kBatchHoldsItsGroup) {
+                EXPECT_EQ(result.status, 0) << result.err;
+                EXPECT_EQ(result.err, "sorbelt-cli: 2 files: 2 mapped, 0 unchanged, 0 failed\n");
+                EXPECT_EQ(ReadFileBytes(second), CoreAssign(original, kSetA.Points()));
+                continue;
+            }
             EXPECT_EQ(result.status, 3);
             EXPECT_EQ(result.out, "Can't write " + failing + "!\nReturn->");
             const std::string summary = files == 2 ? "sorbelt-cli: 2 files: 1 mapped, 0 unchanged, 1 failed\n" : "";
@@ -125,7 +143,6 @@ TEST_F(cliFileFault, AFileTheNewFileCannotBeMadeBesideIsNotRewrittenInPlace)
             if (files == 2) {
                 EXPECT_EQ(ReadFileBytes(first), CoreAssign(original, kSetA.Points()));
             }
-            EXPECT_EQ(FolderEntries(Folder()).size(), 2u) << "something was left beside the files";
         }
     }
 }

@@ -116,6 +116,32 @@ TEST_F(cliNames, NamesWithControlCharactersAreShownQuoted)
     EXPECT_EQ(line, lines.size());
 }
 
+// A word of the command line that holds control characters (a file name
+// from the shell's expansion, say) is escaped in every usage message that
+// shows it, in the quotes the message gives it.
+TEST_F(cliNames, WordsWithControlCharactersInUsageMessagesAreEscaped)
+{
+    const std::string path = Missing("Gr\xC3\xB6\xC3\x9F\x65.kon");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {"an unknown command", {"\x1b[2Jx"}, "''$'\\033''[2Jx'"},
+        {"a file name beginning with a dash", {"check", "-\x1b]0;x\x07.kon"}, "'-'$'\\033'']0;x'$'\\a''.kon'"},
+        {"a count of jobs", {"assign", path, "--fit", "--jobs", "\x1b[2J"}, "''$'\\033''[2J'"},
+        {"a coordinate", Join({"assign", path, "--x1", "\r\x1b[2J"}, {"--fit"}), "''$'\\r\\033''[2J'"},
+        {"a backup control", {"assign", path, "--fit", "--backup=\x1b[2J"}, "''$'\\033''[2J'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_FALSE(HoldsControl(result.err)) << result.err;
+        EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
+    }
+}
+
 // A file so named that exists: every line that names it, the loader's
 // diagnostic (the byte behind the last section), assign's, the dry run's and
 // info's, shows it quoted.

@@ -126,6 +126,7 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     const char* const outFile = options.standardOutput.empty() ? nullptr : options.standardOutput.c_str();
     const char* const inFile = options.standardInput.empty() ? "/dev/null" : options.standardInput.c_str();
     const rlimit memory = {static_cast<rlim_t>(options.memoryLimit), static_cast<rlim_t>(options.memoryLimit)};
+    const rlimit openFiles = {static_cast<rlim_t>(options.openFileLimit), static_cast<rlim_t>(options.openFileLimit)};
     const bool errorsWithOutput = options.errorsWithOutput;
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -145,6 +146,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
                 ::_exit(126);
         }
         if (options.memoryLimit > 0 && ::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(126);
+        if (options.openFileLimit > 0 && (::close_range(3, ~0U, 0) != 0 || ::setrlimit(RLIMIT_NOFILE, &openFiles) != 0))
             ::_exit(126);
         if (options.alarmSeconds > 0)
             ::alarm(options.alarmSeconds);  // kept across exec
@@ -167,9 +170,10 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
     return result;
 }
 
-CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input)
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                           const CliRunOptions& options)
 {
-    std::vector<std::string> strings = {SORBELT_CLI_PATH};
+    std::vector<std::string> strings = {options.program.empty() ? std::string(SORBELT_CLI_PATH) : options.program};
     strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& s : strings)
@@ -184,6 +188,9 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::stri
         const int in = ::open(input.c_str(), O_RDONLY);
         if (in < 0 || ::dup2(in, STDIN_FILENO) < 0)
             ::_exit(126);
+        for (const std::string& variable : options.environment)
+            if (::putenv(const_cast<char*>(variable.c_str())) != 0)
+                ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

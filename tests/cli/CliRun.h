@@ -38,6 +38,8 @@ struct CliRunOptions {
     bool fileSizeSignal = false;           ///< leave SIGXFSZ as the system has it: a write beyond the limit ends the child (POSIX)
     unsigned alarmSeconds = 0;             ///< above 0: the child is ended (SIGALRM) after so many seconds (POSIX)
     long memoryLimit = 0;                  ///< above 0: the child's address space in bytes (RLIMIT_AS, POSIX)
+    long openFileLimit = 0;                ///< above 0: the most files the child may hold open, its standard three
+                                           ///< among them, and none other inherited (RLIMIT_NOFILE, POSIX)
 #ifndef _WIN32
     std::vector<gid_t> groups;             ///< the unprivileged child's supplementary groups
 #endif
@@ -50,8 +52,11 @@ CliResult RunCli(const std::vector<std::string>& args, const CliRunOptions& opti
 /// Runs sorbelt-cli with standard output and standard error on one new
 /// terminal (a pseudo-terminal) and standard input from `input` (a file, or
 /// /dev/null). `out` holds what the terminal showed, its "\r\n" line ends
-/// turned back into "\n"; `err` stays empty.
-CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null");
+/// turned back into "\n"; `err` stays empty. Of `options`, the program and
+/// the environment count.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::string& input = "/dev/null",
+                           const CliRunOptions& options = {});
+
 
 /// `file` where an unprivileged child can reach it. When the tests run as
 /// root the child is nobody, who may not be able to enter the build folder

@@ -157,6 +157,23 @@ TEST_P(cliTwoWriters, ASaveThatWaitedSeesTheOtherSaveAsAChange)
     EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
 }
 
+// A file system that refuses locks does not stop a save: the save says it
+// goes on without one.
+TEST_P(cliTwoWriters, AFileSystemThatRefusesLocksSavesAndSaysSo)
+{
+    const Bytes original = GoodFile().Build();
+    const std::string path = PlaceFile(original);
+    CliRunOptions options;
+    options.program = SORBELT_CLI_FAULTS_PATH;
+    options.environment = {"SORBELT_FILE_FAULT=lock:1:ENOLCK"};
+    const CliResult result = RunCli(Join({"assign", path}, kSetA.Args()), options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "sorbelt-cli: " + path +
+                              ": its file system takes no lock, so a save of it by another process at the same moment "
+                              "is not held off; saving it with the check that it is still the one read\n");
+    EXPECT_EQ(ReadFileBytes(path), CoreAssign(original, kSetA.Points()));
+}
+
 // A batch takes its turn at each of its files: the one another save holds
 // it waits for and gives up; the others it saves.
 TEST_P(cliTwoWriters, ABatchWaitsForTheFileAnotherSaveHolds)
@@ -219,9 +236,39 @@ TEST_P(cliTwoWriters, TwoSavesStartedTogetherLoseNoUpdate)
         const CliResult b = RunCli(Join({"assign", path, "--backup"}, kSetB.Args()));
         const CliResult resultA = a.get();
         const Bytes now = ReadFileBytes(path);
-        ASSERT_TRUE(resultA.status == 0 || resultA.status == 3) << resultA.err;
-        ASSERT_TRUE(b.status == 0 || b.status == 3) << b.err;
-        ASSERT_FALSE(resultA.status == 3 && b.status == 3) << resultA.err << b.err;
+        SCOPED_TRACE("A: " + std::to_string(resultA.status) + " " + resultA.err + "B: " + std::to_string(b.status) +
+                     " " + b.err);
+        // Windows opens a file it replaces without leave to share it for a
+        // moment: a load that meets that moment is refused, and says so.
+        const auto notLoaded = [](const CliResult& r) {
+#ifdef _WIN32
+            return r.status == 1 && r.err.find("; the file was not changed\n") != std::string::npos;
+#else
+            (void)r;
+            return false;
+#endif
+        };
+        const auto refused = [&](const CliResult& r) { return r.status == 3 || notLoaded(r); };
+        ASSERT_TRUE(resultA.status == 0 || refused(resultA));
+        ASSERT_TRUE(b.status == 0 || refused(b));
+        // Windows lets one process at a time open a file rewritten in place
+        // for writing, and a save's open of the file can keep the other from
+        // giving it its backup name: there both may be refused, the file as
+        // it was.
+        bool bothMayFail = false;
+#ifdef _WIN32
+        bothMayFail = true;
+#endif
+        std::vector<std::string> names = Names();
+        names.insert(names.begin() + 1, "k\xc3\xb6n.kon~");
+        if (refused(resultA) && refused(b)) {
+            ASSERT_TRUE(bothMayFail);
+            EXPECT_EQ(now, original);
+            std::vector<std::string> left = FolderEntries(Folder());
+            std::erase(left, names[1]);  // a backup made before the refusal
+            EXPECT_EQ(left, Names());
+            continue;
+        }
         if (resultA.status == 0 && b.status == 0) {
             // One after the other: the second replaced the first one's result.
             const Bytes kept = ReadFileBytes(backup);
@@ -230,8 +277,6 @@ TEST_P(cliTwoWriters, TwoSavesStartedTogetherLoseNoUpdate)
             EXPECT_EQ(now, resultA.status == 0 ? byA : byB);
             EXPECT_EQ(ReadFileBytes(backup), original);
         }
-        std::vector<std::string> names = Names();
-        names.insert(names.begin() + 1, "k\xc3\xb6n.kon~");
         EXPECT_EQ(FolderEntries(Folder()), names);
     }
 }

@@ -8,6 +8,7 @@
  *   SORBELT_FAULT_LOG    every counted call is appended here as "N kind path"
  *   SORBELT_FAULT_RAISE  the number of a signal raised once the first counted linkat (a new file named)
  *                        is done; no core is dumped for it
+ *   SORBELT_FAULT_IGNORE the number of a signal ignored from the start, as nohup ignores SIGHUP
  *
  * Counted calls: write, ftruncate, fsync, fdatasync, close, linkat, rename and renameat. */
 #define _GNU_SOURCE
@@ -61,6 +62,9 @@ __attribute__((constructor)) static void SetUp(void)
     chunk = size ? strtol(size, NULL, 10) : 0;
     const char* after = getenv("SORBELT_FAULT_RAISE");
     raiseAfter = after ? (int)strtol(after, NULL, 10) : 0;
+    const char* ignore = getenv("SORBELT_FAULT_IGNORE");
+    if (ignore != NULL)
+        signal((int)strtol(ignore, NULL, 10), SIG_IGN);
     if (raiseAfter != 0) {
         const struct rlimit noCore = {0, 0};
         setrlimit(RLIMIT_CORE, &noCore);

@@ -17,10 +17,17 @@ chmod 755 "$work/install-deps.sh"
 
 # A PATH of the few tools the script uses, so that no sudo is on it.
 mkdir "$work/bin"
-for tool in bash id dpkg dpkg-query grep locale dirname basename env cat mkdir tail mktemp rm find sort awk sed nproc \
-  cut diff stat setpriv sh; do
+for tool in bash id grep dirname basename env cat mkdir tail mktemp rm find sort awk sed nproc cut diff stat setpriv \
+  sh; do
   ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
+# This machine's packages, its architectures and locales are not the test's:
+# stand-ins say every package is installed, i386 added and de_DE.UTF-8
+# there, so that only the packages taken as missing are.
+printf '#!/bin/sh\nprintf "install ok installed"\n' > "$work/bin/dpkg-query"
+printf '#!/bin/sh\n[ "$1" = --print-foreign-architectures ] && echo i386\n' > "$work/bin/dpkg"
+printf '#!/bin/sh\necho de_DE.utf8\n' > "$work/bin/locale"
+chmod 755 "$work/bin/dpkg-query" "$work/bin/dpkg" "$work/bin/locale"
 touch "$work/sudo.log"
 chmod 666 "$work/sudo.log"
 mkdir "$work/log"

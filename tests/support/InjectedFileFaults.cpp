@@ -2,10 +2,11 @@
 // never fails. A test program sets a fault with InjectedFileFault; a program
 // started by a test takes one from its environment:
 //
-//   SORBELT_FILE_FAULT=write:3        the third write fails (read, create, flush, close, replace, thread)
+//   SORBELT_FILE_FAULT=write:3        the third write fails (read, create, flush, close, replace, thread,
+//                                     lock)
 //   SORBELT_FILE_FAULT=write:1:EFBIG  with this error instead of EIO
 //                                     (EIO, ENOSPC, EDQUOT, EFBIG, EACCES, EMFILE,
-//                                     ENFILE, ENOMEM)
+//                                     ENFILE, ENOMEM, ENOLCK, EAGAIN)
 //
 // and may stop at a named point of a save (FileFaults.h) until told to go on:
 //
@@ -38,15 +39,16 @@ struct Fault {
     int taken = 0;
 };
 
-constexpr FileStep kSteps[] = {FileStep::Read,  FileStep::Create,  FileStep::Write, FileStep::Flush,
-                               FileStep::Close, FileStep::Replace, FileStep::Thread};
+constexpr FileStep kSteps[] = {FileStep::Read,    FileStep::Create, FileStep::Write, FileStep::Flush,
+                               FileStep::Close,   FileStep::Replace, FileStep::Thread, FileStep::Lock};
 
 constexpr struct {
     const char* name;
     int value;
 } kErrors[] = {
     {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG},   {"EACCES", EACCES},
-    {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"ENOMEM", ENOMEM}, {"ENOLCK", ENOLCK},
+    {"EAGAIN", EAGAIN},
 #ifdef EDQUOT
     {"EDQUOT", EDQUOT},
 #endif
@@ -183,6 +185,8 @@ const char* FileStepName(FileStep step)
         return "replace";
     case FileStep::Thread:
         return "thread";
+    case FileStep::Lock:
+        return "lock";
     }
     return "";
 }

@@ -1,5 +1,6 @@
 // The job behind OK: which paths read, map and write the file, what the
 // dialog is asked for on each, and what the user is told.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,11 +26,13 @@ public:
     int UpdateData(int saveAndValidate) override
     {
         updateCalls.push_back(saveAndValidate);
-        return 1;
+        return exchanged;
     }
     TextureJob JobMembers() const override { return members_; }
     void EndDialogOK() override { ++endedWithOK; }
 
+    /// What UpdateData returns: 0 as when the exchange refused a field.
+    int exchanged = 1;
     std::vector<int> updateCalls;
     int endedWithOK = 0;
 
@@ -74,11 +77,32 @@ Bytes Mapped(const Bytes& original, const TextureJob& m)
 JobResult RunJob(FakeDialog& dialog, std::string& printed, std::string* lastMessage = nullptr)
 {
     CapturedDiagnostics captured;
-    const JobResult result = AssignTextureCoordinates(dialog, captured);
+    const std::optional<JobResult> result = AssignTextureCoordinates(dialog, captured);
+    EXPECT_TRUE(result.has_value());
     printed = captured.Text();
     if (lastMessage != nullptr)
         *lastMessage = captured.LastMessage();
-    return result;
+    return result.value_or(JobResult{});
+}
+
+TEST(AssignTextureCoordinatesTest, AFieldTheExchangeRefusedEndsTheJobBeforeTheFileIsRead)
+{
+    TempDir dir;
+    const std::string present = dir.File("part.kon");
+    const Bytes original = SampleFile();
+    WriteFileBytes(present, original);
+    // Read, the missing file would be said on the console.
+    for (const std::string& path : {present, dir.File("missing.kon")}) {
+        SCOPED_TRACE(path);
+        FakeDialog dialog(Members(path, 0, 0, 1000, 400));
+        dialog.exchanged = 0;
+        CapturedDiagnostics captured;
+        EXPECT_FALSE(AssignTextureCoordinates(dialog, captured).has_value());
+        EXPECT_EQ(captured.Text(), "");
+        EXPECT_EQ(dialog.updateCalls, std::vector<int>{1});
+        EXPECT_EQ(dialog.endedWithOK, 0);
+    }
+    EXPECT_EQ(ReadFileBytes(present), original);
 }
 
 TEST(AssignTextureCoordinatesTest, MapsAndRewritesTheFileAndEndsWithOK)

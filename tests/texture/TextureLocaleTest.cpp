@@ -1,6 +1,7 @@
 // The texts are read and the points mapped the same way under a locale whose
-// decimal separator is a comma. The test sets that locale itself; the
-// machine must have it (localedef -i de_DE -f UTF-8 de_DE.UTF-8).
+// decimal separator is a comma. The test sets that locale itself, and is
+// skipped with the reason where the machine lacks it (localedef -i de_DE
+// -f UTF-8 de_DE.UTF-8, which the set-up of the tests runs).
 #include <bit>
 #include <clocale>
 #include <cstdint>
@@ -61,9 +62,9 @@ TEST(TextureLocaleTest, ReadsAndMapsTheSameUnderACommaLocale)
     ASSERT_EQ(inC.size(), 6u);
     {
         const ScopedLocale locale(kCommaLocale);
-        ASSERT_TRUE(locale.Active())
-            << "the locale " << kCommaLocale << " is missing; generate it with "
-            << "\"localedef -i de_DE -f UTF-8 de_DE.UTF-8\" (scripts/setup.sh does)";
+        if (!locale.Active())
+            GTEST_SKIP() << "needs the locale " << kCommaLocale << ": generate it with "
+                         << "\"localedef -i de_DE -f UTF-8 de_DE.UTF-8\" (scripts/install-deps.sh tests does)";
         // The locale really is in force: the C library now reads a comma.
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
         ASSERT_EQ(std::atof("0,5"), 0.5);

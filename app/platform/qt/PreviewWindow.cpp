@@ -23,7 +23,7 @@ struct CPreviewWindow::Window {
     QStackedLayout* layout = nullptr;
     bool placed = false;
 
-    void Raise()
+    void Raise(bool activate = true)
     {
         if (!placed) {
             // Beside the dialog's frame, within the screen's free area; the
@@ -41,10 +41,13 @@ struct CPreviewWindow::Window {
                                             620 + margins.top() + margins.bottom());
             widget.setGeometry(QRect(place.left, place.top, place.Width(), place.Height()).marginsRemoved(margins));
         }
-        if (!widget.isVisible())
+        if (!widget.isVisible()) {
+            widget.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
             widget.show();
+        }
         widget.raise();
-        widget.activateWindow();
+        if (activate)
+            widget.activateWindow();
     }
 };
 
@@ -91,9 +94,9 @@ void CPreviewWindow::ShowPicture(const CConstruction& construction, const Previe
     window_->Raise();
 }
 
-void CPreviewWindow::ShowText(const CString& text)
+void CPreviewWindow::ShowText(const CString& text, BOOL activate)
 {
     window_->text->setText(ToQString(text));
     window_->layout->setCurrentWidget(window_->text);
-    window_->Raise();
+    window_->Raise(activate != FALSE);
 }

@@ -175,11 +175,12 @@ struct CPreviewWindow::Window {
         DeleteDC(memory);
     }
 
-    void Show()
+    void Show(bool activate = true)
     {
         LayOut();
-        ShowWindow(window, SW_SHOWNORMAL);
-        SetForegroundWindow(window);
+        ShowWindow(window, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+        if (activate)
+            SetForegroundWindow(window);
     }
 };
 
@@ -274,11 +275,11 @@ void CPreviewWindow::ShowPicture(const CConstruction& construction, const Previe
     window_->Show();
 }
 
-void CPreviewWindow::ShowText(const CString& text)
+void CPreviewWindow::ShowText(const CString& text, BOOL activate)
 {
     window_->picture.reset();
     SetWindowTextW(window_->text, WideText(text).c_str());
     ShowWindow(window_->note, SW_HIDE);
     ShowWindow(window_->text, SW_SHOW);
-    window_->Show();
+    window_->Show(activate != FALSE);
 }

@@ -12,9 +12,10 @@
 namespace {
 
 /// What a search among a thread's windows looks for: the visible window
-/// `owner` owns (null: a visible dialog of its own).
+/// `owner` owns other than `besides` (null: a visible dialog of its own).
 struct WindowSearch {
     HWND owner = nullptr;
+    HWND besides = nullptr;
     HWND found = nullptr;
 };
 
@@ -24,7 +25,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     const bool dialogClass = std::wstring(name) == L"#32770";
-    if (IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner &&
+    if (IsWindowVisible(window) && window != search->besides && GetWindow(window, GW_OWNER) == search->owner &&
         (search->owner != nullptr || dialogClass)) {
         search->found = window;
         return FALSE;
@@ -32,9 +33,9 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM data)
     return TRUE;
 }
 
-HWND FindWindowOf(DWORD thread, HWND owner)
+HWND FindWindowOf(DWORD thread, HWND owner, HWND besides = nullptr)
 {
-    WindowSearch search{owner};
+    WindowSearch search{owner, besides};
     EnumThreadWindows(thread, MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -180,21 +181,22 @@ void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring&
         << "field " << id << " shows \"" << Utf8(WindowText(field)) << "\" instead of \"" << Utf8(expected) << '"';
 }
 
-HWND WaitForOwnedWindow(HWND owner)
+HWND WaitForOwnedWindow(HWND owner, HWND besides)
 {
     HWND found = nullptr;
     const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
-    WaitUntil([&] { return (found = FindWindowOf(thread, owner)) != nullptr; });
+    WaitUntil([&] { return (found = FindWindowOf(thread, owner, besides)) != nullptr; });
     return found;
 }
 
-HWND ClickToOpen(HWND dialog, HWND button)
+HWND ClickToOpen(HWND dialog, HWND button, HWND besides)
 {
     const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
     HWND opened = nullptr;
     for (int attempt = 0; attempt < 3 && opened == nullptr; ++attempt) {
         Click(button);
-        WaitUntil([&] { return (opened = FindWindowOf(thread, dialog)) != nullptr; }, std::chrono::milliseconds(5000));
+        WaitUntil([&] { return (opened = FindWindowOf(thread, dialog, besides)) != nullptr; },
+                  std::chrono::milliseconds(5000));
     }
     return opened;
 }

@@ -40,14 +40,14 @@ std::wstring ItemText(HWND dialog, int id);
 void TypeInto(HWND dialog, int id, const std::wstring& text);
 void TypeInto(HWND dialog, int id, const std::wstring& text, const std::wstring& expected);
 
-/// A window that `owner` owns (a message box, a file dialog), once it is
-/// visible; null when none came.
-HWND WaitForOwnedWindow(HWND owner);
+/// A window that `owner` owns (a message box, a file dialog) other than
+/// `besides` (an open Vorschau), once it is visible; null when none came.
+HWND WaitForOwnedWindow(HWND owner, HWND besides = nullptr);
 
 /// Clicks `button` of `dialog` until it has opened a window that the dialog
-/// owns (a click that comes while the dialog is being activated again is
-/// lost); that window, or null.
-HWND ClickToOpen(HWND dialog, HWND button);
+/// owns other than `besides` (a click that comes while the dialog is being
+/// activated again is lost); that window, or null.
+HWND ClickToOpen(HWND dialog, HWND button, HWND besides = nullptr);
 
 /// Clicks `button` of `dialog` until the dialog has ended, for the same
 /// reason; whether it ended.

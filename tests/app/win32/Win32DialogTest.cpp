@@ -593,46 +593,102 @@ TEST(Win32Dialog, VorschauOpensBesideTheDialogOwnedByItAndOkStillReachesOk)
     EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
-TEST(Win32Dialog, RefusedIntegerIsExplainedAndSelectedAndTheJobGoesOn)
+struct RefusedCase {
+    const char* name;
+    Values values;
+    bool vorschauFirst;  // a Vorschau of the values before the change
+    int field;
+    const wchar_t* text;
+    bool pasted;  // put in whole, as a paste would, past the typing filter
+    int pressed;  // IDOK: Enter; IDC_PREVIEW: Vorschau clicked
+    const char* status;
+};
+
+class RefusedFieldEndsThere : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFieldEndsThere, AfterTheBoxNothingHappens)
 {
+    const RefusedCase& c = GetParam();
     const SampleOnCommandLine file;
-    const std::string& path = file.path;
-    const FileStamp before = StampOf(path);
+    const FileStamp before = StampOf(file.path);
     TestMainDlg dlg;
     const int result = RunDialog(dlg, [&](HWND window) {
-        TypeValues(window, {L"5", L"1", L"0", L"0", L"9", L"9", L"1", L"1"});
-        // Pasted text is not filtered; the exchange judges it.
-        HWND x2 = GetDlgItem(window, IDC_X2);
-        SendMessageW(x2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12a"));
-        Click(GetDlgItem(window, IDC_TEXY2));
-        PressKey(VK_RETURN);
+        TypeValues(window, c.values);
+        HWND preview = nullptr;
+        if (c.vorschauFirst) {
+            preview = ClickToOpen(window, GetDlgItem(window, IDC_PREVIEW));
+            ASSERT_NE(preview, nullptr);
+        }
+        HWND field = GetDlgItem(window, c.field);
+        if (c.pasted)
+            SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+        else
+            TypeInto(window, c.field, c.text);
 
-        HWND box = WaitForOwnedWindow(window);
+        HWND box = nullptr;
+        if (c.pressed == IDOK) {
+            PressKey(VK_RETURN);
+            box = WaitForOwnedWindow(window, preview);
+        } else {
+            box = ClickToOpen(window, GetDlgItem(window, c.pressed), preview);
+        }
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(WindowText(box), L"Sorbelt");
         EXPECT_EQ(ItemText(box, 0xFFFF), L"Bitte eine ganze Zahl eingeben.");
         PressKey(VK_RETURN);
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
 
-        // X2 is refused and keeps 0; Y1 and Y2 are not taken in and stay 0,
-        // so the job reads the file and finds the same Y.
-        EXPECT_TRUE(WaitUntil([&] { return ItemText(window, IDC_STATUS) == L"Punkt1 und Punkt2 haben dasselbe Y."; }))
-            << Utf8(ItemText(window, IDC_STATUS));
-        EXPECT_EQ(FocusOf(window), x2);
+        // Nothing after the box: the dialog open, no word about the points
+        // (read once the handler has returned), the focus and selection on
+        // the field.
+        ASSERT_TRUE(IsWindow(window));
+        EXPECT_EQ(ItemText(window, IDC_STATUS), Wide(c.status));
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(window) == field; })) << FocusOf(window);
         DWORD start = 0;
         DWORD end = 0;
-        SendMessageW(x2, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         EXPECT_EQ(start, 0u);
-        EXPECT_EQ(end, 3u);
+        EXPECT_EQ(end, std::wstring(c.text).size());
+        if (preview != nullptr) {
+            // OK leaves the picture; Vorschau says why there is none.
+            HWND text = GetWindow(preview, GW_CHILD);
+            EXPECT_EQ(IsWindowVisible(text) != FALSE, c.pressed == IDC_PREVIEW);
+            if (c.pressed == IDC_PREVIEW) {
+                EXPECT_EQ(WindowText(text), L"Bitte eine ganze Zahl eingeben.");
+            }
+        }
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(Closed(window));
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(dlg.m_x1, 5);
-    EXPECT_EQ(dlg.m_x2, 0);
-    EXPECT_EQ(dlg.m_y1, 0);
-    EXPECT_EQ(StampOf(path), before);
+    EXPECT_EQ(StampOf(file.path), before);
+    EXPECT_EQ(dlg.console.Text(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, RefusedFieldEndsThere,
+    testing::Values(
+        RefusedCase{"x1AfterVorschauOk", {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}, true, IDC_X1,
+                    L"99999999999", false, IDOK, ""},
+        // Without the exchange's later fields the points would be equal.
+        RefusedCase{"x1Ok", {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}, false, IDC_X1, L"99999999999",
+                    false, IDOK, ""},
+        RefusedCase{"y2TheLastIntegerReadOk", {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}, false, IDC_Y2,
+                    L"-", false, IDOK, ""},
+        RefusedCase{"x2PastedOk", {L"5", L"1", L"0", L"0", L"9", L"9", L"1", L"1"}, false, IDC_X2, L"12a", true, IDOK,
+                    ""},
+        RefusedCase{"x1AfterVorschauVorschau", {L"0", L"0", L"0", L"0", L"1000", L"400", L"1", L"1"}, true, IDC_X1,
+                    L"99999999999", false, IDC_PREVIEW, ""},
+        // The warning the Vorschau put in the status line stands.
+        RefusedCase{"x1AfterVorschauWithATextureWarningOk",
+                    {L"0", L"0", L"1,5", L"0", L"1000", L"400", L"1", L"1"},
+                    true,
+                    IDC_X1,
+                    L"99999999999",
+                    false,
+                    IDOK,
+                    "Punkt1 TexX \"1,5\" ergibt 1: Dezimalzeichen ist der Punkt."}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST(Win32Dialog, TabOrderFollowsTemplate)
 {

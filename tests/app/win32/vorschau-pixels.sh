@@ -4,7 +4,7 @@
 # the example, rsvg-convert draws it at the DPI's scale, and the dialog test
 # Win32VorschauPixels draws the Vorschau at that size in a Wine prefix of
 # that DPI (LogPixels) and compares. Each DPI has a prefix of its own, made
-# on the first run.
+# for each run and dropped after it.
 # Usage: vorschau-pixels.sh DPI WORK EXAMPLE RSVG_CONVERT CLI.exe TEST.exe XVFB_RUN WINE_RUN ARCH PREFIX
 set -eu
 dpi=$1 work=$2 example=$3 rsvg=$4 cli=$5 test=$6 xvfb=$7
@@ -32,4 +32,7 @@ SORBELT_VORSCHAU_FILE="Z:$file" SORBELT_VORSCHAU_RSVG="Z:$work/rsvg.png" SORBELT
 SORBELT_SCREEN=2600x1600x24 \
   "$here/run-in-display.sh" "$xvfb" "$@" "$test" --gtest_filter='Win32VorschauPixels.*' || status=$?
 WINEPREFIX="$3" wineserver -k 2> /dev/null || true
+# The prefix of this DPI serves this test alone: dropped after it (1.3 GB
+# for 64 bits), unless SORBELT_KEEP_WINE_PREFIXES=1.
+[ "${SORBELT_KEEP_WINE_PREFIXES:-}" = 1 ] || rm -rf "$3" "$3.lock"
 exit "$status"
