@@ -94,7 +94,7 @@ CommandLine::CommandLine(Arguments& args)
                                     text.find_first_not_of("0123456789") == std::string::npos;
                 if (digits)
                     std::from_chars(text.data(), text.data() + text.size(), jobs);
-                return jobs > 0 ? std::string() : "--jobs takes a whole number above 0, not '" + text + "'";
+                return jobs > 0 ? std::string() : "'" + text + "' is not a whole number above 0";
             },
             "N"));
     assign->add_flag("--json", args.json, "One JSON object a file")->excludes("--dry-run");

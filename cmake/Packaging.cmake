@@ -5,7 +5,7 @@
 #                                             desktop entry, MIME type, icons
 #   cpack -G ZIP (in a Windows build folder)  sorbelt-<version>-win64.zip or
 #                                             -win32.zip: sorbelt-cli.exe,
-#                                             README.md and LICENSE (the
+#                                             README.txt and LICENSE.txt (the
 #                                             installer is made with the
 #                                             build; cpack -G NSIS refuses)
 # The Debian package is built from debian/ (dpkg-buildpackage). Each program
@@ -13,7 +13,7 @@
 # sorbelt-cli in cli/CMakeLists.txt.
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${SORBELT_WINDOWS_DOCS}/README.txt ${SORBELT_WINDOWS_DOCS}/LICENSE.txt DESTINATION .)
   set(CPACK_PACKAGE_NAME sorbelt)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_GENERATOR ZIP)

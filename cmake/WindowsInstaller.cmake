@@ -20,9 +20,10 @@ add_custom_command(OUTPUT ${SORBELT_INSTALLER}
   COMMAND ${CMAKE_STRIP} -o ${stage}/sorbelt-cli.exe $<TARGET_FILE:sorbelt-cli>
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/app/sorbelt.ico ${stage}
   COMMAND ${SORBELT_MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DARCH=${sorbelt_windows_arch}
-          -DBINDIR=${stage} -DDOCDIR=${PROJECT_SOURCE_DIR} -DOUTFILE=${SORBELT_INSTALLER}
+          -DBINDIR=${stage} -DDOCDIR=${SORBELT_WINDOWS_DOCS} -DOUTFILE=${SORBELT_INSTALLER}
           ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi
   DEPENDS sorbelt sorbelt-cli ${PROJECT_SOURCE_DIR}/packaging/windows/sorbelt.nsi
-          ${PROJECT_SOURCE_DIR}/packaging/windows/PathEntry.nsh ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/packaging/windows/PathEntry.nsh ${PROJECT_SOURCE_DIR}/packaging/windows/InstallMode.nsh
+          ${SORBELT_WINDOWS_DOCS}/README.txt ${SORBELT_WINDOWS_DOCS}/LICENSE.txt
   VERBATIM)
 add_custom_target(sorbelt-installer ALL DEPENDS ${SORBELT_INSTALLER})

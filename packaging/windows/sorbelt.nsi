@@ -4,7 +4,7 @@
 ; removes exactly what the installer added.
 ;
 ; makensis -DVERSION=1.0.0 -DARCH=win64 -DBINDIR=<folder with the .exe files>
-;          -DDOCDIR=<folder with README.md and LICENSE> -DOUTFILE=<installer.exe>
+;          -DDOCDIR=<folder with README.txt and LICENSE.txt> -DOUTFILE=<installer.exe>
 ;          sorbelt.nsi
 ;
 ; The optional section "sorbelt-cli on PATH" adds the folder to the PATH of
@@ -13,12 +13,19 @@
 ;
 ; Silent: installer /S [/CurrentUser | /AllUsers] [/PATH] [/D=folder],
 ; uninstaller /S.
+;
+; The installer runs as its caller (asInvoker): a per-user install needs no
+; elevation. All users chosen on the mode page, or /AllUsers, without an
+; administrator's rights starts the installer again elevated (Windows asks),
+; with the mode chosen; the uninstaller of an all-users install does the
+; same.
 
 Unicode true
 SetCompressor /SOLID lzma
-RequestExecutionLevel user
+ManifestDPIAware true
 
 !define PRODUCT "Sorbelt"
+!define PUBLISHER "The Sorbelt authors"
 !define PROGID "Sorbelt.Konstruktion"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorbelt"
 !define USER_ENVIRONMENT "Environment"
@@ -27,7 +34,12 @@ RequestExecutionLevel user
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 
+; MultiUser.nsh knows the two modes only with the level "Highest", whose
+; manifest asks every administrator for elevation: its manifest level is
+; set back to the caller's below, and the mode page is the installer's own.
 !define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_INSTALLMODE_DEFAULT_CURRENTUSER
+!define MULTIUSER_INSTALLMODEPAGE ; its texts in the language files
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
@@ -39,40 +51,69 @@ OutFile "${OUTFILE}"
   !define MULTIUSER_USE_PROGRAMFILES64
 !endif
 !include MultiUser.nsh
+RequestExecutionLevel user
 !include MUI2.nsh
+!include nsDialogs.nsh
 !include x64.nsh
 !include FileFunc.nsh
 !include Sections.nsh
 !include "${__FILEDIR__}\PathEntry.nsh"
+!include "${__FILEDIR__}\InstallMode.nsh"
 
 !define MUI_ICON "${BINDIR}\sorbelt.ico"
 !define MUI_UNICON "${BINDIR}\sorbelt.ico"
-!insertmacro MUI_PAGE_LICENSE "${DOCDIR}\LICENSE"
-!insertmacro MULTIUSER_PAGE_INSTALLMODE
+; Started again elevated for all users, it begins at the directory page.
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenModeChosen
+!insertmacro MUI_PAGE_LICENSE "${DOCDIR}\LICENSE.txt"
+Page custom InstallModePage InstallModePageLeave
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(RunSorbelt)"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunSorbelt
+!insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; German first: the language of a Windows that is neither.
 !insertmacro MUI_LANGUAGE "German"
+!insertmacro MUI_LANGUAGE "English"
 
 LangString PathEntryLeftAlone ${LANG_GERMAN} "PATH blieb, wie er war: sein Wert ist nicht als Text zu lesen oder zu schreiben."
+LangString PathEntryLeftAlone ${LANG_ENGLISH} "PATH was left as it was: its value cannot be read or written as text."
+LangString OnlyWin64 ${LANG_GERMAN} "Dieses Setup ist für 64-Bit-Windows."
+LangString OnlyWin64 ${LANG_ENGLISH} "This setup is for 64-bit Windows."
+LangString NoElevation ${LANG_GERMAN} "Für alle Benutzer braucht die Installation Administratorrechte; sie wurden nicht gegeben."
+LangString NoElevation ${LANG_ENGLISH} "Installing for all users needs an administrator's rights; they were not given."
+LangString RunSorbelt ${LANG_GERMAN} "Sorbelt starten"
+LangString RunSorbelt ${LANG_ENGLISH} "Start Sorbelt"
+LangString SecProgramsName ${LANG_GERMAN} "Sorbelt"
+LangString SecProgramsName ${LANG_ENGLISH} "Sorbelt"
+LangString SecProgramsText ${LANG_GERMAN} "Der Dialog sorbelt.exe und sorbelt-cli.exe, ein Eintrag im Startmenü, .kon-Dateien öffnen sich mit Sorbelt."
+LangString SecProgramsText ${LANG_ENGLISH} "The dialog sorbelt.exe and sorbelt-cli.exe, a Start-menu entry, .kon files open in Sorbelt."
+LangString SecPathName ${LANG_GERMAN} "sorbelt-cli im PATH"
+LangString SecPathName ${LANG_ENGLISH} "sorbelt-cli on PATH"
+LangString SecPathText ${LANG_GERMAN} "Der Ordner kommt in den PATH, so dass sorbelt-cli in jeder Konsole ohne Pfad startet."
+LangString SecPathText ${LANG_ENGLISH} "The folder goes on PATH, so that sorbelt-cli starts in any console without its path."
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_GERMAN} "FileDescription" "${PRODUCT} ${VERSION} Setup"
-VIAddVersionKey /LANG=${LANG_GERMAN} "LegalCopyright" "Sorbelt"
+VIAddVersionKey /LANG=${LANG_GERMAN} "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_GERMAN} "CompanyName" "${PUBLISHER}"
 
 Function .onInit
   !if "${ARCH}" == "win64"
     ${IfNot} ${RunningX64}
-      MessageBox MB_ICONSTOP "Dieses Setup ist für 64-Bit-Windows." /SD IDOK
+      MessageBox MB_ICONSTOP "$(OnlyWin64)" /SD IDOK
       Abort
     ${EndIf}
     SetRegView 64
   !endif
+  !insertmacro ElevateForAllUsers ""
   !insertmacro MULTIUSER_INIT
   Call SelectPathFromCommandLine
 FunctionEnd
@@ -81,18 +122,17 @@ Function un.onInit
   !if "${ARCH}" == "win64"
     SetRegView 64
   !endif
+  !insertmacro ElevateForAllUsers "un."
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
-Section "Sorbelt" SecPrograms
+Section "$(SecProgramsName)" SecPrograms
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${BINDIR}\sorbelt.exe"
   File "${BINDIR}\sorbelt-cli.exe"
-  File "${DOCDIR}\README.md"
-  !if /FileExists "${DOCDIR}\LICENSE"
-    File "${DOCDIR}\LICENSE"
-  !endif
+  File "${DOCDIR}\README.txt"
+  File "${DOCDIR}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\sorbelt.exe"
@@ -111,7 +151,7 @@ Section "Sorbelt" SecPrograms
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\sorbelt.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$MultiUser.InstallMode'
@@ -138,7 +178,7 @@ SectionEnd
   ${EndIf}
 !macroend
 
-Section /o "sorbelt-cli on PATH" SecPath
+Section /o "$(SecPathName)" SecPath
   !insertmacro EnvironmentKey
   !insertmacro PathEntryAdd $R1 $R0 $INSTDIR
   ; An entry already there is the installer's own only when an earlier
@@ -158,11 +198,16 @@ Function SelectPathFromCommandLine
   ${EndIf}
 FunctionEnd
 
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPrograms} "$(SecProgramsText)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "$(SecPathText)"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Section "Uninstall"
   Delete "$INSTDIR\sorbelt.exe"
   Delete "$INSTDIR\sorbelt-cli.exe"
-  Delete "$INSTDIR\README.md"
-  Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\Uninstall.exe"
   ; Only when empty: files the user put there stay.
   RMDir "$INSTDIR"

@@ -114,8 +114,8 @@ TEST_F(cliBatch, ListsThatGiveNothingToDo)
                                    " holds a name with a NUL byte; a list of NUL-ended names (find -print0) needs -0\n"
                                    "sorbelt-cli: see 'sorbelt-cli --help'\n";
     const auto jobsRefused = [](const std::string& text) {
-        return "sorbelt-cli: --jobs: --jobs takes a whole number above 0, not '" + text +
-               "'\nsorbelt-cli: see 'sorbelt-cli --help'\n";
+        return "sorbelt-cli: --jobs: '" + text +
+               "' is not a whole number above 0\nsorbelt-cli: see 'sorbelt-cli --help'\n";
     };
     struct Case {
         const char* what;

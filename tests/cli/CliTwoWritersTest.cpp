@@ -252,10 +252,12 @@ TEST_P(cliTwoWriters, TwoSavesStartedTogetherLoseNoUpdate)
         ASSERT_TRUE(resultA.status == 0 || refused(resultA));
         ASSERT_TRUE(b.status == 0 || refused(b));
         // Windows lets one process at a time open a file rewritten in place
-        // for writing: there both may be refused, the file as it was.
+        // for writing, and a save's open of the file can keep the other from
+        // giving it its backup name: there both may be refused, the file as
+        // it was.
         bool bothMayFail = false;
 #ifdef _WIN32
-        bothMayFail = GetParam().secondName;
+        bothMayFail = true;
 #endif
         std::vector<std::string> names = Names();
         names.insert(names.begin() + 1, "k\xc3\xb6n.kon~");

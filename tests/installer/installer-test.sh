@@ -38,6 +38,13 @@ reg_type() {
 reg_exists() { "${run[@]}" reg query "$1" "${view[@]}" > /dev/null 2>&1; }
 shortcuts() { find "$WINEPREFIX/drive_c" -name Sorbelt.lnk 2>/dev/null | sort; }
 
+# The installer's own manifest: it runs as its caller (a per-user install
+# asks for no elevation; all users elevates when chosen) and is DPI-aware.
+level=$(grep -a -o 'requestedExecutionLevel level="[A-Za-z]*"' "$setup" | head -1 || true)
+[ "$level" = 'requestedExecutionLevel level="asInvoker"' ] ||
+  fail "the installer's manifest does not run it as its caller: $level"
+grep -a -q '<dpiAware [^>]*>true</dpiAware>' "$setup" || fail "the installer's manifest is not DPI-aware"
+
 # Wine's prefix is made on its first run.
 "${run[@]}" cmd /c exit > /dev/null 2>&1 || true
 
@@ -87,9 +94,17 @@ for run_case in CurrentUser CurrentUser:/PATH AllUsers:/PATH; do
   location=$(reg_value "$uninstall_key" InstallLocation)
   [ -n "$location" ] || { fail "$mode: no uninstall entry"; continue; }
   dir=$(winepath -u "$location" 2>/dev/null)
-  for f in sorbelt.exe sorbelt-cli.exe README.md Uninstall.exe; do
+  for f in sorbelt.exe sorbelt-cli.exe README.txt LICENSE.txt Uninstall.exe; do
     [ -f "$dir/$f" ] || fail "$mode: $f not installed in $location"
   done
+  # What Notepad opens: Windows line ends, the README of using it on Windows.
+  for f in README.txt LICENSE.txt; do
+    [ -f "$dir/$f" ] && ! grep -q -v $'\r$' "$dir/$f" || fail "$mode: $f has lines without CR LF"
+  done
+  grep -q 'sorbelt-cli.exe' "$dir/README.txt" 2>/dev/null || fail "$mode: README.txt says nothing of sorbelt-cli.exe"
+  [ ! -e "$dir/README.md" ] || fail "$mode: README.md installed"
+  [ "$(reg_value "$uninstall_key" Publisher)" = "The Sorbelt authors" ] ||
+    fail "$mode: Publisher is \"$(reg_value "$uninstall_key" Publisher)\""
   for f in sorbelt.exe sorbelt-cli.exe; do
     ! "$objdump" -h "$dir/$f" | grep -q '\.debug_' || fail "$mode: $f is not stripped"
   done
