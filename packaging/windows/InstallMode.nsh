@@ -35,6 +35,11 @@ Var AllUsersButton
     Pop $R1
     !insertmacro MayInstallForAllUsers
     ${If} $R1 == 0
+      ; The uninstaller runs from a copy of itself in a temporary folder; the
+      ; elevated copy is told the folder to uninstall, as this one was.
+      !if "${UN}" == "un."
+        StrCpy $R0 "$R0 _?=$INSTDIR"
+      !endif
       ClearErrors
       ExecShellWait "runas" "$EXEPATH" "$R0"
       ${If} ${Errors}
