@@ -117,6 +117,9 @@ TEST_F(cliBatchLimits, NearAFullDiskABatchSavesWhatSingleRunsSave)
 // under that limit; a file it cannot save for the limit is told so.
 TEST_F(cliBatchLimits, UnderALowOpenFileLimitABatchSavesWhatSingleRunsSave)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own that the lowest limits here do not leave";
+#endif
     const Bytes original = GoodFile(3).Build();
     const Bytes mapped = CoreAssign(original, kSetA.Points());
     const std::string limitReached = "the open-file limit was reached (Too many open files)";
