@@ -5,11 +5,12 @@
 
 #include "ConsoleText.h"
 #include "Dialog.h"
+#include "QuotedName.h"
 #include "Resource.h"
 
 void DialogConsole::Show(const char* text)
 {
-    PutConsoleText(text, out_);
+    PutConsoleText(WithNameQuoted(text, path_.Utf8()).c_str(), out_);
 }
 
 void DialogConsole::TakeReply()

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "AfxString.h"
 #include "ConsoleDiagnostics.h"
 
 class CDialog;
@@ -10,10 +11,12 @@ class CDialog;
 /// prompt and the reply read from `in`, as on any console, while the dialog
 /// stays painted and says in its status line that it waits for Return
 /// there; its own clicks and keys meanwhile are dropped, not kept for later.
+/// The file named by `path` (the dialog's path field, read as each text is
+/// shown) is shown in the texts as a terminal should get it (QuotedName).
 class DialogConsole final : public TextDiagnostics {
 public:
-    explicit DialogConsole(CDialog& dialog, std::FILE* out = stdout, std::FILE* in = stdin)
-        : dialog_(dialog), out_(out), in_(in)
+    DialogConsole(CDialog& dialog, const CString& path, std::FILE* out = stdout, std::FILE* in = stdin)
+        : dialog_(dialog), path_(path), out_(out), in_(in)
     {
     }
 
@@ -22,6 +25,7 @@ private:
     void TakeReply() override;
 
     CDialog& dialog_;
+    const CString& path_;
     std::FILE* out_;
     std::FILE* in_;
 };

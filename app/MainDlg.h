@@ -67,7 +67,7 @@ private:
     std::unique_ptr<CPreviewWindow> preview_;
     /// The warnings the status line shows, empty when it shows none.
     std::string texturesStatus_;
-    DialogConsole processConsole_{*this};
+    DialogConsole processConsole_{*this, m_path};
     DiagnosticSink* console_ = &processConsole_;
 };
 

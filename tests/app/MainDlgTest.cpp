@@ -122,6 +122,8 @@ private slots:
     void failedSaveKeepsDialogOpenAndSaysWhy();
     void waitingForReturnKeepsDialogPaintedAndDropsItsInput();
     void readErrorIsNamedInStatusAndPreview();
+    void consoleShowsANamesControlCharactersQuoted_data();
+    void consoleShowsANamesControlCharactersQuoted();
     void previewOpensBesideTheDialogAndOkStillReachesOk();
     void invalidIntegerFailsExchange_data();
     void invalidIntegerFailsExchange();
@@ -920,7 +922,7 @@ void MainDlgTest::waitingForReturnKeepsDialogPaintedAndDropsItsInput()
     });
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
-    DialogConsole console(dlg, out, in);
+    DialogConsole console(dlg, dlg.m_path, out, in);
     dlg.SetConsole(console);
     PaintCounter painted;
     bool waited = false;
@@ -957,6 +959,50 @@ void MainDlgTest::waitingForReturnKeepsDialogPaintedAndDropsItsInput()
     char shown[256] = {};
     shown[std::fread(shown, 1, sizeof shown - 1, out)] = '\0';
     QCOMPARE(QString::fromUtf8(shown), QString::fromStdString("Can't open " + path + "!\nReturn->"));
+}
+
+void MainDlgTest::consoleShowsANamesControlCharactersQuoted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("escape") << QString::fromUtf8("f\033]0;x\a.kon") << QString::fromUtf8("f'$'\\033'']0;x'$'\\a''.kon'");
+    QTest::newRow("carriage return") << QString::fromUtf8("Größe.kon\r") << QString::fromUtf8("Größe.kon'$'\\r'");
+    QTest::newRow("plain") << QString::fromUtf8("Größe.kon") << QString::fromUtf8("Größe.kon");
+}
+
+// Started from a terminal, the dialog's diagnostics reach it with the file's
+// name quoted where it holds control characters, as sorbelt-cli shows it, so
+// that a name can neither steer the terminal nor hide a carriage return.
+void MainDlgTest::consoleShowsANamesControlCharactersQuoted()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    TempDir dir;
+    const std::string path = dir.File(name.toStdString());
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    QVERIFY(in != nullptr && out != nullptr);
+    const auto closeThem = qScopeGuard([&] {
+        std::fclose(in);
+        std::fclose(out);
+    });
+    std::fputs("\n", in);
+    std::rewind(in);
+    ScopedCommandLine commandLine({"sorbelt", path});
+    TestMainDlg dlg;
+    DialogConsole console(dlg, dlg.m_path, out, in);
+    dlg.SetConsole(console);
+    RunModal(dlg, [&] {
+        QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+    });
+    std::rewind(out);
+    char text[512] = {};
+    text[std::fread(text, 1, sizeof text - 1, out)] = '\0';
+    const std::string folder = path.substr(0, path.size() - name.toStdString().size());
+    const std::string expected = shown == name ? folder + shown.toStdString()
+                                               : "'" + folder + shown.toStdString();
+    QCOMPARE(QString::fromUtf8(text), QString::fromStdString("Can't open " + expected + "!\nReturn->"));
 }
 
 // A read the system refuses is named with the system's words, in the status

@@ -466,7 +466,7 @@ TEST(Win32Dialog, WaitingForReturnKeepsTheDialogPaintedAndDropsItsInput)
     ASSERT_TRUE(in != nullptr && out != nullptr);
     ScopedCommandLine commandLine({"sorbelt", path});
     TestMainDlg dlg;
-    DialogConsole console(dlg, out, in);
+    DialogConsole console(dlg, dlg.m_path, out, in);
     dlg.SetConsole(console);
     const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, CountInputTaken, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);

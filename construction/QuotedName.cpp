@@ -86,3 +86,19 @@ std::string WithControlsEscaped(std::string_view text)
     std::string out = WithinQuotes(text, false, escaping);
     return escaping ? out + "''" : out;
 }
+
+std::string WithNameQuoted(const std::string& text, const std::string& name)
+{
+    const std::string quoted = QuotedName(name);
+    if (quoted == name)
+        return text;
+    std::string shown = text;
+    for (size_t at = shown.find(name); !name.empty() && at != std::string::npos;
+         at = shown.find(name, at + quoted.size()))
+        shown.replace(at, name.size(), quoted);
+    const bool lineEnd = !shown.empty() && shown.back() == '\n';
+    const std::string_view body(shown.data(), shown.size() - (lineEnd ? 1 : 0));
+    if (QuotedName(body) != body)
+        shown = ShellQuoted(body) + (lineEnd ? "\n" : "");
+    return shown;
+}
