@@ -113,15 +113,22 @@ int AsExpected(FileKind kind, const FileState& now, const FileState* expected, R
     return 0;
 }
 
+/// What stands at `spot` now, with its state; Unknown when it cannot be told.
+FileKind KindAt(const Spot& spot, FileState& now)
+{
+    FileKind kind = FileKind::Missing;
+    if (!StateAt(spot, kind, now))
+        kind = FileKind::Unknown;
+    return kind;
+}
+
 /// The same for the file at `spot` as it is now.
 int StillAsExpected(const Spot& spot, const FileState* expected, ReplaceResult& result, int& error)
 {
     if (expected == nullptr || !expected->known)
         return 1;
-    FileKind kind = FileKind::Missing;
     FileState now;
-    if (!StateAt(spot, kind, now))
-        kind = FileKind::Unknown;
+    const FileKind kind = KindAt(spot, now);
     return AsExpected(kind, now, expected, result, error);
 }
 
@@ -133,10 +140,8 @@ int LockedAsExpected(const Spot& spot, const SystemFile& locked, const FileState
 {
     if (expected == nullptr || !expected->known)
         return 1;
-    FileKind kind = FileKind::Missing;
     FileState now;
-    if (!StateAt(spot, kind, now))
-        kind = FileKind::Unknown;
+    FileKind kind = KindAt(spot, now);
     const FileState held = StateOfHandle(locked.Get());
     if (held.device != now.device || held.file != now.file)
         kind = FileKind::Unknown;
