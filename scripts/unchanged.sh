@@ -11,7 +11,7 @@ unchanged_checkout() {
   local root=$1
   if git -c safe.directory="$root" -C "$root" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
     git -c safe.directory="$root" -C "$root" status --porcelain --ignored --untracked-files=all |
-      grep -v '^!! build[^/]*/' || true
+      grep -v -E '^!! "?build[^/]*/' || true
   else
     find "$root" -mindepth 1 \( -path "$root/build*" -prune \) -o -printf '%P %s %T@\n' | sort
   fi

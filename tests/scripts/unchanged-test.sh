@@ -3,7 +3,7 @@
 # checkout of its own: nothing changed passes; a file the run left in the
 # home (QtProject.conf), one changed there, one left in the checkout beside
 # its build folders (fuzz-0.log) and one git ignores are each named, with a
-# status other than 0; what lies in build*/ is never named.
+# status other than 0; what lies in build*/ is never named, whatever its name.
 # Usage: unchanged-test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -43,7 +43,9 @@ for kind in "${kinds[@]}"; do
   fi
   HOME="$work/home" unchanged_snapshot "$checkout" "$work/before"
 
-  touch "$checkout/build/ctest.log"
+  # git quotes a name beyond ASCII; in a build folder it is left out too.
+  mkdir -p "$checkout/build-win64/console"
+  touch "$checkout/build/ctest.log" "$checkout/build-win64/console/Größe.kon"
   compare "$checkout"
   [ "$rc" -eq 0 ] || fail "$kind: nothing changed outside build/, status $rc: $(cat "$work/out")"
 
